@@ -1,0 +1,25 @@
+#pragma once
+// Text helpers that must not depend on the process locale: Azerbaijani and
+// Turkish fold "I" differently, so case mapping always uses ICU's root rules.
+#include <string>
+#include <string_view>
+
+namespace pelko {
+
+// Decodes bytes as UTF-8, replacing every invalid sequence with U+FFFD.
+std::string lossy_utf8(std::string_view bytes);
+
+// Decodes UTF-16 code units, replacing unpaired surrogates with U+FFFD.
+std::string lossy_utf16(std::u16string_view units);
+
+// Trims Unicode white space (White_Space property) from both ends.
+std::string_view trim_unicode(std::string_view text);
+
+// Full Unicode case mapping (root locale).
+std::string to_lower_full(std::string_view text);
+std::string to_upper_full(std::string_view text);
+
+// Largest prefix of at most max_bytes bytes that ends on a character boundary.
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
+
+}  // namespace pelko

@@ -1,0 +1,96 @@
+#pragma once
+// The handle every part of the program holds to talk to the application:
+// emit events to the page, reach windows, run tasks, keep shared state, exit.
+// Copies are cheap and may be used from any thread.
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+
+#include "core/expected.hpp"
+#include "core/json.hpp"
+#include "framework/runtime.hpp"
+#include "framework/tray.hpp"
+#include "framework/window.hpp"
+
+namespace pelko::framework {
+
+// What an application provides; the GTK application implements it, and tests
+// use small fakes.
+class AppHost {
+ public:
+  virtual ~AppHost() = default;
+
+  virtual std::shared_ptr<Window> get_window(std::string_view label) = 0;
+  // Delivers an event to every page; name and payload are already checked and
+  // serialised. May be called from any thread.
+  virtual Expected<void> emit_serialized(std::string_view name, std::string payload_json) = 0;
+  // Ends the process with code; callable from any thread.
+  virtual void exit(int code) = 0;
+  virtual Runtime& runtime() = 0;
+  virtual std::optional<std::filesystem::path> app_local_data_dir() = 0;
+  virtual std::optional<std::filesystem::path> app_data_dir() = 0;
+  // Builds the tray icon with its menu; main thread only.
+  virtual Expected<void> create_tray(TraySpec spec) = 0;
+};
+
+// Values shared with commands, looked up by type.
+class ManagedState {
+ public:
+  // Answers false (and keeps the first) when a value of this type exists.
+  template <class T>
+  bool manage(std::shared_ptr<T> value) {
+    std::lock_guard lock(mutex_);
+    return values_.emplace(std::type_index(typeid(T)), std::move(value)).second;
+  }
+
+  template <class T>
+  std::shared_ptr<T> get() const {
+    std::lock_guard lock(mutex_);
+    auto found = values_.find(std::type_index(typeid(T)));
+    if (found == values_.end()) return nullptr;
+    return std::static_pointer_cast<T>(found->second);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> values_;
+};
+
+// Event names may hold only ASCII letters, digits, '-', '/', ':' and '_'.
+bool is_valid_event_name(std::string_view name);
+
+class AppHandle {
+ public:
+  AppHandle(std::shared_ptr<AppHost> host, std::shared_ptr<ManagedState> state)
+      : host_(std::move(host)), state_(std::move(state)) {}
+
+  // Sends an event to every page. Fails for an invalid name or when the page
+  // cannot be reached; most emitters ignore the result.
+  Expected<void> emit(std::string_view name, const Json& payload) const;
+
+  std::shared_ptr<Window> get_window(std::string_view label) const {
+    return host_->get_window(label);
+  }
+  void exit(int code) const { host_->exit(code); }
+  Runtime& runtime() const { return host_->runtime(); }
+  AppHost& host() const { return *host_; }
+
+  template <class T>
+  bool manage(std::shared_ptr<T> value) const {
+    return state_->manage(std::move(value));
+  }
+  template <class T>
+  std::shared_ptr<T> state() const {
+    return state_->get<T>();
+  }
+
+ private:
+  std::shared_ptr<AppHost> host_;
+  std::shared_ptr<ManagedState> state_;
+};
+
+}  // namespace pelko::framework

@@ -1,0 +1,59 @@
+#pragma once
+// A top-level window of the application as the shell sees it. Every call may
+// come from any thread: queries are answered on the main thread while the
+// caller waits, changes are handed to the main thread without waiting.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/expected.hpp"
+
+namespace pelko::framework {
+
+struct PhysicalPosition {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  bool operator==(const PhysicalPosition&) const = default;
+};
+
+struct PhysicalSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool operator==(const PhysicalSize&) const = default;
+};
+
+struct Monitor {
+  std::optional<std::string> name;
+  PhysicalPosition position;
+  PhysicalSize size;
+  double scale_factor = 1.0;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  virtual const std::string& label() const = 0;
+
+  virtual Expected<void> show() = 0;
+  virtual Expected<void> hide() = 0;
+  virtual Expected<bool> is_visible() = 0;
+  virtual Expected<void> set_focus() = 0;
+
+  virtual Expected<PhysicalPosition> outer_position() = 0;
+  virtual Expected<PhysicalSize> outer_size() = 0;
+  virtual Expected<double> scale_factor() = 0;
+
+  virtual Expected<void> set_position(PhysicalPosition position) = 0;
+  virtual Expected<void> set_size(PhysicalSize size) = 0;
+  virtual Expected<void> set_always_on_top(bool on_top) = 0;
+  // true: every click passes through to the windows beneath.
+  virtual Expected<void> set_ignore_cursor_events(bool ignore) = 0;
+
+  virtual Expected<std::optional<Monitor>> current_monitor() = 0;
+  virtual Expected<std::optional<Monitor>> primary_monitor() = 0;
+  virtual Expected<std::vector<Monitor>> available_monitors() = 0;
+};
+
+}  // namespace pelko::framework
