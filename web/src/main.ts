@@ -1,0 +1,2 @@
+// Page entry.
+document.documentElement.dataset.pelkoBooted = "true";
