@@ -1,1 +1,14 @@
-int main() { return 0; }
+// Process entry: end other running copies (only when started without
+// arguments), record panics in the start-up log, then run the application.
+#include "core/panic.hpp"
+#include "shell/run.hpp"
+#include "shell/single_copy.hpp"
+#include "shell/startup_log.hpp"
+
+int main(int argc, char** argv) {
+  pelko::mark_main_thread();
+  pelko::shell::end_other_copies(argc);
+  pelko::shell::install_startup_log_panic_hook();
+  pelko::shell::run(argc, argv);
+  return 0;
+}

@@ -29,6 +29,8 @@ class AppBuilder {
   AppBuilder& invoke_handler(CommandHandler handler);
   AppBuilder& setup(SetupHook hook);
   AppBuilder& on_window_event(WindowEventHandler handler);
+  // Started by a WebDriver session: the page's view is offered to it.
+  AppBuilder& automation(bool enabled);
 
   // Returns only when the event loop cannot run (with the reason); a normal
   // exit ends the process from inside.
@@ -36,6 +38,7 @@ class AppBuilder {
 
  private:
   AppHooks hooks_;
+  bool automation_ = false;
 };
 
 std::string command_not_found_text(std::string_view command);

@@ -1,0 +1,179 @@
+#include "framework/gtk/gtk_host.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "framework/gtk/main_thread.hpp"
+
+namespace pelko::framework::gtk {
+namespace {
+
+constexpr std::size_t kRuntimeThreads = 4;
+// Time the web processes get to write local storage before the process ends.
+constexpr guint kExitFlushMs = 600;
+
+std::optional<std::filesystem::path> xdg_data_home() {
+  if (const char* data_home = g_getenv("XDG_DATA_HOME");
+      data_home != nullptr && g_path_is_absolute(data_home)) {
+    return std::filesystem::path(data_home);
+  }
+  if (const char* home = g_getenv("HOME"); home != nullptr && g_path_is_absolute(home)) {
+    return std::filesystem::path(home) / ".local" / "share";
+  }
+  return std::nullopt;
+}
+
+struct WindowSignalData {
+  GtkHost* host;
+  AppHandle app;
+  std::string label;
+};
+
+}  // namespace
+
+struct GtkHost::Tray {};
+
+GtkHost::GtkHost(AppContext context, AppHooks hooks, bool automation)
+    : context_(std::move(context)),
+      hooks_(std::move(hooks)),
+      automation_(automation),
+      runtime_(kRuntimeThreads) {}
+
+GtkHost::~GtkHost() = default;
+
+void GtkHost::create_windows(const AppHandle& app) {
+  const auto data_dir = app_local_data_dir().value_or(std::filesystem::path("pelko_data"));
+  for (const auto& config : context_.windows) {
+    GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(widget);
+    gtk_window_set_title(window, config.title.c_str());
+    gtk_window_set_default_size(window, config.width, config.height);
+    gtk_window_set_decorated(window, config.decorations);
+    gtk_window_set_resizable(window, config.resizable);
+    gtk_window_set_keep_above(window, config.always_on_top);
+    gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+    gtk_window_set_accept_focus(window, TRUE);
+    gtk_window_set_focus_on_map(window, config.focus);
+    if (config.transparent) {
+      GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget));
+      if (visual != nullptr) gtk_widget_set_visual(widget, visual);
+      gtk_widget_set_app_paintable(widget, TRUE);
+    }
+    if (!context_.icon_png.empty()) {
+      GInputStream* stream =
+          g_memory_input_stream_new_from_data(context_.icon_png.data(), context_.icon_png.size(), nullptr);
+      if (GdkPixbuf* icon = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) {
+        gtk_window_set_icon(window, icon);
+        g_object_unref(icon);
+      }
+      g_object_unref(stream);
+    }
+
+    auto page = std::make_unique<PageView>(
+        context_, config, PageViewOptions{data_dir, automation_},
+        [this, app](Invocation invocation) { dispatch(app, std::move(invocation)); });
+    gtk_container_add(GTK_CONTAINER(widget), page->widget());
+
+    auto* signal_data = new WindowSignalData{this, app, config.label};
+    g_signal_connect_data(
+        widget, "delete-event",
+        G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+          auto* d = static_cast<WindowSignalData*>(data);
+          d->host->on_window_event(d->app, d->label, CloseRequested{});
+          return FALSE;  // let GTK go on closing the window
+        }),
+        signal_data, nullptr, GConnectFlags(0));
+    g_signal_connect_data(
+        widget, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+          auto* d = static_cast<WindowSignalData*>(data);
+          d->host->on_window_event(d->app, d->label, Destroyed{});
+        }),
+        signal_data, [](gpointer data, GClosure*) { delete static_cast<WindowSignalData*>(data); },
+        GConnectFlags(0));
+
+    auto handle = std::make_shared<GtkMainWindow>(config.label, widget);
+    {
+      std::lock_guard lock(windows_mutex_);
+      windows_[config.label] = HostWindow{handle, std::move(page)};
+    }
+    windows_[config.label].page->load();
+    if (config.visible) {
+      gtk_widget_show_all(widget);
+      if (config.focus) gtk_window_present(window);
+    } else {
+      gtk_widget_realize(widget);
+    }
+  }
+}
+
+std::shared_ptr<Window> GtkHost::get_window(std::string_view label) {
+  std::lock_guard lock(windows_mutex_);
+  auto found = windows_.find(label);
+  if (found == windows_.end()) return nullptr;
+  return found->second.window;
+}
+
+Expected<void> GtkHost::emit_serialized(std::string_view name, std::string payload_json) {
+  post_to_main([self = shared_from_this(), name = std::string(name),
+                payload = std::move(payload_json)] {
+    std::lock_guard lock(self->windows_mutex_);
+    for (auto& [label, entry] : self->windows_) {
+      if (entry.page && entry.window->widget() != nullptr) entry.page->deliver_event(name, payload);
+    }
+  });
+  return {};
+}
+
+void GtkHost::exit(int code) {
+  post_to_main([self = shared_from_this(), code] {
+    if (self->exiting_) return;
+    self->exiting_ = true;
+    std::fflush(nullptr);
+    // Close the pages first so the web processes write their storage out.
+    std::vector<GtkWidget*> widgets;
+    {
+      std::lock_guard lock(self->windows_mutex_);
+      for (auto& [label, entry] : self->windows_) {
+        if (entry.window->widget() != nullptr) widgets.push_back(entry.window->widget());
+      }
+    }
+    for (GtkWidget* widget : widgets) gtk_widget_hide(widget);
+    g_timeout_add(kExitFlushMs, +[](gpointer data) -> gboolean {
+      _exit(static_cast<int>(reinterpret_cast<intptr_t>(data)));
+    }, reinterpret_cast<gpointer>(static_cast<intptr_t>(code)));
+  });
+}
+
+std::optional<std::filesystem::path> GtkHost::app_local_data_dir() {
+  auto base = xdg_data_home();
+  if (!base) return std::nullopt;
+  return *base / context_.identifier;
+}
+
+std::optional<std::filesystem::path> GtkHost::app_data_dir() { return app_local_data_dir(); }
+
+Expected<void> GtkHost::create_tray(TraySpec) { return fail("no tray available"); }
+
+void GtkHost::dispatch(const AppHandle& app, Invocation invocation) {
+  const std::string command = invocation.command;
+  Responder responder = invocation.responder;
+  if (!hooks_.on_command || !hooks_.on_command(app, invocation)) {
+    responder.reject(command_not_found_text(command));
+  }
+}
+
+void GtkHost::on_window_event(const AppHandle& app, const std::string& label,
+                              const WindowEvent& event) {
+  std::shared_ptr<GtkMainWindow> window;
+  {
+    std::lock_guard lock(windows_mutex_);
+    auto found = windows_.find(label);
+    if (found == windows_.end()) return;
+    window = found->second.window;
+  }
+  if (std::holds_alternative<Destroyed>(event)) window->forget_widget();
+  if (hooks_.on_window_event) hooks_.on_window_event(app, *window, event);
+}
+
+}  // namespace pelko::framework::gtk

@@ -1,0 +1,54 @@
+#pragma once
+// The application host over GTK: owns the windows with their web views, the
+// runtime and the tray, and routes calls, events and window events.
+#include <gtk/gtk.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "framework/app.hpp"
+#include "framework/gtk/gtk_window.hpp"
+#include "framework/gtk/page_view.hpp"
+
+namespace pelko::framework::gtk {
+
+struct HostWindow {
+  std::shared_ptr<GtkMainWindow> window;
+  std::unique_ptr<PageView> page;
+};
+
+class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
+ public:
+  GtkHost(AppContext context, AppHooks hooks, bool automation);
+  ~GtkHost() override;
+
+  // Main thread, once: creates the configured windows and loads their pages.
+  void create_windows(const AppHandle& app);
+
+  std::shared_ptr<Window> get_window(std::string_view label) override;
+  Expected<void> emit_serialized(std::string_view name, std::string payload_json) override;
+  void exit(int code) override;
+  Runtime& runtime() override { return runtime_; }
+  std::optional<std::filesystem::path> app_local_data_dir() override;
+  std::optional<std::filesystem::path> app_data_dir() override;
+  Expected<void> create_tray(TraySpec spec) override;
+
+  const AppContext& context() const { return context_; }
+
+ private:
+  void dispatch(const AppHandle& app, Invocation invocation);
+  void on_window_event(const AppHandle& app, const std::string& label, const WindowEvent& event);
+
+  AppContext context_;
+  AppHooks hooks_;
+  bool automation_;
+  Runtime runtime_;
+  std::mutex windows_mutex_;
+  std::map<std::string, HostWindow, std::less<>> windows_;
+  struct Tray;
+  std::unique_ptr<Tray> tray_;
+  bool exiting_ = false;  // main thread
+};
+
+}  // namespace pelko::framework::gtk

@@ -1,0 +1,206 @@
+#include "framework/gtk/gtk_window.hpp"
+
+#include <gdk/gdkx.h>
+
+#include <cmath>
+
+#include "framework/gtk/main_thread.hpp"
+#include "platform/x11/monitors.hpp"
+
+namespace pelko::framework::gtk {
+namespace {
+
+constexpr const char* kWindowGone = "the window no longer exists";
+
+int scale_of(GtkWidget* window) { return std::max(1, gtk_widget_get_scale_factor(window)); }
+
+Display* x_display() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+  return gdk_x11_display_get_xdisplay(display);
+}
+
+Monitor to_monitor(const platform::x11::MonitorRect& rect, double scale) {
+  return Monitor{rect.name, {rect.x, rect.y}, {rect.width, rect.height}, scale};
+}
+
+// Every monitor shares one scale on X11: GDK applies a single factor.
+Expected<std::vector<platform::x11::MonitorRect>> read_x_monitors() {
+  Display* display = x_display();
+  if (display == nullptr) return fail("monitors are only known on an X11 display");
+  return platform::x11::read_monitors(display);
+}
+
+}  // namespace
+
+GtkMainWindow::GtkMainWindow(std::string label, GtkWidget* window)
+    : label_(std::move(label)), window_(window) {
+  g_signal_connect(window_, "map", G_CALLBACK(&GtkMainWindow::on_map), this);
+}
+
+GtkMainWindow::~GtkMainWindow() = default;
+
+void GtkMainWindow::forget_widget() { window_ = nullptr; }
+
+void GtkMainWindow::on_map(GtkWidget*, gpointer self) {
+  // Some window managers reset the input shape when they map a window.
+  static_cast<GtkMainWindow*>(self)->apply_input_shape();
+}
+
+void GtkMainWindow::apply_input_shape() {
+  if (window_ == nullptr) return;
+  if (ignore_cursor_) {
+    cairo_region_t* empty = cairo_region_create();
+    gtk_widget_input_shape_combine_region(window_, empty);
+    cairo_region_destroy(empty);
+  } else {
+    gtk_widget_input_shape_combine_region(window_, nullptr);
+  }
+}
+
+Expected<void> GtkMainWindow::show() {
+  post_to_main([this] {
+    if (window_ != nullptr) gtk_widget_show_all(window_);
+  });
+  return {};
+}
+
+Expected<void> GtkMainWindow::hide() {
+  post_to_main([this] {
+    if (window_ != nullptr) gtk_widget_hide(window_);
+  });
+  return {};
+}
+
+Expected<bool> GtkMainWindow::is_visible() {
+  return run_on_main([this]() -> Expected<bool> {
+    if (window_ == nullptr) return fail(kWindowGone);
+    return gtk_widget_get_visible(window_) != FALSE;
+  });
+}
+
+Expected<void> GtkMainWindow::set_focus() {
+  post_to_main([this] {
+    if (window_ != nullptr) gtk_window_present(GTK_WINDOW(window_));
+  });
+  return {};
+}
+
+Expected<PhysicalPosition> GtkMainWindow::outer_position() {
+  return run_on_main([this]() -> Expected<PhysicalPosition> {
+    if (window_ == nullptr) return fail(kWindowGone);
+    const int scale = scale_of(window_);
+    GdkWindow* gdk_window = gtk_widget_get_window(window_);
+    if (gdk_window != nullptr && gtk_widget_get_mapped(window_)) {
+      GdkRectangle frame;
+      gdk_window_get_frame_extents(gdk_window, &frame);
+      return PhysicalPosition{frame.x * scale, frame.y * scale};
+    }
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    return PhysicalPosition{x * scale, y * scale};
+  });
+}
+
+Expected<PhysicalSize> GtkMainWindow::outer_size() {
+  return run_on_main([this]() -> Expected<PhysicalSize> {
+    if (window_ == nullptr) return fail(kWindowGone);
+    const int scale = scale_of(window_);
+    GdkWindow* gdk_window = gtk_widget_get_window(window_);
+    if (gdk_window != nullptr && gtk_widget_get_mapped(window_)) {
+      GdkRectangle frame;
+      gdk_window_get_frame_extents(gdk_window, &frame);
+      return PhysicalSize{static_cast<std::uint32_t>(frame.width * scale),
+                          static_cast<std::uint32_t>(frame.height * scale)};
+    }
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+    return PhysicalSize{static_cast<std::uint32_t>(width * scale),
+                        static_cast<std::uint32_t>(height * scale)};
+  });
+}
+
+Expected<double> GtkMainWindow::scale_factor() {
+  return run_on_main([this]() -> Expected<double> {
+    if (window_ == nullptr) return fail(kWindowGone);
+    return static_cast<double>(scale_of(window_));
+  });
+}
+
+Expected<void> GtkMainWindow::set_position(PhysicalPosition position) {
+  post_to_main([this, position] {
+    if (window_ == nullptr) return;
+    const int scale = scale_of(window_);
+    gtk_window_move(GTK_WINDOW(window_), position.x / scale, position.y / scale);
+  });
+  return {};
+}
+
+Expected<void> GtkMainWindow::set_size(PhysicalSize size) {
+  post_to_main([this, size] {
+    if (window_ == nullptr) return;
+    const int scale = scale_of(window_);
+    gtk_window_resize(GTK_WINDOW(window_), std::max<int>(1, size.width / scale),
+                      std::max<int>(1, size.height / scale));
+  });
+  return {};
+}
+
+Expected<void> GtkMainWindow::set_always_on_top(bool on_top) {
+  post_to_main([this, on_top] {
+    if (window_ != nullptr) gtk_window_set_keep_above(GTK_WINDOW(window_), on_top);
+  });
+  return {};
+}
+
+Expected<void> GtkMainWindow::set_ignore_cursor_events(bool ignore) {
+  ignore_cursor_ = ignore;
+  post_to_main([this] { apply_input_shape(); });
+  return {};
+}
+
+Expected<std::optional<Monitor>> GtkMainWindow::current_monitor() {
+  return run_on_main([this]() -> Expected<std::optional<Monitor>> {
+    if (window_ == nullptr) return fail(kWindowGone);
+    auto monitors = read_x_monitors();
+    if (!monitors) return fail(monitors.error());
+    const int scale = scale_of(window_);
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+    auto found = platform::x11::monitor_for_rect(*monitors, x * scale, y * scale,
+                                                 static_cast<unsigned>(width * scale),
+                                                 static_cast<unsigned>(height * scale));
+    if (!found) return std::optional<Monitor>{};
+    return std::optional<Monitor>(to_monitor(*found, scale));
+  });
+}
+
+Expected<std::optional<Monitor>> GtkMainWindow::primary_monitor() {
+  return run_on_main([this]() -> Expected<std::optional<Monitor>> {
+    if (window_ == nullptr) return fail(kWindowGone);
+    auto monitors = read_x_monitors();
+    if (!monitors) return fail(monitors.error());
+    auto primary = platform::x11::primary_of(*monitors);
+    if (!primary) return std::optional<Monitor>{};
+    return std::optional<Monitor>(to_monitor(*primary, scale_of(window_)));
+  });
+}
+
+Expected<std::vector<Monitor>> GtkMainWindow::available_monitors() {
+  return run_on_main([this]() -> Expected<std::vector<Monitor>> {
+    if (window_ == nullptr) return fail(kWindowGone);
+    auto monitors = read_x_monitors();
+    if (!monitors) return fail(monitors.error());
+    std::vector<Monitor> out;
+    for (const auto& monitor : *monitors) out.push_back(to_monitor(monitor, scale_of(window_)));
+    return out;
+  });
+}
+
+}  // namespace pelko::framework::gtk

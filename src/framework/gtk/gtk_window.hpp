@@ -1,0 +1,48 @@
+#pragma once
+// The Window interface over a GtkWindow. Calls from other threads are handed
+// to the main thread; the GTK objects are touched only there.
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <string>
+
+#include "framework/window.hpp"
+
+namespace pelko::framework::gtk {
+
+class GtkMainWindow : public Window {
+ public:
+  GtkMainWindow(std::string label, GtkWidget* window);
+  ~GtkMainWindow() override;
+
+  const std::string& label() const override { return label_; }
+
+  Expected<void> show() override;
+  Expected<void> hide() override;
+  Expected<bool> is_visible() override;
+  Expected<void> set_focus() override;
+  Expected<PhysicalPosition> outer_position() override;
+  Expected<PhysicalSize> outer_size() override;
+  Expected<double> scale_factor() override;
+  Expected<void> set_position(PhysicalPosition position) override;
+  Expected<void> set_size(PhysicalSize size) override;
+  Expected<void> set_always_on_top(bool on_top) override;
+  Expected<void> set_ignore_cursor_events(bool ignore) override;
+  Expected<std::optional<Monitor>> current_monitor() override;
+  Expected<std::optional<Monitor>> primary_monitor() override;
+  Expected<std::vector<Monitor>> available_monitors() override;
+
+  // Main thread: the widget is gone (destroyed by GTK).
+  void forget_widget();
+  GtkWidget* widget() const { return window_; }
+
+ private:
+  static void on_map(GtkWidget* widget, gpointer self);
+  void apply_input_shape();
+
+  std::string label_;
+  GtkWidget* window_;  // main thread only; null once destroyed
+  std::atomic<bool> ignore_cursor_{false};
+};
+
+}  // namespace pelko::framework::gtk

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+namespace pelko::framework::gtk {
+
+// The script injected at document start into the top frame: the page's
+// interface to the host. token authenticates calls from this frame.
+std::string page_shim_script(const std::string& token);
+
+// The script that delivers one event; both parts are JSON texts.
+std::string event_delivery_script(const std::string& name_json, const std::string& payload_json);
+
+}  // namespace pelko::framework::gtk

@@ -1,0 +1,212 @@
+#include "framework/gtk/page_view.hpp"
+
+#include <libsoup/soup.h>
+
+#include <random>
+
+#include "framework/gtk/main_thread.hpp"
+#include "framework/gtk/page_shim.hpp"
+
+namespace pelko::framework::gtk {
+namespace {
+
+std::string random_token() {
+  std::random_device device;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (int i = 0; i < 32; ++i) {
+    const unsigned value = device();
+    token += kHex[value & 0xF];
+    token += kHex[(value >> 4) & 0xF];
+  }
+  return token;
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+void reply_to_call(WebKitScriptMessageReply* reply, JSCContext* js_context, bool ok,
+                   const std::string& body) {
+  const std::string envelope = (ok ? "1" : "0") + body;
+  JSCValue* value = jsc_value_new_string(js_context, envelope.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
+}  // namespace
+
+PageView::PageView(const AppContext& context, const WindowConfig& window, PageViewOptions options,
+                   CallSink on_call)
+    : context_(context),
+      start_url_(std::string(kAppOrigin) + "/" + window.url),
+      token_(random_token()),
+      on_call_(std::move(on_call)) {
+  const std::string data_dir = (options.data_dir / "webview").string();
+  const std::string cache_dir = (options.data_dir / "webview-cache").string();
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+  web_context_ = webkit_web_context_new_with_website_data_manager(data_manager);
+  g_object_unref(data_manager);
+  if (options.automation) webkit_web_context_set_automation_allowed(web_context_, TRUE);
+
+  webkit_web_context_register_uri_scheme(web_context_, kAppScheme, &PageView::on_scheme_request,
+                                         this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
+
+  content_manager_ = webkit_user_content_manager_new();
+  const std::string shim = page_shim_script(token_);
+  WebKitUserScript* script =
+      webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_manager_, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content_manager_, "script-message-with-reply-received::pelko",
+                   G_CALLBACK(&PageView::on_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_,
+                                                                         "pelko", nullptr);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, g_getenv("PELKO_DEVTOOLS") != nullptr);
+  webkit_settings_set_enable_write_console_messages_to_stdout(
+      settings, g_getenv("PELKO_PAGE_CONSOLE") != nullptr);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                                       "user-content-manager", content_manager_, "settings",
+                                       settings, "is-controlled-by-automation",
+                                       options.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  if (window.transparent) {
+    const GdkRGBA clear = {0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&PageView::on_decide_policy), this);
+}
+
+PageView::~PageView() {
+  if (content_manager_ != nullptr) g_object_unref(content_manager_);
+  if (web_context_ != nullptr) g_object_unref(web_context_);
+}
+
+void PageView::load() { webkit_web_view_load_uri(view_, start_url_.c_str()); }
+
+void PageView::deliver_event(const std::string& name, const std::string& payload_json) {
+  const std::string name_json = Json(name).dump(-1, ' ', false, Json::error_handler_t::replace);
+  const std::string script = event_delivery_script(name_json, payload_json);
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+}
+
+bool PageView::view_on_app_origin() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri != nullptr && starts_with(uri, std::string(kAppOrigin) + "/");
+}
+
+void PageView::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
+  auto* self = static_cast<PageView*>(self_ptr);
+  const std::string uri = webkit_uri_scheme_request_get_uri(request);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  std::optional<ResolvedAsset> asset;
+  if (starts_with(uri, std::string(kAppOrigin) + "/") || uri == kAppOrigin) {
+    asset = self->context_.assets.resolve(path == nullptr ? "" : path);
+  }
+  if (!asset) {
+    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s",
+                                path == nullptr ? "" : path);
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  const auto size = static_cast<gssize>(asset->bytes.size());
+  GBytes* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response, asset->content_type.c_str());
+  // WebKit drops the content type unless the headers carry it too.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", asset->content_type.c_str());
+  if (asset->content_type == "text/html") {
+    const std::string csp = self->context_.assets.csp_with_hashes(self->context_.csp);
+    soup_message_headers_append(headers, "Content-Security-Policy", csp.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+gboolean PageView::on_message(WebKitUserContentManager*, JSCValue* message,
+                              WebKitScriptMessageReply* reply, gpointer self) {
+  static_cast<PageView*>(self)->handle_message(message, reply);
+  return TRUE;
+}
+
+void PageView::handle_message(JSCValue* message, WebKitScriptMessageReply* reply) {
+  JSCContext* js_context = jsc_value_get_context(message);
+  auto refuse = [&](const std::string& text) { reply_to_call(reply, js_context, false, text); };
+  if (!jsc_value_is_string(message)) return refuse("malformed IPC message");
+  char* raw = jsc_value_to_string(message);
+  Json call = Json::parse(raw, nullptr, false);
+  g_free(raw);
+  if (!call.is_object()) return refuse("malformed IPC message");
+  auto token = call.find("t");
+  // Only the shim in our own top frame knows the token.
+  if (token == call.end() || !token->is_string() || *token != token_ || !view_on_app_origin()) {
+    return refuse("IPC call refused: the caller is not the application page");
+  }
+  auto command = call.find("cmd");
+  if (command == call.end() || !command->is_string()) return refuse("malformed IPC message");
+  Json args = call.contains("args") ? call["args"] : Json::object();
+  if (args.is_null()) args = Json::object();
+  if (!args.is_object()) {
+    return refuse("invalid args for command `" + command->get<std::string>() +
+                  "`: expected an object");
+  }
+
+  webkit_script_message_reply_ref(reply);
+  g_object_ref(js_context);
+  Responder responder([reply, js_context](bool ok, std::string body) {
+    // The reply belongs to the main thread; answers from tasks are handed over.
+    auto answer = [reply, js_context, ok, body = std::move(body)] {
+      reply_to_call(reply, js_context, ok, body);
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(js_context);
+    };
+    if (is_main_thread()) {
+      answer();
+    } else {
+      post_to_main(std::move(answer));
+    }
+  });
+  on_call_(Invocation{command->get<std::string>(), std::move(args), std::move(responder)});
+}
+
+gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;
+  }
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* raw_uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string uri = raw_uri == nullptr ? "" : raw_uri;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      starts_with(uri, std::string(kAppOrigin) + "/")) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  // Outside links belong in the user's browser, never inside the overlay.
+  if (starts_with(uri, "https://") || starts_with(uri, "http://")) {
+    g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+}  // namespace pelko::framework::gtk

@@ -1,0 +1,62 @@
+#pragma once
+// The web view that shows the embedded page: serves the pelko:// scheme from
+// the asset table, carries calls from the page to the command handler and
+// events back, and keeps the page on its own origin.
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/json.hpp"
+#include "framework/context.hpp"
+#include "framework/ipc.hpp"
+
+namespace pelko::framework::gtk {
+
+inline constexpr const char* kAppScheme = "pelko";
+inline constexpr const char* kAppOrigin = "pelko://app";
+
+// Main thread: a call whose sender was checked.
+using CallSink = std::function<void(Invocation)>;
+
+struct PageViewOptions {
+  std::filesystem::path data_dir;  // local storage and caches live here
+  bool automation = false;         // driven by a WebDriver session
+};
+
+class PageView {
+ public:
+  PageView(const AppContext& context, const WindowConfig& window, PageViewOptions options,
+           CallSink on_call);
+  ~PageView();
+  PageView(const PageView&) = delete;
+  PageView& operator=(const PageView&) = delete;
+
+  GtkWidget* widget() const { return GTK_WIDGET(view_); }
+  WebKitWebContext* web_context() const { return web_context_; }
+
+  void load();
+  // Main thread: runs the page's listeners for one event.
+  void deliver_event(const std::string& name, const std::string& payload_json);
+
+ private:
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
+                             WebKitScriptMessageReply* reply, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+
+  void handle_message(JSCValue* message, WebKitScriptMessageReply* reply);
+  bool view_on_app_origin() const;
+
+  const AppContext& context_;
+  std::string start_url_;
+  std::string token_;
+  CallSink on_call_;
+  WebKitWebContext* web_context_ = nullptr;
+  WebKitUserContentManager* content_manager_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+};
+
+}  // namespace pelko::framework::gtk

@@ -1,0 +1,36 @@
+#include "shell/app_setup.hpp"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "shell/data_dir.hpp"
+
+namespace pelko::shell {
+
+void place_main_window(framework::Window& window) {
+  auto primary = window.primary_monitor();
+  if (primary && *primary) {
+    const auto& monitor = **primary;
+    (void)window.set_position(monitor.position);
+    (void)window.set_size(monitor.size);
+    (void)window.set_always_on_top(true);
+    (void)window.set_ignore_cursor_events(true);
+  }
+  (void)window.show();
+}
+
+Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_regions,
+                         SharedHitRegions poller_hit_regions, SharedAppMode app_mode) {
+  const auto data_dir = choose_data_dir(app.host().app_local_data_dir(), app.host().app_data_dir(),
+                                        std::getenv("LOCALAPPDATA"));
+  std::error_code ignored;
+  std::filesystem::create_directories(data_dir, ignored);
+
+  app.manage(std::make_shared<AppState>(AppState{std::move(hit_regions), std::move(app_mode)}));
+
+  if (auto window = app.get_window("main")) place_main_window(*window);
+  (void)poller_hit_regions;
+  return {};
+}
+
+}  // namespace pelko::shell

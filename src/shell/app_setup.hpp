@@ -1,0 +1,18 @@
+#pragma once
+#include "core/expected.hpp"
+#include "framework/app_handle.hpp"
+#include "shell/app_state.hpp"
+
+namespace pelko::shell {
+
+// Wires the back end together once, on the main thread, after the window
+// `main` exists: data directory, store, managers, background threads, shared
+// state, tray, window placement, click-through.
+Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_regions,
+                         SharedHitRegions poller_hit_regions, SharedAppMode app_mode);
+
+// Puts the window over the primary monitor, on top and click-through, and
+// shows it; with no primary monitor it is only shown.
+void place_main_window(framework::Window& window);
+
+}  // namespace pelko::shell

@@ -1,0 +1,60 @@
+#include "shell/run.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "core/panic.hpp"
+#include "core/thread.hpp"
+#include "framework/app.hpp"
+#include "shell/app_context.hpp"
+#include "shell/app_setup.hpp"
+#include "shell/startup_log.hpp"
+#include "shell/window_events.hpp"
+
+namespace pelko::shell {
+namespace {
+
+constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
+
+bool has_argument(int argc, char** argv, std::string_view wanted) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == wanted) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void run(int argc, char** argv) {
+  auto hit_regions = std::make_shared<PoisonMutex<HitRegionMap>>();
+  auto app_mode = std::make_shared<PoisonMutex<std::string>>(std::string("island"));
+
+  framework::AppBuilder builder;
+  builder
+      .invoke_handler([](const framework::AppHandle&, framework::Invocation&) { return false; })
+      .setup([hit_regions, app_mode](const framework::AppHandle& app) {
+        return app_setup(app, hit_regions, hit_regions, app_mode);
+      })
+      .on_window_event(on_main_window_event)
+      .automation(has_argument(argc, argv, "--automation"));
+
+  std::optional<framework::AppContext> context;
+  const bool built = run_on_thread_and_join(
+      [&context] { context.emplace(build_app_context()); }, kContextThreadStack,
+      "failed to spawn the context thread with an 8 MiB stack");
+  if (!built) {
+    std::fputs("the generated application context failed during creation\n", stderr);
+    _exit(101);
+  }
+
+  auto result = builder.run(std::move(*context));
+  if (!result) {
+    write_startup_log("RUN ERROR: " + result.error() + "\n", LogWrite::Replace);
+    panic("error while running pelko application: " + result.error());
+  }
+}
+
+}  // namespace pelko::shell

@@ -1,0 +1,62 @@
+// The real program in the desktop sandbox, looked at through X11.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "support/child_process.hpp"
+#include "support/x11_probe.hpp"
+
+namespace pelko {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::TempDir;
+using testing::X11Probe;
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+TEST(MainWindow, CoversThePrimaryMonitorUndecoratedOnTopAndSeeThrough) {
+  X11Probe x;
+  ASSERT_TRUE(x.ok()) << "needs the desktop sandbox";
+  // A colour that only shows where the window is really transparent.
+  x.create_backdrop(0x2a6b3c);
+
+  TempDir data;
+  ChildProcess pelko({PELKO_BINARY, "--e2e"}, {{"XDG_DATA_HOME", data.path().string()},
+                                               {"TMPDIR", data.path().string()}});
+  auto window = x.wait_for_window("Pelko", 20s);
+  ASSERT_TRUE(window) << "no window named Pelko appeared";
+
+  const XWindowAttributes attrs = x.attributes(*window);
+  const int screen_width = DisplayWidth(x.display(), DefaultScreen(x.display()));
+  const int screen_height = DisplayHeight(x.display(), DefaultScreen(x.display()));
+  // Placement is asynchronous: give the window manager a moment.
+  for (int i = 0; i < 50; ++i) {
+    if (x.position(*window) == std::make_pair(0, 0) && x.attributes(*window).width == screen_width)
+      break;
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(x.position(*window), std::make_pair(0, 0));
+  EXPECT_EQ(x.attributes(*window).width, screen_width);
+  EXPECT_EQ(x.attributes(*window).height, screen_height);
+  EXPECT_EQ(attrs.depth, 32) << "a transparent window needs an RGBA visual";
+
+  const auto hints = x.cardinals(*window, "_MOTIF_WM_HINTS");
+  ASSERT_GE(hints.size(), 3u);
+  EXPECT_TRUE(hints[0] & 2) << "decorations hint present";
+  EXPECT_EQ(hints[2], 0) << "no decorations";
+  EXPECT_TRUE(contains(x.atom_list(*window, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"));
+  EXPECT_FALSE(contains(x.atom_list(*window, "_NET_WM_STATE"), "_NET_WM_STATE_SKIP_TASKBAR"));
+
+  // Where the page paints nothing, the desktop shows through.
+  std::this_thread::sleep_for(3s);
+  EXPECT_EQ(x.root_pixel(screen_width - 20, screen_height - 20), 0x2a6b3cu);
+  EXPECT_TRUE(pelko.running());
+}
+
+}  // namespace
+}  // namespace pelko

@@ -1,0 +1,125 @@
+#include "support/x11_probe.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <functional>
+#include <thread>
+
+namespace pelko::testing {
+
+X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {}
+
+X11Probe::~X11Probe() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+std::optional<::Window> X11Probe::wait_for_window(const std::string& name,
+                                                  std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::function<std::optional<::Window>(::Window)> search = [&](::Window parent) -> std::optional<::Window> {
+    ::Window root_return, parent_return;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, parent, &root_return, &parent_return, &children, &count)) return {};
+    std::optional<::Window> found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* window_name = nullptr;
+      XWindowAttributes attrs;
+      if (XFetchName(display_, children[i], &window_name) && window_name != nullptr) {
+        if (name == window_name && XGetWindowAttributes(display_, children[i], &attrs) &&
+            attrs.map_state == IsViewable) {
+          found = children[i];
+        }
+        XFree(window_name);
+      }
+      if (!found) found = search(children[i]);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  };
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (auto window = search(DefaultRootWindow(display_))) return window;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> X11Probe::atom_list(::Window window, const std::string& property) {
+  std::vector<std::string> out;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0, 64,
+                         False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    auto* atoms = reinterpret_cast<Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      char* atom_name = XGetAtomName(display_, atoms[i]);
+      out.emplace_back(atom_name);
+      XFree(atom_name);
+    }
+    XFree(data);
+  }
+  return out;
+}
+
+std::vector<long> X11Probe::cardinals(::Window window, const std::string& property) {
+  std::vector<long> out;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0, 64,
+                         False, AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    auto* values = reinterpret_cast<long*>(data);
+    out.assign(values, values + count);
+    XFree(data);
+  }
+  return out;
+}
+
+XWindowAttributes X11Probe::attributes(::Window window) {
+  XWindowAttributes attrs{};
+  XGetWindowAttributes(display_, window, &attrs);
+  return attrs;
+}
+
+std::pair<int, int> X11Probe::position(::Window window) {
+  int x = 0, y = 0;
+  ::Window child;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
+::Window X11Probe::create_backdrop(unsigned long rgb) {
+  const int screen = DefaultScreen(display_);
+  XColor color{};
+  color.red = static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 257);
+  color.green = static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 257);
+  color.blue = static_cast<unsigned short>((rgb & 0xFF) * 257);
+  XAllocColor(display_, DefaultColormap(display_, screen), &color);
+  XSetWindowAttributes attrs{};
+  attrs.background_pixel = color.pixel;
+  attrs.override_redirect = True;  // no frame, no placement by the window manager
+  ::Window window = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0,
+                                  DisplayWidth(display_, screen), DisplayHeight(display_, screen), 0,
+                                  CopyFromParent, InputOutput, CopyFromParent,
+                                  CWBackPixel | CWOverrideRedirect, &attrs);
+  XMapWindow(display_, window);
+  XLowerWindow(display_, window);
+  XSync(display_, False);
+  return window;
+}
+
+unsigned long X11Probe::root_pixel(int x, int y) {
+  XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return 0xFFFFFFFF;
+  const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return pixel;
+}
+
+}  // namespace pelko::testing

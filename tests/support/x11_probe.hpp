@@ -1,0 +1,41 @@
+#pragma once
+// Looking at the real X server from tests: windows by name, properties, pixels.
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelko::testing {
+
+class X11Probe {
+ public:
+  X11Probe();  // opens $DISPLAY; ok() tells whether it worked
+  ~X11Probe();
+  X11Probe(const X11Probe&) = delete;
+  X11Probe& operator=(const X11Probe&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+  Display* display() const { return display_; }
+
+  // The first viewable top-level window whose WM_NAME is exactly name, waiting
+  // up to timeout for it.
+  std::optional<::Window> wait_for_window(const std::string& name,
+                                          std::chrono::milliseconds timeout);
+  std::vector<std::string> atom_list(::Window window, const std::string& property);
+  std::vector<long> cardinals(::Window window, const std::string& property);
+  XWindowAttributes attributes(::Window window);
+  // Root-relative position of the window's top-left corner.
+  std::pair<int, int> position(::Window window);
+  // Maps a full-screen window of one colour (0xRRGGBB) below everything
+  // else, so see-through areas of other windows show that colour.
+  ::Window create_backdrop(unsigned long rgb);
+  // 0xRRGGBB of a pixel of the screen as the compositor shows it.
+  unsigned long root_pixel(int x, int y);
+
+ private:
+  Display* display_ = nullptr;
+};
+
+}  // namespace pelko::testing

@@ -1,0 +1,36 @@
+#include "core/text.hpp"
+
+#include <gtest/gtest.h>
+
+namespace pelko {
+namespace {
+
+TEST(Text, LossyDecodingReplacesInvalidSequences) {
+  EXPECT_EQ(lossy_utf8("ok \xC3\xBC"), "ok \xC3\xBC");
+  EXPECT_EQ(lossy_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(lossy_utf8("\xE2\x82"), "\xEF\xBF\xBD");  // truncated sequence
+  EXPECT_EQ(lossy_utf16(u"a\xD800" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(lossy_utf16(u"\U0001F600"), "\xF0\x9F\x98\x80");
+}
+
+TEST(Text, TrimUsesUnicodeWhiteSpace) {
+  EXPECT_EQ(trim_unicode("  \t\n word \r\n"), "word");
+  EXPECT_EQ(trim_unicode("\xE3\x80\x80word\xC2\xA0"), "word");  // U+3000, U+00A0
+  EXPECT_EQ(trim_unicode("\xE3\x80\x80"), "");
+  EXPECT_EQ(trim_unicode(""), "");
+}
+
+TEST(Text, CaseMappingIgnoresTheLocale) {
+  EXPECT_EQ(to_lower_full("PELKO.EXE"), "pelko.exe");
+  EXPECT_EQ(to_lower_full("I"), "i");  // not the dotless ı of Turkish
+  EXPECT_EQ(to_upper_full("straße"), "STRASSE");
+}
+
+TEST(Text, PrefixEndsOnACharacterBoundary) {
+  EXPECT_EQ(utf8_prefix("abc", 5), "abc");
+  EXPECT_EQ(utf8_prefix("a\xC3\xBC", 2), "a");
+  EXPECT_EQ(utf8_prefix("a\xC3\xBC", 3), "a\xC3\xBC");
+}
+
+}  // namespace
+}  // namespace pelko
