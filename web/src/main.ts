@@ -1,2 +1,2 @@
-// Page entry.
+import "../styles/main.css";
 document.documentElement.dataset.pelkoBooted = "true";
