@@ -1,8 +1,8 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { AppMain } from "../../../src/app/app-main";
 import { computeGroundY } from "../../../src/app/ground";
 import { createPageServices, type PageServices } from "../../../src/app/page-services";
-import type { PelkoHost } from "../../../src/bridge/host";
+import { installFakeHost as installHost } from "../fake-host";
 import { manualFrames } from "./manual-frames";
 
 let frames: ReturnType<typeof manualFrames>;
@@ -17,27 +17,6 @@ function freshPage() {
 
 function boot(services: PageServices = createPageServices({ win: window, storage: localStorage })) {
   return new AppMain(services, { win: window, frames: frames.source, storage: localStorage });
-}
-
-/** A host that records commands and lets the test push back-end events. */
-function installHost() {
-  const invoke = vi.fn(async (_cmd: string, _args?: object): Promise<unknown> => null);
-  const listeners = new Map<string, (e: { event: string; payload: unknown }) => void>();
-  const host: PelkoHost = {
-    core: { invoke },
-    event: {
-      listen: async (name, cb) => {
-        listeners.set(name, cb);
-        return () => listeners.delete(name);
-      },
-      emit: async () => {},
-    },
-  };
-  window.__PELKO__ = host;
-  return {
-    invoke,
-    push: (event: string, payload: unknown) => listeners.get(event)?.({ event, payload }),
-  };
 }
 
 beforeEach(() => {

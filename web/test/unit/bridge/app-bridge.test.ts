@@ -1,28 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { AppBridge } from "../../../src/bridge/app-bridge";
-import type { HostEvent, PelkoHost } from "../../../src/bridge/host";
-
-/** A host whose commands answer from `answers`: a function result, or a rejection for an Error. */
-function installHost(answers: Record<string, unknown>) {
-  const invoke = vi.fn(async (cmd: string, _args?: object) => {
-    const answer = answers[cmd];
-    if (answer instanceof Error) throw answer.message;
-    return answer;
-  });
-  const listeners = new Map<string, (e: HostEvent) => void>();
-  const host: PelkoHost = {
-    core: { invoke },
-    event: {
-      listen: async (name, cb) => {
-        listeners.set(name, cb);
-        return () => listeners.delete(name);
-      },
-      emit: async (name, payload) => listeners.get(name)?.({ event: name, payload }),
-    },
-  };
-  window.__PELKO__ = host;
-  return { invoke, listeners };
-}
+import { installFakeHost as installHost } from "../fake-host";
 
 afterEach(() => {
   delete window.__PELKO__;
@@ -139,10 +117,10 @@ describe("AppBridge with the native host", () => {
   });
 
   it("hands a back-end event's payload to the listener", async () => {
-    const { listeners } = installHost({});
+    const { push } = installHost({});
     const heard: unknown[] = [];
     await new AppBridge(window).listenToEvent("fullscreen-changed", (p) => heard.push(p));
-    listeners.get("fullscreen-changed")?.({ event: "fullscreen-changed", payload: true });
+    push("fullscreen-changed", true);
     expect(heard).toEqual([true]);
   });
 
