@@ -1,6 +1,7 @@
 import { hasNativeHost, requireHost } from "./host";
 import type {
   ActiveWindowInfo,
+  AppMode,
   BackendEventName,
   BackendEvents,
   HitRect,
@@ -76,7 +77,7 @@ export class AppBridge {
     await this.succeeded("set_hit_regions", { windowLabel, regions });
   }
 
-  async setAppMode(mode: string): Promise<void> {
+  async setAppMode(mode: AppMode): Promise<void> {
     if (!(await this.succeeded("set_app_mode", { mode }))) {
       this.dispatchWindowEvent("pelko-mode-changed", mode);
     }
