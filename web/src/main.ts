@@ -1,2 +1,14 @@
-// Page entry.
-document.documentElement.dataset.pelkoBooted = "true";
+import "../styles/main.css";
+import { AppMain } from "./app/app-main";
+import { windowFrames } from "./app/frame-source";
+import { createPageServices } from "./app/page-services";
+import { pageStorage } from "./app/page-storage";
+
+// The services come to life while the script loads; the application object
+// once the document is parsed, so it subscribes after every service.
+const storage = pageStorage(window);
+const services = createPageServices({ win: window, storage });
+
+document.addEventListener("DOMContentLoaded", () => {
+  new AppMain(services, { win: window, frames: windowFrames(window), storage });
+});

@@ -1,0 +1,159 @@
+import type { AppBridge } from "../bridge/app-bridge";
+import type { HitRect } from "../bridge/records";
+import type { FrameSource } from "./frame-source";
+
+/** Pixels added on every side of a measured element. */
+const MARGIN = 6;
+/** At most one send per this many ms, plus one trailing send with the latest list. */
+const SEND_INTERVAL_MS = 50;
+const OVERLAY_ID = "hit-test-debug-overlay";
+
+/**
+ * Keeps the window's click-through regions in step with what the page shows:
+ * the window takes the mouse only over the registered elements.
+ */
+export class HitTester {
+  private readonly elements = new Set<Element>();
+  private lastRectsJson = "";
+  private latest: HitRect[] = [];
+  private lastIpcTime = 0;
+  private pendingTimeout: ReturnType<typeof setTimeout> | null = null;
+  private overlayEl: HTMLElement | null = null;
+  private isDebugOverlayVisible = false;
+
+  constructor(
+    readonly windowLabel: string,
+    private readonly bridge: AppBridge,
+    private readonly win: Window,
+    private readonly frames: FrameSource,
+  ) {
+    const track = () => {
+      this.measure();
+      frames.requestFrame(track);
+    };
+    frames.requestFrame(track);
+    win.addEventListener("resize", () => this.measure(true));
+  }
+
+  register(el: Element): void {
+    this.elements.add(el);
+    this.measure();
+  }
+
+  unregister(el: Element): void {
+    this.elements.delete(el);
+    this.measure();
+  }
+
+  toggleDebugOverlay(): boolean {
+    this.isDebugOverlayVisible = !this.isDebugOverlayVisible;
+    if (!this.isDebugOverlayVisible) {
+      this.overlayEl?.remove();
+      this.overlayEl = null;
+    }
+    this.measure(true);
+    return this.isDebugOverlayVisible;
+  }
+
+  /** Measures the registered elements and sends the list when it changed. */
+  measure(force = false): void {
+    const rects = this.measureRects();
+    if (this.isDebugOverlayVisible) this.drawOverlay(rects);
+
+    const json = JSON.stringify(rects);
+    if (json === this.lastRectsJson) return;
+    this.lastRectsJson = json;
+    this.latest = rects;
+
+    const elapsed = this.frames.now() - this.lastIpcTime;
+    if (force || elapsed >= SEND_INTERVAL_MS) {
+      if (this.pendingTimeout !== null) clearTimeout(this.pendingTimeout);
+      this.pendingTimeout = null;
+      this.send(rects);
+    } else if (this.pendingTimeout === null) {
+      // The trailing send carries whatever list is the latest when it fires.
+      this.pendingTimeout = setTimeout(() => {
+        this.pendingTimeout = null;
+        this.send(this.latest);
+      }, SEND_INTERVAL_MS - elapsed);
+    }
+  }
+
+  private send(rects: HitRect[]): void {
+    this.lastIpcTime = this.frames.now();
+    void this.bridge.setHitRegions(this.windowLabel, rects);
+  }
+
+  private measureRects(): HitRect[] {
+    const rects: HitRect[] = [];
+    for (const el of this.elements) {
+      if (!el.isConnected) {
+        this.elements.delete(el);
+        continue;
+      }
+      const style = this.win.getComputedStyle(el);
+      if (
+        style.display === "none" ||
+        style.visibility === "hidden" ||
+        Number.parseFloat(style.opacity) < 0.05
+      ) {
+        continue;
+      }
+      const box = el.getBoundingClientRect();
+      if (box.width > 0 && box.height > 0) {
+        rects.push({
+          x: Math.max(0, Math.floor(box.left - MARGIN)),
+          y: Math.max(0, Math.floor(box.top - MARGIN)),
+          width: Math.ceil(box.width + 2 * MARGIN),
+          height: Math.ceil(box.height + 2 * MARGIN),
+        });
+      }
+    }
+    return rects;
+  }
+
+  private drawOverlay(rects: HitRect[]): void {
+    const doc = this.win.document;
+    if (!this.overlayEl) {
+      this.overlayEl = doc.createElement("div");
+      this.overlayEl.id = OVERLAY_ID;
+      Object.assign(this.overlayEl.style, {
+        position: "fixed",
+        inset: "0",
+        zIndex: "999999",
+        pointerEvents: "none",
+      });
+      doc.body.appendChild(this.overlayEl);
+    }
+    this.overlayEl.replaceChildren(
+      ...rects.map((rect, i) => {
+        const box = doc.createElement("div");
+        Object.assign(box.style, {
+          position: "absolute",
+          left: `${rect.x}px`,
+          top: `${rect.y}px`,
+          width: `${rect.width}px`,
+          height: `${rect.height}px`,
+          border: "1.5px dashed #10b981",
+          background: "rgba(16, 185, 129, 0.12)",
+          borderRadius: "8px",
+          pointerEvents: "none",
+        });
+        const label = doc.createElement("span");
+        Object.assign(label.style, {
+          position: "absolute",
+          top: "0",
+          right: "0",
+          font: "bold 9px monospace",
+          color: "#000",
+          background: "#10b981",
+          borderRadius: "3px",
+          padding: "0 3px",
+        });
+        label.textContent = `#${i + 1} ${Math.round(rect.width)}×${Math.round(rect.height)}`;
+        box.appendChild(label);
+        return box;
+      }),
+    );
+  }
+}

@@ -1,0 +1,61 @@
+import type { AppMode } from "../bridge/records";
+import type { IslandState } from "../island/island-state";
+import type { PetAccessory, PetStateName } from "../pet";
+import type { PetSkin } from "../services/skin-presets";
+import type { AppMain, PetLocation } from "./app-main";
+
+/** The page's scripting object, `window.pelko`; every member acts at the time of the call. */
+export interface PelkoPublicApi {
+  pet: {
+    /** Switches the pet that is shown (island pet while in the island, else the free pet). */
+    setState(name: string): boolean;
+    getState(): PetStateName;
+    say(text: string): void;
+    react(kind: string): boolean;
+    lookAt(x: number, y: number): void;
+    /** Both pets wear it. */
+    setAccessory(name: string): void;
+    getLocation(): PetLocation;
+  };
+  island: {
+    setState(state: IslandState): void;
+    getState(): IslandState;
+    setContent(state: IslandState): void;
+  };
+  app: {
+    setMode(mode: AppMode): void;
+    getMode(): AppMode;
+    /** Applies a skin record; null when the record was refused. */
+    loadSkin(record: unknown): PetSkin | null;
+  };
+}
+
+declare global {
+  interface Window {
+    pelko?: PelkoPublicApi;
+  }
+}
+
+export function createPublicApi(app: AppMain): PelkoPublicApi {
+  return {
+    pet: {
+      setState: (name) => app.activeAnimController().setState(name),
+      getState: () => app.activeAnimController().getStateName(),
+      say: (text) => app.sayBesidePet(String(text)),
+      react: (kind) => app.activeAnimController().react(kind),
+      lookAt: (x, y) => app.activeAnimController().lookAt(x, y),
+      setAccessory: (name) => app.wearAccessory(name as PetAccessory),
+      getLocation: () => app.petLocation,
+    },
+    island: {
+      setState: (state) => app.islandController.setState(state),
+      getState: () => app.islandController.getState(),
+      setContent: (state) => app.islandController.setState(state),
+    },
+    app: {
+      setMode: (mode) => app.setMode(mode),
+      getMode: () => app.currentMode,
+      loadSkin: (record) => app.services.skinManager.loadFromJson(record),
+    },
+  };
+}

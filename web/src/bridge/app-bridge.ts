@@ -1,0 +1,270 @@
+import { hasNativeHost, requireHost } from "./host";
+import type {
+  ActiveWindowInfo,
+  AppMode,
+  BackendEventName,
+  BackendEvents,
+  HitRect,
+  MediaState,
+  MonitorInfo,
+  PowerStatus,
+  ReminderEntry,
+  ScreenWorkArea,
+  SystemStatus,
+  VolumeState,
+  WalkableWindow,
+} from "./records";
+
+/**
+ * Without the native host, back-end events travel as window events of this
+ * prefix plus the event name, so a broadcast in a plain browser still reaches
+ * the page's own listeners.
+ */
+export const FALLBACK_EVENT_PREFIX = "pelko-event:";
+
+/**
+ * The page's road to the native back end: one method per command the page
+ * uses. Each turns a failed call (including the absence of the host) into a
+ * neutral answer, so the page keeps working; only `focusAppWindow` passes the
+ * failure on.
+ */
+export class AppBridge {
+  /** Noted once: whether the page runs inside the native host. */
+  readonly isNativeHost: boolean;
+
+  constructor(private readonly win: Window = window) {
+    this.isNativeHost = hasNativeHost(win);
+  }
+
+  /** Calls a command; rejects when it fails or the host is absent. */
+  private async call(cmd: string, args?: object): Promise<unknown> {
+    return requireHost(this.win).core.invoke(cmd, args ?? {});
+  }
+
+  /** Calls a command and answers `fallback` when it fails. */
+  private async callOr<T>(cmd: string, args: object | undefined, fallback: T): Promise<T> {
+    try {
+      return (await this.call(cmd, args)) as T;
+    } catch {
+      return fallback;
+    }
+  }
+
+  /** Calls a command that answers nothing: true when it succeeded. */
+  private async succeeded(cmd: string, args?: object): Promise<boolean> {
+    try {
+      await this.call(cmd, args);
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
+  private dispatchWindowEvent(name: string, detail?: unknown): void {
+    this.win.dispatchEvent(new CustomEvent(name, { detail }));
+  }
+
+  async invoke(command: string, args?: object): Promise<unknown> {
+    try {
+      return await this.call(command, args);
+    } catch (error) {
+      console.warn(`[AppBridge] invoke ${command} error:`, error);
+      return null;
+    }
+  }
+
+  async setHitRegions(windowLabel: string, regions: HitRect[]): Promise<void> {
+    await this.succeeded("set_hit_regions", { windowLabel, regions });
+  }
+
+  async setAppMode(mode: AppMode): Promise<void> {
+    if (!(await this.succeeded("set_app_mode", { mode }))) {
+      this.dispatchWindowEvent("pelko-mode-changed", mode);
+    }
+  }
+
+  async getWorkArea(): Promise<ScreenWorkArea> {
+    try {
+      return (await this.call("get_work_area")) as ScreenWorkArea;
+    } catch {
+      return {
+        x: 0,
+        y: 0,
+        width: this.win.innerWidth,
+        height: this.win.innerHeight,
+        scale_factor: this.win.devicePixelRatio || 1,
+      };
+    }
+  }
+
+  /**
+   * Listens to a back-end event; the handler gets the payload only. Completes
+   * with the function that stops listening.
+   */
+  async listenToEvent<K extends BackendEventName>(
+    name: K,
+    handler: (payload: BackendEvents[K]) => void,
+  ): Promise<() => void> {
+    try {
+      return await requireHost(this.win).event.listen(name, (e) =>
+        handler(e.payload as BackendEvents[K]),
+      );
+    } catch {
+      const type = FALLBACK_EVENT_PREFIX + name;
+      const listener = (e: Event) => handler((e as CustomEvent).detail as BackendEvents[K]);
+      this.win.addEventListener(type, listener);
+      return () => this.win.removeEventListener(type, listener);
+    }
+  }
+
+  async broadcastEvent(name: string, payload?: unknown): Promise<void> {
+    try {
+      await requireHost(this.win).event.emit(name, payload);
+    } catch {
+      this.dispatchWindowEvent(FALLBACK_EVENT_PREFIX + name, payload);
+    }
+  }
+
+  getActiveWindowInfo(): Promise<ActiveWindowInfo | null> {
+    return this.callOr("get_active_window", undefined, null);
+  }
+
+  async openRegionCapture(): Promise<void> {
+    if (!(await this.succeeded("open_region_capture"))) {
+      this.dispatchWindowEvent("open-mock-region-capture");
+    }
+  }
+
+  async focusMainWindow(): Promise<void> {
+    await this.succeeded("focus_main_window");
+  }
+
+  mediaGetState(): Promise<MediaState | null> {
+    return this.callOr("media_get_state", undefined, null);
+  }
+
+  mediaTogglePlayPause(): Promise<boolean> {
+    return this.flag("media_toggle_play_pause");
+  }
+
+  mediaNext(): Promise<boolean> {
+    return this.flag("media_next");
+  }
+
+  mediaPrevious(): Promise<boolean> {
+    return this.flag("media_previous");
+  }
+
+  /** The caller gets the rejection text when no window could be focused or started. */
+  async focusAppWindow(appName: string): Promise<void> {
+    await this.call("focus_app_window", { appName });
+  }
+
+  getWalkableWindows(): Promise<WalkableWindow[]> {
+    return this.list("get_walkable_windows");
+  }
+
+  async setWindowIgnoreList(list: string[]): Promise<void> {
+    await this.succeeded("set_window_ignore_list", { list });
+  }
+
+  getAutostart(): Promise<boolean> {
+    return this.flag("get_autostart");
+  }
+
+  setAutostart(enable: boolean): Promise<boolean> {
+    return this.flag("set_autostart", { enable });
+  }
+
+  async readClipboardText(): Promise<string> {
+    try {
+      return (await this.call("tools_read_clipboard")) as string;
+    } catch {
+      try {
+        return await this.win.navigator.clipboard.readText();
+      } catch {
+        return "";
+      }
+    }
+  }
+
+  isStorePackage(): Promise<boolean> {
+    return this.flag("is_store_package");
+  }
+
+  purgeMemory(): Promise<boolean> {
+    return this.flag("purge_memory");
+  }
+
+  getPowerStatus(): Promise<PowerStatus> {
+    return this.callOr("get_power_status", undefined, {
+      is_battery: false,
+      battery_percent: 100,
+      is_charging: true,
+    });
+  }
+
+  getAvailableMonitors(): Promise<MonitorInfo[]> {
+    return this.list("get_available_monitors");
+  }
+
+  getSystemVolume(): Promise<VolumeState | null> {
+    return this.callOr("get_system_volume", undefined, null);
+  }
+
+  setSystemVolume(percent: number, muted?: boolean | null): Promise<VolumeState | null> {
+    return this.callOr("set_system_volume", { percent, muted: muted ?? null }, null);
+  }
+
+  openShelfFile(path: string): Promise<boolean> {
+    return this.succeeded("open_shelf_file", { path });
+  }
+
+  revealShelfFile(path: string): Promise<boolean> {
+    return this.succeeded("reveal_shelf_file", { path });
+  }
+
+  getCursorPos(): Promise<[number, number] | null> {
+    return this.callOr("get_cursor_pos", undefined, null);
+  }
+
+  pickCursorColor(): Promise<string | null> {
+    return this.callOr("pick_cursor_color", undefined, null);
+  }
+
+  async setTypingPulseEnabled(enabled: boolean): Promise<void> {
+    await this.succeeded("set_typing_pulse_enabled", { enabled });
+  }
+
+  moveToMonitor(monitorIndex: number): Promise<boolean> {
+    return this.succeeded("move_to_monitor", { monitorIndex });
+  }
+
+  getSystemStatusInfo(): Promise<SystemStatus | null> {
+    return this.callOr("get_system_status_info", undefined, null);
+  }
+
+  /** `dueAt` in Unix seconds. */
+  createReminder(text: string, dueAt: number): Promise<ReminderEntry | null> {
+    return this.callOr("db_create_reminder", { text, dueAt }, null);
+  }
+
+  listReminders(): Promise<ReminderEntry[]> {
+    return this.list("db_list_reminders");
+  }
+
+  async deleteReminder(id: number): Promise<void> {
+    await this.succeeded("db_delete_reminder", { id });
+  }
+
+  /** A command answering a flag; anything but true reads as false. */
+  private async flag(cmd: string, args?: object): Promise<boolean> {
+    return (await this.callOr(cmd, args, false)) === true;
+  }
+
+  /** A command answering a list; anything that is not a list reads as empty. */
+  private async list<T>(cmd: string): Promise<T[]> {
+    const result = await this.callOr<unknown>(cmd, undefined, []);
+    return Array.isArray(result) ? (result as T[]) : [];
+  }
+}

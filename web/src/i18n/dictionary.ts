@@ -1,0 +1,4 @@
+import type { en } from "./dictionaries/en";
+
+/** One language's texts; every language carries exactly the English keys. */
+export type Dictionary = typeof en;

@@ -1,0 +1,30 @@
+import { accessoryLayers } from "./accessories";
+import {
+  armLayers,
+  bodyLayer,
+  earLayers,
+  feetLayers,
+  gradientDefs,
+  shadowLayer,
+  tailLayer,
+  type FigureGradientIds,
+} from "./body";
+import { headLayer } from "./face";
+
+export { ACCESSORY_IDS } from "./accessories";
+export type { FigureGradientIds } from "./body";
+
+/** The whole figure, back to front, from constant markup only. */
+export function petFigureMarkup(gradients: FigureGradientIds): string {
+  return (
+    gradientDefs(gradients) +
+    shadowLayer(gradients) +
+    tailLayer +
+    feetLayers +
+    bodyLayer(gradients) +
+    earLayers +
+    headLayer +
+    armLayers +
+    accessoryLayers
+  );
+}

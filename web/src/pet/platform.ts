@@ -1,0 +1,24 @@
+export type PetPlatform = "macos" | "windows" | "linux";
+
+interface NavigatorWithUaData {
+  userAgent?: string;
+  platform?: string;
+  userAgentData?: { platform?: string };
+}
+
+/** Which laptop the typing pet gets; unknown systems get the dark one. */
+export function detectPlatform(): PetPlatform {
+  if (typeof navigator === "undefined") return "windows";
+  const nav = navigator as NavigatorWithUaData;
+  const agent = (nav.userAgent ?? "").toLowerCase();
+  const platform = (nav.userAgentData?.platform || nav.platform || "").toLowerCase();
+  const mentions = (word: string) => agent.includes(word) || platform.includes(word);
+  if (mentions("mac")) return "macos";
+  if (mentions("win")) return "windows";
+  if (mentions("linux")) return "linux";
+  return "windows";
+}
+
+export function isMacPlatform(): boolean {
+  return detectPlatform() === "macos";
+}

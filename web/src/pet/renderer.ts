@@ -1,0 +1,119 @@
+import "../../styles/pet.css";
+import { ACCESSORY_IDS, petFigureMarkup } from "./figure";
+import type { PetAccessory, PetEyeType, PetMouthType, PetPose } from "./pose";
+
+const SVG_NS = "http://www.w3.org/2000/svg";
+
+const EYE_TYPES: readonly PetEyeType[] = ["normal", "happy", "sleep", "alert"];
+const MOUTH_TYPES: readonly PetMouthType[] = ["smile", "open", "o", "sleep", "flat"];
+
+// Both figures carry the same element ids, but gradients are referenced by
+// url(#id) across the whole document, so each figure needs its own.
+let figureCount = 0;
+
+type Variant<K> = readonly [K, SVGElement];
+
+/** One pet figure, redrawn from a pose every frame without touching layout. */
+export class PetRenderer {
+  readonly container: HTMLDivElement;
+  readonly svg: SVGSVGElement;
+  readonly isPillMode: boolean;
+
+  private readonly body: SVGElement;
+  private readonly belly: SVGElement;
+  private readonly head: SVGElement;
+  private readonly leftEar: SVGElement;
+  private readonly rightEar: SVGElement;
+  private readonly leftArm: SVGElement;
+  private readonly rightArm: SVGElement;
+  private readonly leftFoot: SVGElement;
+  private readonly rightFoot: SVGElement;
+  private readonly tail: SVGElement;
+  private readonly shadow: SVGElement;
+  private readonly pupils: readonly SVGElement[];
+  private readonly eyes: readonly Variant<PetEyeType>[];
+  private readonly mouths: readonly Variant<PetMouthType>[];
+  private readonly accessories: readonly Variant<PetAccessory>[];
+
+  constructor(isPillMode = false, doc: Document = document) {
+    this.isPillMode = isPillMode;
+    this.container = doc.createElement("div");
+    this.container.className = `pelko-pet-container ${isPillMode ? "pill-mode" : "full-mode"}`;
+
+    const figure = ++figureCount;
+    this.svg = doc.createElementNS(SVG_NS, "svg");
+    this.svg.setAttribute("viewBox", "0 0 160 160");
+    this.svg.setAttribute("class", "pelko-pet-svg");
+    this.svg.setAttribute("aria-hidden", "true");
+    this.svg.innerHTML = petFigureMarkup({
+      headHighlight: `headHighlightGrad-${figure}`,
+      shadow: `shadowGrad-${figure}`,
+    });
+    this.container.appendChild(this.svg);
+
+    const find = (id: string): SVGElement => {
+      const el = this.svg.querySelector<SVGElement>(`#${id}`);
+      if (!el) throw new Error(`pet figure lacks #${id}`);
+      return el;
+    };
+    this.body = find("pet-body");
+    this.belly = find("pet-belly");
+    this.head = find("pet-head");
+    this.leftEar = find("pet-left-ear");
+    this.rightEar = find("pet-right-ear");
+    this.leftArm = find("pet-left-arm");
+    this.rightArm = find("pet-right-arm");
+    this.leftFoot = find("pet-left-foot");
+    this.rightFoot = find("pet-right-foot");
+    this.tail = find("pet-tail");
+    this.shadow = find("pet-shadow");
+    this.pupils = [find("pupil-left"), find("pupil-right")];
+    this.eyes = EYE_TYPES.flatMap((kind) =>
+      (["left", "right"] as const).map((side) => [kind, find(`eye-${side}-${kind}`)] as const),
+    );
+    this.mouths = MOUTH_TYPES.map((kind) => [kind, find(`mouth-${kind}`)] as const);
+    this.accessories = ACCESSORY_IDS.map(([key, id]) => [key, find(id)] as const);
+
+    // The small figure in the pill has no ground to stand on.
+    if (isPillMode) {
+      for (const el of [this.shadow, this.leftFoot, this.rightFoot, this.tail]) {
+        el.style.display = "none";
+      }
+    }
+  }
+
+  render(pose: PetPose): void {
+    this.body.style.transform = `translate(0px, ${pose.bodyOffsetY}px) rotate(${pose.bodyRotation}deg) scale(${pose.bodyScaleX}, ${pose.bodyScaleY})`;
+    this.belly.style.transform = `translate(0px, ${pose.bellyOffsetY}px) scale(${pose.bellyScaleX}, ${pose.bellyScaleY})`;
+    this.head.style.transform = `translate(${pose.headOffsetX}px, ${pose.headOffsetY}px) rotate(${pose.headTilt}deg)`;
+    this.leftEar.style.transform = `rotate(${pose.leftEarRotate}deg) skewY(${pose.leftEarFold}deg)`;
+    // Mirrored fold, so equal folds lift both outer tips alike.
+    this.rightEar.style.transform = `rotate(${pose.rightEarRotate}deg) skewY(${-pose.rightEarFold}deg)`;
+    this.leftArm.style.transform = `translate(${pose.leftArmOffsetX}px, ${pose.leftArmOffsetY}px) rotate(${pose.leftArmRotate}deg)`;
+    this.rightArm.style.transform = `translate(${pose.rightArmOffsetX}px, ${pose.rightArmOffsetY}px) rotate(${pose.rightArmRotate}deg)`;
+    if (!this.isPillMode) {
+      this.leftFoot.style.transform = `translate(${pose.leftFootOffsetX}px, ${pose.leftFootOffsetY}px)`;
+      this.rightFoot.style.transform = `translate(${pose.rightFootOffsetX}px, ${pose.rightFootOffsetY}px)`;
+      this.tail.style.transform = `rotate(${pose.tailRotate}deg)`;
+      this.shadow.style.transform = `scale(${pose.shadowScale})`;
+      this.shadow.style.opacity = String(pose.shadowOpacity);
+    }
+
+    for (const [kind, el] of this.eyes) show(el, kind === pose.eyeType);
+    // Closed or squinting eyes keep the gaze they had.
+    if (pose.eyeType === "normal") {
+      const gaze = `translate(${pose.pupilOffsetX * 3.5}px, ${pose.pupilOffsetY * 2.8}px)`;
+      for (const pupil of this.pupils) pupil.style.transform = gaze;
+    }
+    for (const [kind, el] of this.mouths) show(el, kind === pose.mouthType);
+    // The typing laptop shows beside whatever else is worn.
+    const laptop = pose.typingLaptop ? `laptop_${pose.typingLaptop}` : null;
+    for (const [key, el] of this.accessories) {
+      show(el, key === pose.accessory || key === laptop);
+    }
+  }
+}
+
+function show(el: SVGElement, visible: boolean): void {
+  el.style.display = visible ? "inline" : "none";
+}

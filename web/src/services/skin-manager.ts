@@ -1,0 +1,84 @@
+import { readKey, writeKey } from "../app/page-storage";
+import { SKIN_COLOR_PROPERTIES, SkinPresets, type PetSkin, type SkinColors } from "./skin-presets";
+
+export const SKIN_STORAGE_KEY = "pelko_selected_skin";
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/**
+ * Keeps of an outside skin record only what the page can use: text fields and
+ * colour texts under the known keys. Answers null for a record without a
+ * `colors` object.
+ */
+function sanitizeSkin(record: unknown): PetSkin | null {
+  if (!isPlainObject(record) || !isPlainObject(record.colors)) return null;
+  const text = (value: unknown) => (typeof value === "string" ? value : "");
+  const colors: SkinColors = {};
+  for (const [key] of SKIN_COLOR_PROPERTIES) {
+    const value = record.colors[key];
+    if (typeof value === "string") colors[key] = value;
+  }
+  return {
+    id: text(record.id),
+    name: text(record.name),
+    author: text(record.author),
+    version: text(record.version),
+    type: record.type === "spritesheet" ? "spritesheet" : "svg",
+    colors,
+  };
+}
+
+/** Applies the pet's colour skin to the root element's `--pet-*` properties. */
+export class SkinManager {
+  private currentSkin: PetSkin = SkinPresets[0];
+
+  constructor(
+    private readonly root: HTMLElement | null,
+    private readonly storage: Storage | null,
+  ) {
+    const storedId = readKey(storage, SKIN_STORAGE_KEY);
+    const chosen = SkinPresets.find((skin) => skin.id === storedId) ?? SkinPresets[0];
+    this.applySkin(chosen, false);
+  }
+
+  getPresets(): readonly PetSkin[] {
+    return SkinPresets;
+  }
+
+  getCurrentSkin(): PetSkin {
+    return this.currentSkin;
+  }
+
+  /** Applies and remembers a built-in skin; null, with nothing changed, for an unknown id. */
+  selectSkin(id: string): PetSkin | null {
+    const skin = SkinPresets.find((preset) => preset.id === id);
+    if (!skin) return null;
+    this.applySkin(skin, true);
+    return skin;
+  }
+
+  applySkin(skin: PetSkin, persist = true): void {
+    this.currentSkin = skin;
+    // A record without an id is applied but not remembered.
+    if (persist && skin.id) writeKey(this.storage, SKIN_STORAGE_KEY, skin.id);
+    if (!this.root) return;
+    for (const [key, property] of SKIN_COLOR_PROPERTIES) {
+      const value = skin.colors[key];
+      // A colour the skin leaves out keeps whatever is shown now.
+      if (value) this.root.style.setProperty(property, value);
+    }
+  }
+
+  /**
+   * Applies a skin record from outside the page (already parsed JSON). A
+   * record without a `colors` object is refused: answers null and changes
+   * nothing. Only text colours under the known keys are applied.
+   */
+  loadFromJson(record: unknown): PetSkin | null {
+    const skin = sanitizeSkin(record);
+    if (skin) this.applySkin(skin, true);
+    return skin;
+  }
+}

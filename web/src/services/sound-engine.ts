@@ -1,0 +1,2 @@
+/** The page's chirps and chimes. Not built yet. */
+export class SoundEngine {}

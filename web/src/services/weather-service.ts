@@ -1,0 +1,4 @@
+/** The weather read-out's data. Not built yet. */
+export class WeatherService {
+  constructor(readonly storage: Storage | null) {}
+}

@@ -1,0 +1,140 @@
+// Serves the built page and drives it in Debian's Chromium.
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, normalize, resolve } from "node:path";
+import { chromium } from "playwright-core";
+
+const DIST = resolve(import.meta.dirname, "../../dist");
+
+const CONTENT_TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".json": "application/json",
+};
+
+// The page's own policy: no inline script may run.
+const CSP = [
+  "default-src 'self'",
+  "script-src 'self'",
+  "style-src 'self' 'unsafe-inline'",
+  "img-src 'self' data: blob:",
+  "media-src 'self' data: blob:",
+  "font-src 'self' data:",
+  "connect-src 'self'",
+  "object-src 'none'",
+  "base-uri 'none'",
+  "frame-src 'none'",
+  "form-action 'none'",
+].join("; ");
+
+/** Like the native host's asset table: an unknown path yields the page. */
+function resolveAsset(path) {
+  const file = normalize(join(DIST, path));
+  if (file.startsWith(DIST + "/") && existsSync(file) && statSync(file).isFile()) return file;
+  return join(DIST, "index.html");
+}
+
+/** Serves dist/ on a free local port; resolves to { url, close }. */
+export async function serveDist() {
+  statSync(join(DIST, "index.html")); // the page must be built first
+  const server = createServer((req, res) => {
+    const file = resolveAsset(new URL(req.url, "http://localhost").pathname);
+    const headers = { "Content-Type": CONTENT_TYPES[extname(file)] ?? "application/octet-stream" };
+    if (extname(file) === ".html") headers["Content-Security-Policy"] = CSP;
+    res.writeHead(200, headers).end(readFileSync(file));
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((done) => server.close(done)),
+  };
+}
+
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), "pelko-chromium-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    viewport: { width: 1280, height: 760 },
+    args: [
+      "--headless",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+  return {
+    context,
+    close: async () => {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * A stand-in for the native host: records every command, answers the few the
+ * page needs at start, and lets a test push back-end events.
+ */
+export function installMockHost() {
+  const answers = {
+    get_work_area: { x: 0, y: 0, width: 1280, height: 760, scale_factor: 1 },
+    set_hit_regions: null,
+    set_app_mode: null,
+    set_window_ignore_list: null,
+  };
+  window.__mockCalls = [];
+  const listeners = new Map();
+  window.__PELKO_INTERNALS__ = {};
+  window.__PELKO__ = {
+    core: {
+      invoke: async (cmd, args) => {
+        window.__mockCalls.push({ cmd, args });
+        if (!(cmd in answers)) throw `Command ${cmd} not found`;
+        return answers[cmd];
+      },
+    },
+    event: {
+      listen: async (name, cb) => {
+        if (!listeners.has(name)) listeners.set(name, new Set());
+        listeners.get(name).add(cb);
+        return () => listeners.get(name).delete(cb);
+      },
+      emit: async (name, payload) => {
+        for (const cb of listeners.get(name) ?? []) cb({ event: name, payload });
+      },
+    },
+  };
+}
+
+/** Opens the page and collects console errors and uncaught exceptions. */
+export async function openPage(context, url, { mockHost }) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("console", (msg) => {
+    if (msg.type() === "error") errors.push(msg.text());
+  });
+  page.on("pageerror", (error) => errors.push(String(error)));
+  if (mockHost) await page.addInitScript(installMockHost);
+  await page.goto(url);
+  await page.waitForFunction(() => window.pelko !== undefined);
+  return { page, errors };
+}
+
+/** Waits for `n` animation frames in the page. */
+export function frames(page, n = 2) {
+  return page.evaluate(
+    (count) =>
+      new Promise((done) => {
+        const step = (left) => (left === 0 ? done() : requestAnimationFrame(() => step(left - 1)));
+        step(count);
+      }),
+    n,
+  );
+}

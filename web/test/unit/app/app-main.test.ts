@@ -1,0 +1,159 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { AppMain } from "../../../src/app/app-main";
+import { computeGroundY } from "../../../src/app/ground";
+import { createPageServices, type PageServices } from "../../../src/app/page-services";
+import { installFakeHost as installHost } from "../fake-host";
+import { manualFrames } from "./manual-frames";
+
+let frames: ReturnType<typeof manualFrames>;
+
+function freshPage() {
+  document.body.className = "";
+  document.body.innerHTML =
+    '<div id="island-viewport" class="island-viewport"></div><div id="free-viewport"></div>';
+  document.documentElement.removeAttribute("style");
+  frames = manualFrames();
+}
+
+function boot(services: PageServices = createPageServices({ win: window, storage: localStorage })) {
+  return new AppMain(services, { win: window, frames: frames.source, storage: localStorage });
+}
+
+beforeEach(() => {
+  localStorage.clear();
+  freshPage();
+});
+
+afterEach(() => {
+  delete window.__PELKO__;
+  delete window.pelko;
+});
+
+describe("page start-up", () => {
+  it("colours the pet from the stored skin before the pets are built", () => {
+    localStorage.setItem("pelko_selected_skin", "sakura-pink");
+    createPageServices({ win: window, storage: localStorage });
+    expect(document.documentElement.style.getPropertyValue("--pet-body")).toBe("#FBCFE8");
+  });
+
+  it("a bus event sent while the services load never reaches the application object", () => {
+    const services = createPageServices({ win: window, storage: localStorage });
+    services.eventBus.emit("pet:action", { type: "state", payload: "sleep" });
+    const app = boot(services);
+    expect(app.islandAnimController.getStateName()).toBe("idle");
+    services.eventBus.emit("pet:action", { type: "state", payload: "sleep" });
+    expect(app.islandAnimController.getStateName()).toBe("sleep");
+  });
+
+  it("puts the pill pet in the island and the hidden free pet on the desktop layer", () => {
+    const app = boot();
+    const pill = document.querySelector("#island-viewport .pelko-island");
+    expect(pill?.contains(app.islandPetRenderer.container)).toBe(true);
+    expect(app.freePetRenderer.container.parentElement?.id).toBe("free-viewport");
+    expect(app.freePetRenderer.container.style.display).toBe("none");
+    expect(window.pelko?.island.getState()).toBe("idle");
+    expect(window.pelko?.pet.getLocation()).toBe("inIsland");
+  });
+});
+
+describe("ground line", () => {
+  it.each([
+    [864, 1040, 1.25, 672],
+    [200, 1040, 1.25, 100],
+    [864, 1040, 0, 704],
+    [864, undefined, undefined, 704],
+    [150, undefined, undefined, 100],
+  ])("page %i high, work area %s at scale %s: %i", (page, height, scale, expected) => {
+    expect(computeGroundY(page, height, scale)).toBe(expected);
+  });
+});
+
+describe("pet state requests", () => {
+  it("go to the pet that is shown, and malformed ones change nothing", () => {
+    const app = boot();
+    const bus = app.services.eventBus;
+    bus.emit("pet:action", { type: "state", payload: "think" });
+    expect(app.islandAnimController.getStateName()).toBe("think");
+
+    window.pelko?.app.setMode("free");
+    bus.emit("pet:action", { type: "state", payload: "dance" });
+    expect(app.freeAnimController.getStateName()).toBe("dance");
+    expect(window.pelko?.pet.getState()).toBe("dance");
+
+    for (const bad of [{ type: "state", payload: 3 }, { type: "mood", payload: "sleep" }, null]) {
+      bus.emit("pet:action", bad as never);
+    }
+    expect(app.freeAnimController.getStateName()).toBe("dance");
+    expect(app.islandAnimController.getStateName()).not.toBe("sleep");
+  });
+
+  it("the island's setContent switches the island and its pet", () => {
+    const app = boot();
+    window.pelko?.island.setContent("timer");
+    expect(window.pelko?.island.getState()).toBe("timer");
+    expect(app.islandAnimController.getStateName()).toBe("headphones-focus");
+  });
+});
+
+describe("mode", () => {
+  it("a toggle during the flight back changes nothing; the flight ends in the island", () => {
+    const host = installHost();
+    const app = boot();
+    window.pelko?.app.setMode("free");
+    expect(host.invoke).toHaveBeenCalledWith("set_app_mode", { mode: "free" });
+    frames.step();
+    app.toggleMode();
+    expect(app.petLocation).toBe("entering");
+    app.toggleMode();
+    expect(app.petLocation).toBe("entering");
+    for (let i = 0; i < 20; i++) frames.step(20);
+    expect(app.petLocation).toBe("inIsland");
+    expect(app.currentMode).toBe("island");
+    expect(app.freePetRenderer.container.style.display).toBe("none");
+    expect(host.invoke).toHaveBeenLastCalledWith("set_app_mode", { mode: "island" });
+  });
+
+  it("follows the back end's mode events", async () => {
+    const host = installHost();
+    const app = boot();
+    await Promise.resolve();
+    host.push("request-mode", "free");
+    expect(app.petLocation).toBe("free");
+    host.push("hotkey-triggered", "toggle-mode");
+    expect(app.petLocation).toBe("entering");
+  });
+});
+
+describe("window ignore list", () => {
+  it.each([
+    ["  Foo.EXE ,, bar ", ["foo.exe", "bar"]],
+    [" , ,", []],
+    ["", undefined],
+    [null, undefined],
+  ])("stored %j sends %j", (stored, expected) => {
+    if (stored !== null) localStorage.setItem("pelko_window_ignore_list", stored);
+    const host = installHost();
+    boot();
+    const sent = host.invoke.mock.calls.filter(([cmd]) => cmd === "set_window_ignore_list");
+    expect(sent.map(([, args]) => (args as { list: string[] }).list)).toEqual(
+      expected === undefined ? [] : [expected],
+    );
+  });
+});
+
+describe("full-screen auto-hide", () => {
+  it("hides both layers only while auto-hide is on and a full-screen app is in front", async () => {
+    localStorage.setItem("pelko_fullscreen_autohide", "off");
+    const host = installHost();
+    const app = boot();
+    await Promise.resolve();
+    const hidden = () => document.body.classList.contains("fullscreen-hidden");
+
+    host.push("fullscreen-changed", true);
+    expect(hidden()).toBe(false);
+    app.services.eventBus.emit("settings:fullscreen-autohide-changed", true);
+    expect(hidden()).toBe(true);
+    host.push("fullscreen-changed", false);
+    expect(hidden()).toBe(false);
+  });
+});

@@ -1,0 +1,21 @@
+import type { FrameSource } from "../../../src/app/frame-source";
+
+/** A frame source that advances only when the test steps it. */
+export function manualFrames() {
+  let now = 1000;
+  let queue: ((timeMs: number) => void)[] = [];
+  const source: FrameSource = {
+    requestFrame: (callback) => void queue.push(callback),
+    now: () => now,
+  };
+  return {
+    source,
+    /** Moves the clock on by `ms` and runs the frames that were requested. */
+    step(ms = 16) {
+      now += ms;
+      const due = queue;
+      queue = [];
+      for (const callback of due) callback(now);
+    },
+  };
+}

@@ -1,0 +1,29 @@
+import { vi } from "vitest";
+import type { HostEvent, PelkoHost } from "../../src/bridge/host";
+
+/**
+ * Installs a stand-in for the native host on `window`. Commands answer from
+ * `answers` (null when absent; an Error rejects with its message, as the host
+ * rejects with a text); `push` delivers a back-end event.
+ */
+export function installFakeHost(answers: Record<string, unknown> = {}) {
+  const invoke = vi.fn(async (cmd: string, _args?: object): Promise<unknown> => {
+    const answer = answers[cmd] ?? null;
+    if (answer instanceof Error) throw answer.message;
+    return answer;
+  });
+  const listeners = new Map<string, (e: HostEvent) => void>();
+  const push = (event: string, payload: unknown) => listeners.get(event)?.({ event, payload });
+  const host: PelkoHost = {
+    core: { invoke },
+    event: {
+      listen: async (name, cb) => {
+        listeners.set(name, cb);
+        return () => listeners.delete(name);
+      },
+      emit: async (name, payload) => push(name, payload),
+    },
+  };
+  window.__PELKO__ = host;
+  return { invoke, push };
+}
