@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
     out << "    {\"" << escape(keys[i]) << "\", {kAsset" << i << ", sizeof kAsset" << i << "}},\n";
   }
   out << "  };\n}\n\nstd::vector<std::string> embedded_script_hashes() {\n  return {\n";
-  for (const auto& hash : hashes) out << "    \"" << escape(hash) << "\",\n";
+  for (const auto& hash : hashes)
+    out << "    \"" << escape(hash) << "\",\n";
   out << "  };\n}\n\n}  // namespace pelko::shell\n";
 
   const fs::path output = argv[2];

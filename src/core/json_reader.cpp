@@ -4,15 +4,23 @@ namespace pelko {
 
 std::string describe_json_value(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return "unit value";
-    case Json::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+    case Json::value_t::null:
+      return "unit value";
+    case Json::value_t::boolean:
+      return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
-    case Json::value_t::number_float: return "floating point `" + value.dump() + "`";
-    case Json::value_t::string: return "string " + value.dump();
-    case Json::value_t::array: return "sequence";
-    case Json::value_t::object: return "map";
-    default: return "value";
+    case Json::value_t::number_unsigned:
+      return "integer `" + value.dump() + "`";
+    case Json::value_t::number_float:
+      return "floating point `" + value.dump() + "`";
+    case Json::value_t::string:
+      return "string " + value.dump();
+    case Json::value_t::array:
+      return "sequence";
+    case Json::value_t::object:
+      return "map";
+    default:
+      return "value";
   }
 }
 
@@ -24,8 +32,7 @@ std::string invalid_value_text(const Json& value, std::string_view expected) {
   return "invalid value: " + describe_json_value(value) + ", expected " + std::string(expected);
 }
 
-StructReader::StructReader(const Json& value, std::string_view struct_name,
-                           std::size_t field_count)
+StructReader::StructReader(const Json& value, std::string_view struct_name, std::size_t field_count)
     : value_(value) {
   const std::string expected = "struct " + std::string(struct_name);
   if (value.is_array()) {
@@ -33,8 +40,8 @@ StructReader::StructReader(const Json& value, std::string_view struct_name,
       shape_error_ = "invalid length " + std::to_string(value.size()) + ", expected " + expected +
                      " with " + std::to_string(field_count) + " elements";
     } else if (value.size() > field_count) {
-      shape_error_ = "invalid length " + std::to_string(value.size()) +
-                     ", expected fewer elements in array";
+      shape_error_ =
+          "invalid length " + std::to_string(value.size()) + ", expected fewer elements in array";
     }
   } else if (!value.is_object()) {
     shape_error_ = invalid_type_text(value, expected);

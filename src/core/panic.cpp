@@ -64,9 +64,13 @@ void set_panic_hook(PanicHook hook) {
   hook_slot() = std::move(hook);
 }
 
-void mark_main_thread() { main_thread_slot() = std::this_thread::get_id(); }
+void mark_main_thread() {
+  main_thread_slot() = std::this_thread::get_id();
+}
 
-bool on_main_thread() { return main_thread_slot() == std::this_thread::get_id(); }
+bool on_main_thread() {
+  return main_thread_slot() == std::this_thread::get_id();
+}
 
 void panic(std::string message, std::source_location location) {
   run_hook(PanicInfo{std::move(message), location});
@@ -89,12 +93,24 @@ std::string quote_text(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char buffer[12];
@@ -139,7 +155,8 @@ std::string capture_backtrace() {
   char** symbols = ::backtrace_symbols(frames, count);
   if (symbols == nullptr) return "<unavailable>";
   std::ostringstream out;
-  for (int i = 0; i < count; ++i) out << "\n  " << i << ": " << symbols[i];
+  for (int i = 0; i < count; ++i)
+    out << "\n  " << i << ": " << symbols[i];
   std::free(symbols);
   return out.str();
 }

@@ -18,8 +18,8 @@ UChar32 next_code_point(std::string_view text, int32_t& i) {
 }
 
 std::string map_case(std::string_view text, bool upper) {
-  icu::UnicodeString unicode =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   if (upper) {
     unicode.toUpper(icu::Locale::getRoot());
   } else {
@@ -87,14 +87,19 @@ std::string_view trim_unicode(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-std::string to_lower_full(std::string_view text) { return map_case(text, false); }
-std::string to_upper_full(std::string_view text) { return map_case(text, true); }
+std::string to_lower_full(std::string_view text) {
+  return map_case(text, false);
+}
+std::string to_upper_full(std::string_view text) {
+  return map_case(text, true);
+}
 
 std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
   if (text.size() <= max_bytes) return text;
   std::size_t end = max_bytes;
   // Step back over continuation bytes so the cut never splits a character.
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    --end;
   return text.substr(0, end);
 }
 

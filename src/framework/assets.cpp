@@ -67,7 +67,8 @@ std::string AssetTable::csp_with_hashes(std::string_view csp) const {
   std::string out(csp);
   if (script_hashes_.empty()) return out;
   std::string hashes;
-  for (const auto& hash : script_hashes_) hashes += " " + hash;
+  for (const auto& hash : script_hashes_)
+    hashes += " " + hash;
   const std::string directive = "script-src";
   auto at = out.find(directive);
   if (at == std::string::npos) return out + "; " + directive + hashes;

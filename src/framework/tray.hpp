@@ -9,7 +9,9 @@ namespace pelko::framework {
 struct TrayMenuEntry {
   std::optional<std::string> id;  // none: a separator
   std::string text;
-  static TrayMenuEntry item(std::string id, std::string text) { return {std::move(id), std::move(text)}; }
+  static TrayMenuEntry item(std::string id, std::string text) {
+    return {std::move(id), std::move(text)};
+  }
   static TrayMenuEntry separator() { return {std::nullopt, {}}; }
 };
 

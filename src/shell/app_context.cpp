@@ -46,14 +46,10 @@ framework::AppContext build_app_context() {
        "core:tray:default"}};
 
   return framework::AppContext{
-      "Pelko",
-      "0.2.4",
-      kIdentifier,
-      "Pelko, a living desktop pet with an island widget",
-      {main},
-      page_csp(),
-      {capability},
-      framework::AssetTable(embedded_assets(), embedded_script_hashes()),
+      "Pelko",        "0.2.4",
+      kIdentifier,    "Pelko, a living desktop pet with an island widget",
+      {main},         page_csp(),
+      {capability},   framework::AssetTable(embedded_assets(), embedded_script_hashes()),
       app_icon_png(),
   };
 }

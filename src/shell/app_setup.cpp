@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "shell/click_through.hpp"
 #include "shell/data_dir.hpp"
 
 namespace pelko::shell {
@@ -20,7 +21,8 @@ void place_main_window(framework::Window& window) {
 }
 
 Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_regions,
-                         SharedHitRegions poller_hit_regions, SharedAppMode app_mode) {
+                         SharedHitRegions poller_hit_regions, SharedAppMode app_mode,
+                         std::shared_ptr<Desktop> desktop) {
   const auto data_dir = choose_data_dir(app.host().app_local_data_dir(), app.host().app_data_dir(),
                                         std::getenv("LOCALAPPDATA"));
   std::error_code ignored;
@@ -29,7 +31,7 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
   app.manage(std::make_shared<AppState>(AppState{std::move(hit_regions), std::move(app_mode)}));
 
   if (auto window = app.get_window("main")) place_main_window(*window);
-  (void)poller_hit_regions;
+  start_click_through_poller(app, std::move(poller_hit_regions), std::move(desktop));
   return {};
 }
 

@@ -2,6 +2,7 @@
 #include "core/expected.hpp"
 #include "framework/app_handle.hpp"
 #include "shell/app_state.hpp"
+#include "shell/desktop.hpp"
 
 namespace pelko::shell {
 
@@ -9,7 +10,8 @@ namespace pelko::shell {
 // `main` exists: data directory, store, managers, background threads, shared
 // state, tray, window placement, click-through.
 Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_regions,
-                         SharedHitRegions poller_hit_regions, SharedAppMode app_mode);
+                         SharedHitRegions poller_hit_regions, SharedAppMode app_mode,
+                         std::shared_ptr<Desktop> desktop);
 
 // Puts the window over the primary monitor, on top and click-through, and
 // shows it; with no primary monitor it is only shown.

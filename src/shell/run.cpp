@@ -11,6 +11,7 @@
 #include "framework/app.hpp"
 #include "shell/app_context.hpp"
 #include "shell/app_setup.hpp"
+#include "shell/ipc_dispatcher.hpp"
 #include "shell/startup_log.hpp"
 #include "shell/window_events.hpp"
 
@@ -31,12 +32,12 @@ bool has_argument(int argc, char** argv, std::string_view wanted) {
 void run(int argc, char** argv) {
   auto hit_regions = std::make_shared<PoisonMutex<HitRegionMap>>();
   auto app_mode = std::make_shared<PoisonMutex<std::string>>(std::string("island"));
+  auto desktop = make_x11_desktop();
 
   framework::AppBuilder builder;
-  builder
-      .invoke_handler([](const framework::AppHandle&, framework::Invocation&) { return false; })
-      .setup([hit_regions, app_mode](const framework::AppHandle& app) {
-        return app_setup(app, hit_regions, hit_regions, app_mode);
+  builder.invoke_handler(IpcDispatcher(ShellServices{desktop}))
+      .setup([hit_regions, app_mode, desktop](const framework::AppHandle& app) {
+        return app_setup(app, hit_regions, hit_regions, app_mode, desktop);
       })
       .on_window_event(on_main_window_event)
       .automation(has_argument(argc, argv, "--automation"));

@@ -84,7 +84,8 @@ class FakeHost : public framework::AppHost {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, timeout, [&] {
       std::size_t seen = 0;
-      for (const auto& event : events_) seen += event.name == name;
+      for (const auto& event : events_)
+        seen += event.name == name;
       return seen >= count;
     });
     std::vector<EmittedEvent> out;

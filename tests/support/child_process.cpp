@@ -32,7 +32,8 @@ ChildProcess::ChildProcess(std::vector<std::string> argv,
       }
     }
     std::vector<char*> args;
-    for (auto& arg : argv) args.push_back(arg.data());
+    for (auto& arg : argv)
+      args.push_back(arg.data());
     args.push_back(nullptr);
     ::execv(args[0], args.data());
     ::_exit(127);

@@ -8,7 +8,16 @@
 
 namespace pelko::testing {
 
-X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {}
+namespace {
+// Windows come and go while a test looks at them; their errors are expected.
+int ignore_errors(Display*, XErrorEvent*) {
+  return 0;
+}
+}  // namespace
+
+X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {
+  XSetErrorHandler(ignore_errors);
+}
 
 X11Probe::~X11Probe() {
   if (display_ != nullptr) XCloseDisplay(display_);
@@ -17,7 +26,8 @@ X11Probe::~X11Probe() {
 std::optional<::Window> X11Probe::wait_for_window(const std::string& name,
                                                   std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::function<std::optional<::Window>(::Window)> search = [&](::Window parent) -> std::optional<::Window> {
+  std::function<std::optional<::Window>(::Window)> search =
+      [&](::Window parent) -> std::optional<::Window> {
     ::Window root_return, parent_return;
     ::Window* children = nullptr;
     unsigned count = 0;
@@ -72,7 +82,8 @@ std::vector<long> X11Probe::cardinals(::Window window, const std::string& proper
   unsigned long count, after;
   unsigned char* data = nullptr;
   if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0, 64,
-                         False, AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+                         False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success &&
       data != nullptr) {
     auto* values = reinterpret_cast<long*>(data);
     out.assign(values, values + count);
@@ -104,10 +115,10 @@ std::pair<int, int> X11Probe::position(::Window window) {
   XSetWindowAttributes attrs{};
   attrs.background_pixel = color.pixel;
   attrs.override_redirect = True;  // no frame, no placement by the window manager
-  ::Window window = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0,
-                                  DisplayWidth(display_, screen), DisplayHeight(display_, screen), 0,
-                                  CopyFromParent, InputOutput, CopyFromParent,
-                                  CWBackPixel | CWOverrideRedirect, &attrs);
+  ::Window window =
+      XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, DisplayWidth(display_, screen),
+                    DisplayHeight(display_, screen), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWBackPixel | CWOverrideRedirect, &attrs);
   XMapWindow(display_, window);
   XLowerWindow(display_, window);
   XSync(display_, False);

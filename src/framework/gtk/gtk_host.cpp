@@ -61,8 +61,8 @@ void GtkHost::create_windows(const AppHandle& app) {
       gtk_widget_set_app_paintable(widget, TRUE);
     }
     if (!context_.icon_png.empty()) {
-      GInputStream* stream =
-          g_memory_input_stream_new_from_data(context_.icon_png.data(), context_.icon_png.size(), nullptr);
+      GInputStream* stream = g_memory_input_stream_new_from_data(context_.icon_png.data(),
+                                                                 context_.icon_png.size(), nullptr);
       if (GdkPixbuf* icon = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) {
         gtk_window_set_icon(window, icon);
         g_object_unref(icon);
@@ -76,14 +76,13 @@ void GtkHost::create_windows(const AppHandle& app) {
     gtk_container_add(GTK_CONTAINER(widget), page->widget());
 
     auto* signal_data = new WindowSignalData{this, app, config.label};
-    g_signal_connect_data(
-        widget, "delete-event",
-        G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-          auto* d = static_cast<WindowSignalData*>(data);
-          d->host->on_window_event(d->app, d->label, CloseRequested{});
-          return FALSE;  // let GTK go on closing the window
-        }),
-        signal_data, nullptr, GConnectFlags(0));
+    g_signal_connect_data(widget, "delete-event",
+                          G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                            auto* d = static_cast<WindowSignalData*>(data);
+                            d->host->on_window_event(d->app, d->label, CloseRequested{});
+                            return FALSE;  // let GTK go on closing the window
+                          }),
+                          signal_data, nullptr, GConnectFlags(0));
     g_signal_connect_data(
         widget, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
           auto* d = static_cast<WindowSignalData*>(data);
@@ -115,13 +114,14 @@ std::shared_ptr<Window> GtkHost::get_window(std::string_view label) {
 }
 
 Expected<void> GtkHost::emit_serialized(std::string_view name, std::string payload_json) {
-  post_to_main([self = shared_from_this(), name = std::string(name),
-                payload = std::move(payload_json)] {
-    std::lock_guard lock(self->windows_mutex_);
-    for (auto& [label, entry] : self->windows_) {
-      if (entry.page && entry.window->widget() != nullptr) entry.page->deliver_event(name, payload);
-    }
-  });
+  post_to_main(
+      [self = shared_from_this(), name = std::string(name), payload = std::move(payload_json)] {
+        std::lock_guard lock(self->windows_mutex_);
+        for (auto& [label, entry] : self->windows_) {
+          if (entry.page && entry.window->widget() != nullptr)
+            entry.page->deliver_event(name, payload);
+        }
+      });
   return {};
 }
 
@@ -138,10 +138,14 @@ void GtkHost::exit(int code) {
         if (entry.window->widget() != nullptr) widgets.push_back(entry.window->widget());
       }
     }
-    for (GtkWidget* widget : widgets) gtk_widget_hide(widget);
-    g_timeout_add(kExitFlushMs, +[](gpointer data) -> gboolean {
-      _exit(static_cast<int>(reinterpret_cast<intptr_t>(data)));
-    }, reinterpret_cast<gpointer>(static_cast<intptr_t>(code)));
+    for (GtkWidget* widget : widgets)
+      gtk_widget_hide(widget);
+    g_timeout_add(
+        kExitFlushMs,
+        +[](gpointer data) -> gboolean {
+          _exit(static_cast<int>(reinterpret_cast<intptr_t>(data)));
+        },
+        reinterpret_cast<gpointer>(static_cast<intptr_t>(code)));
   });
 }
 
@@ -151,9 +155,13 @@ std::optional<std::filesystem::path> GtkHost::app_local_data_dir() {
   return *base / context_.identifier;
 }
 
-std::optional<std::filesystem::path> GtkHost::app_data_dir() { return app_local_data_dir(); }
+std::optional<std::filesystem::path> GtkHost::app_data_dir() {
+  return app_local_data_dir();
+}
 
-Expected<void> GtkHost::create_tray(TraySpec) { return fail("no tray available"); }
+Expected<void> GtkHost::create_tray(TraySpec) {
+  return fail("no tray available");
+}
 
 void GtkHost::dispatch(const AppHandle& app, Invocation invocation) {
   const std::string command = invocation.command;

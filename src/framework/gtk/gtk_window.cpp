@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kWindowGone = "the window no longer exists";
 
-int scale_of(GtkWidget* window) { return std::max(1, gtk_widget_get_scale_factor(window)); }
+int scale_of(GtkWidget* window) {
+  return std::max(1, gtk_widget_get_scale_factor(window));
+}
 
 Display* x_display() {
   GdkDisplay* display = gdk_display_get_default();
@@ -40,7 +42,9 @@ GtkMainWindow::GtkMainWindow(std::string label, GtkWidget* window)
 
 GtkMainWindow::~GtkMainWindow() = default;
 
-void GtkMainWindow::forget_widget() { window_ = nullptr; }
+void GtkMainWindow::forget_widget() {
+  window_ = nullptr;
+}
 
 void GtkMainWindow::on_map(GtkWidget*, gpointer self) {
   // Some window managers reset the input shape when they map a window.
@@ -198,7 +202,8 @@ Expected<std::vector<Monitor>> GtkMainWindow::available_monitors() {
     auto monitors = read_x_monitors();
     if (!monitors) return fail(monitors.error());
     std::vector<Monitor> out;
-    for (const auto& monitor : *monitors) out.push_back(to_monitor(monitor, scale_of(window_)));
+    for (const auto& monitor : *monitors)
+      out.push_back(to_monitor(monitor, scale_of(window_)));
     return out;
   });
 }

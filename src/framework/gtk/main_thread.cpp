@@ -13,11 +13,15 @@ gboolean run_posted(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void destroy_posted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+void destroy_posted(gpointer data) {
+  delete static_cast<std::function<void()>*>(data);
+}
 
 }  // namespace
 
-bool is_main_thread() { return on_main_thread(); }
+bool is_main_thread() {
+  return on_main_thread();
+}
 
 void post_to_main(std::function<void()> work) {
   g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new std::function<void()>(std::move(work)),

@@ -65,8 +65,8 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
   webkit_user_script_unref(script);
   g_signal_connect(content_manager_, "script-message-with-reply-received::pelko",
                    G_CALLBACK(&PageView::on_message), this);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_,
-                                                                         "pelko", nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_, "pelko",
+                                                                         nullptr);
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, g_getenv("PELKO_DEVTOOLS") != nullptr);
@@ -91,13 +91,15 @@ PageView::~PageView() {
   if (web_context_ != nullptr) g_object_unref(web_context_);
 }
 
-void PageView::load() { webkit_web_view_load_uri(view_, start_url_.c_str()); }
+void PageView::load() {
+  webkit_web_view_load_uri(view_, start_url_.c_str());
+}
 
 void PageView::deliver_event(const std::string& name, const std::string& payload_json) {
   const std::string name_json = Json(name).dump(-1, ' ', false, Json::error_handler_t::replace);
   const std::string script = event_delivery_script(name_json, payload_json);
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
 }
 
 bool PageView::view_on_app_origin() const {

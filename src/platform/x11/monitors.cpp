@@ -7,18 +7,6 @@
 #include "core/text.hpp"
 
 namespace pelko::platform::x11 {
-namespace {
-
-long overlap(const MonitorRect& m, int x, int y, unsigned width, unsigned height) {
-  const long left = std::max<long>(m.x, x);
-  const long top = std::max<long>(m.y, y);
-  const long right = std::min<long>(long(m.x) + m.width, long(x) + width);
-  const long bottom = std::min<long>(long(m.y) + m.height, long(y) + height);
-  if (right <= left || bottom <= top) return 0;
-  return (right - left) * (bottom - top);
-}
-
-}  // namespace
 
 std::vector<MonitorRect> read_monitors(Display* display) {
   std::vector<MonitorRect> out;
@@ -51,38 +39,8 @@ std::vector<MonitorRect> read_monitors(Display* display) {
                               static_cast<unsigned>(DisplayWidth(display, screen)),
                               static_cast<unsigned>(DisplayHeight(display, screen)), false});
   }
-  const bool any_primary =
-      std::any_of(out.begin(), out.end(), [](const MonitorRect& m) { return m.primary; });
-  if (!any_primary) {
-    for (auto& monitor : out) {
-      if (overlap(monitor, 0, 0, 1, 1) > 0) {
-        monitor.primary = true;
-        break;
-      }
-    }
-  }
+  mark_origin_primary_if_none(out);
   return out;
-}
-
-std::optional<MonitorRect> primary_of(const std::vector<MonitorRect>& monitors) {
-  for (const auto& monitor : monitors) {
-    if (monitor.primary) return monitor;
-  }
-  return std::nullopt;
-}
-
-std::optional<MonitorRect> monitor_for_rect(const std::vector<MonitorRect>& monitors, int x, int y,
-                                            unsigned width, unsigned height) {
-  std::optional<MonitorRect> best;
-  long best_area = 0;
-  for (const auto& monitor : monitors) {
-    const long area = overlap(monitor, x, y, std::max(width, 1u), std::max(height, 1u));
-    if (area > best_area) {
-      best_area = area;
-      best = monitor;
-    }
-  }
-  return best;
 }
 
 }  // namespace pelko::platform::x11

@@ -13,10 +13,10 @@ TEST(StartFailure, NoDisplayExits101WithThePanicReportInTheLog) {
   testing::TempDir tmp;
   const auto log = tmp.path() / "pelko_startup.log";
   std::ofstream(log) << "stale content";
-  testing::ChildProcess pelko({PELKO_BINARY, "--e2e"},
-                              {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
-                               {"TMPDIR", tmp.path().string()},
-                               {"XDG_DATA_HOME", tmp.path().string()}});
+  testing::ChildProcess pelko({PELKO_BINARY, "--e2e"}, {{"DISPLAY", std::nullopt},
+                                                        {"WAYLAND_DISPLAY", std::nullopt},
+                                                        {"TMPDIR", tmp.path().string()},
+                                                        {"XDG_DATA_HOME", tmp.path().string()}});
   EXPECT_EQ(pelko.wait_for_exit(20s), 101);
   std::ifstream in(log);
   const std::string content{std::istreambuf_iterator<char>(in), {}};

@@ -26,8 +26,8 @@ TEST(MainWindow, CoversThePrimaryMonitorUndecoratedOnTopAndSeeThrough) {
   x.create_backdrop(0x2a6b3c);
 
   TempDir data;
-  ChildProcess pelko({PELKO_BINARY, "--e2e"}, {{"XDG_DATA_HOME", data.path().string()},
-                                               {"TMPDIR", data.path().string()}});
+  ChildProcess pelko({PELKO_BINARY, "--e2e"},
+                     {{"XDG_DATA_HOME", data.path().string()}, {"TMPDIR", data.path().string()}});
   auto window = x.wait_for_window("Pelko", 20s);
   ASSERT_TRUE(window) << "no window named Pelko appeared";
 

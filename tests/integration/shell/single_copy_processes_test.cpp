@@ -26,7 +26,8 @@ TEST(SingleCopyProcesses, EndsExactlyTheCopiesByName) {
     children.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{copy, "60"}));
   }
   std::vector<pid_t> ours;
-  for (auto& child : children) ours.push_back(child->pid());
+  for (auto& child : children)
+    ours.push_back(child->pid());
 
   // Wait until every child shows its own name (after exec).
   auto listed = [&] {

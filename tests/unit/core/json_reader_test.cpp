@@ -38,7 +38,8 @@ TEST(JsonReader, ScalarMessages) {
        "invalid type: integer `1`, expected a string"},
       {outcome<std::vector<std::string>>("{}"), "invalid type: map, expected a sequence"},
   };
-  for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
+  for (const auto& [actual, expected] : cases)
+    EXPECT_EQ(actual, expected);
 }
 
 struct Pair {

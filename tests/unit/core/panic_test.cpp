@@ -12,11 +12,10 @@ namespace {
 TEST(PanicReport, DescriptionIsQuotedWithMessage) {
   PanicInfo info{"bad \"thing\"\\ here", std::source_location::current()};
   const std::string report = format_panic_report(info, "<frames>");
-  const std::string expected_first = "PANIC: \"panicked at " +
-                                     std::string(info.location.file_name()) + ":" +
-                                     std::to_string(info.location.line()) + ":" +
-                                     std::to_string(info.location.column()) +
-                                     ":\\nbad \\\"thing\\\"\\\\ here\"\n";
+  const std::string expected_first =
+      "PANIC: \"panicked at " + std::string(info.location.file_name()) + ":" +
+      std::to_string(info.location.line()) + ":" + std::to_string(info.location.column()) +
+      ":\\nbad \\\"thing\\\"\\\\ here\"\n";
   EXPECT_EQ(report.substr(0, expected_first.size()), expected_first);
   EXPECT_NE(report.find("\nLocation: "), std::string::npos);
   EXPECT_EQ(report.substr(report.size() - 20), "\nBacktrace: <frames>");

@@ -23,7 +23,9 @@ class Compressed {
   std::list<std::vector<std::uint8_t>> store_;
 };
 
-std::string as_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string as_text(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
 
 class AssetTableTest : public ::testing::Test {
  protected:

@@ -9,14 +9,10 @@ namespace {
 TEST(SingleCopy, OnlyExactNamesOfOtherProcessesAreEnded) {
   const pid_t own = 100;
   const std::vector<std::pair<ProcessEntry, bool>> cases = {
-      {{1, "pelko"}, true},
-      {{2, "PELKO.EXE"}, true},
-      {{3, "Pelko.exe"}, true},
-      {{4, "pelko-helper"}, false},
-      {{5, "pelko.exe.bak"}, false},
-      {{6, "mypelko"}, false},
-      {{7, " pelko"}, false},
-      {{8, "pelko.ex"}, false},
+      {{1, "pelko"}, true},          {{2, "PELKO.EXE"}, true},
+      {{3, "Pelko.exe"}, true},      {{4, "pelko-helper"}, false},
+      {{5, "pelko.exe.bak"}, false}, {{6, "mypelko"}, false},
+      {{7, " pelko"}, false},        {{8, "pelko.ex"}, false},
       {{own, "pelko"}, false},  // never the starting process itself
   };
   for (const auto& [entry, expected] : cases) {

@@ -1,0 +1,81 @@
+#include "shell/click_through.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "core/thread.hpp"
+
+namespace pelko::shell {
+
+bool any_region_contains(const std::vector<HitRect>& regions, double px, double py) {
+  for (const auto& rect : regions) {
+    if (rect.contains(px, py)) return true;
+  }
+  return false;
+}
+
+bool in_drag_zone(double px, double py, bool left_button_down,
+                  const std::function<std::optional<double>()>& logical_width) {
+  if (!(py <= kDragZoneHeight) || !(py >= 0) || !left_button_down) return false;
+  const auto width = logical_width();
+  return width && std::abs(px - *width * 0.5) <= kDragZoneHalfWidth;
+}
+
+ClickThroughPoller::ClickThroughPoller(framework::AppHandle app, SharedHitRegions hit_regions,
+                                       std::shared_ptr<Desktop> desktop)
+    : app_(std::move(app)), hit_regions_(std::move(hit_regions)), desktop_(std::move(desktop)) {}
+
+bool ClickThroughPoller::regions_contain(double px, double py) {
+  auto regions = hit_regions_->lock();
+  if (!regions) return false;  // a poisoned map counts as no regions
+  auto found = (*regions)->find("main");
+  return found != (*regions)->end() && any_region_contains(found->second, px, py);
+}
+
+void ClickThroughPoller::tick() {
+  const auto pointer = desktop_->pointer();
+  if (!pointer) return;
+  auto window = app_.get_window("main");
+  if (!window) return;
+  auto visible = window->is_visible();
+  if (!visible || !*visible) return;
+  const auto position = window->outer_position();
+  if (!position) return;
+  const auto scale = window->scale_factor();
+  if (!scale) return;
+
+  const double px = static_cast<double>(pointer->x - position->x) / *scale;
+  const double py = static_cast<double>(pointer->y - position->y) / *scale;
+  const bool inside = regions_contain(px, py);
+  const bool dragging = in_drag_zone(px, py, pointer->left_button_down, [&] {
+    auto size = window->outer_size();
+    return size ? std::optional<double>(size->width / *scale) : std::nullopt;
+  });
+  const bool ignore = !(inside || dragging);
+  if (ignore != ignoring_) {
+    (void)window->set_ignore_cursor_events(ignore);
+    ignoring_ = ignore;  // a failed switch is not retried
+  }
+}
+
+void start_click_through_poller(framework::AppHandle app, SharedHitRegions hit_regions,
+                                std::shared_ptr<Desktop> desktop) {
+  spawn_detached([poller = std::make_shared<ClickThroughPoller>(
+                      std::move(app), std::move(hit_regions), std::move(desktop))] {
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      poller->tick();
+    }
+  });
+}
+
+Expected<void> set_hit_regions(AppState& state, const std::string& window_label,
+                               std::vector<HitRect> regions) {
+  auto map = state.hit_regions->lock();
+  if (!map) return fail(map.error());
+  (**map)[window_label] = std::move(regions);
+  return {};
+}
+
+}  // namespace pelko::shell

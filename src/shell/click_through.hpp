@@ -1,0 +1,53 @@
+#pragma once
+// Whether the window lets the mouse through: everywhere except over the
+// rectangles the page registered and, while the left button is held, over the
+// band at the top centre where the island lives.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "framework/app_handle.hpp"
+#include "shell/app_state.hpp"
+#include "shell/desktop.hpp"
+#include "shell/hit_rect.hpp"
+
+namespace pelko::shell {
+
+inline constexpr double kDragZoneHeight = 110;
+inline constexpr double kDragZoneHalfWidth = 230;
+
+bool any_region_contains(const std::vector<HitRect>& regions, double px, double py);
+
+// The drag band; logical_width is read only when the other conditions hold,
+// and a failed read counts as outside.
+bool in_drag_zone(double px, double py, bool left_button_down,
+                  const std::function<std::optional<double>()>& logical_width);
+
+// One pass every 20 ms; it switches the window only when its answer changes.
+class ClickThroughPoller {
+ public:
+  ClickThroughPoller(framework::AppHandle app, SharedHitRegions hit_regions,
+                     std::shared_ptr<Desktop> desktop);
+
+  void tick();
+  bool window_ignores_mouse() const { return ignoring_; }
+
+ private:
+  bool regions_contain(double px, double py);
+
+  framework::AppHandle app_;
+  SharedHitRegions hit_regions_;
+  std::shared_ptr<Desktop> desktop_;
+  // Set-up has just switched the window to ignore the mouse.
+  bool ignoring_ = true;
+};
+
+void start_click_through_poller(framework::AppHandle app, SharedHitRegions hit_regions,
+                                std::shared_ptr<Desktop> desktop);
+
+// The command: replaces the whole list of one window's rectangles.
+Expected<void> set_hit_regions(AppState& state, const std::string& window_label,
+                               std::vector<HitRect> regions);
+
+}  // namespace pelko::shell

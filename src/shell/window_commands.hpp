@@ -1,0 +1,22 @@
+#pragma once
+// Commands about the screen and the window `main`.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/expected.hpp"
+#include "framework/app_handle.hpp"
+#include "shell/desktop.hpp"
+#include "shell/records.hpp"
+
+namespace pelko::shell {
+
+Expected<ScreenWorkArea> get_work_area(const framework::AppHandle& app, Desktop& desktop);
+std::vector<MonitorInfo> get_available_monitors(const framework::AppHandle& app);
+Expected<void> move_to_monitor(const framework::AppHandle& app, std::uint64_t monitor_index);
+// Logical pixels relative to the window, or screen pixels when the window
+// cannot be measured.
+Expected<std::array<double, 2>> get_cursor_pos(const framework::AppHandle& app, Desktop& desktop);
+void focus_main_window(const framework::AppHandle& app);
+
+}  // namespace pelko::shell

@@ -1,0 +1,23 @@
+#pragma once
+#include <optional>
+
+#include "shell/desktop.hpp"
+
+namespace pelko::testing {
+
+class FakeDesktop : public shell::Desktop {
+ public:
+  std::optional<platform::x11::PointerState> pointer() override { return pointer_state; }
+  std::optional<platform::x11::Rect> work_area_near(int x, int y) override {
+    asked_x = x;
+    asked_y = y;
+    return work_area;
+  }
+
+  std::optional<platform::x11::PointerState> pointer_state = platform::x11::PointerState{};
+  std::optional<platform::x11::Rect> work_area;
+  int asked_x = -1;
+  int asked_y = -1;
+};
+
+}  // namespace pelko::testing

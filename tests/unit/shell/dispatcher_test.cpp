@@ -1,0 +1,125 @@
+#include "shell/ipc_dispatcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "fakes/dispatch.hpp"
+#include "fakes/fake_desktop.hpp"
+#include "fakes/fake_host.hpp"
+#include "fakes/fake_window.hpp"
+#include "system_events/typing_pulse.hpp"
+
+namespace pelko::shell {
+namespace {
+
+using testing::dispatch;
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host->add_window(window);
+    app.manage(state);
+  }
+  testing::CallResult call(const std::string& name, const std::string& args = "{}") {
+    return dispatch(dispatcher, app, name, args);
+  }
+
+  std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
+  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
+  std::shared_ptr<testing::FakeWindow> window = std::make_shared<testing::FakeWindow>();
+  std::shared_ptr<testing::FakeDesktop> desktop = std::make_shared<testing::FakeDesktop>();
+  std::shared_ptr<AppState> state = std::make_shared<AppState>(
+      AppState{std::make_shared<PoisonMutex<HitRegionMap>>(),
+               std::make_shared<PoisonMutex<std::string>>(std::string("island"))});
+  IpcDispatcher dispatcher{ShellServices{desktop}};
+};
+
+TEST_F(DispatcherTest, OnlyExactNamesAreKnown) {
+  for (const char* name : {"Get_work_area", " get_work_area", "get_work_areaX", "get_work_are",
+                           "capture_context", "set_privacy_blocklist", "open_region_capture", ""}) {
+    auto result = call(name);
+    EXPECT_FALSE(result.handled) << name;  // the framework then rejects it as not found
+  }
+  EXPECT_TRUE(call("focus_main_window").handled);
+}
+
+TEST_F(DispatcherTest, ArgumentsAreDecodedWithTextsNamingCommandAndKey) {
+  window->monitors = {{"a", {0, 0}, {100, 100}, 1.0}};
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"move_to_monitor", "{}", "command `move_to_monitor` missing required key `monitorIndex`"},
+      {"move_to_monitor", R"({"monitorIndex": -1})",
+       "invalid args `monitorIndex` for command `move_to_monitor`: invalid value: integer `-1`, "
+       "expected u64"},
+      {"move_to_monitor", R"({"monitorIndex": 1})", "Invalid monitor index"},
+      {"move_to_monitor", R"({"monitorIndex": "0"})",
+       "invalid args `monitorIndex` for command `move_to_monitor`: invalid type: string \"0\", "
+       "expected u64"},
+      {"set_hit_regions", R"({"windowLabel": "main"})",
+       "command `set_hit_regions` missing required key `regions`"},
+      {"set_hit_regions", R"({"windowLabel": "main", "regions": [[1,2,3]]})",
+       "invalid args `regions` for command `set_hit_regions`: invalid length 3, expected struct "
+       "HitRect with 4 elements"},
+      {"set_typing_pulse_enabled", R"({"enabled": 1})",
+       "invalid args `enabled` for command `set_typing_pulse_enabled`: invalid type: integer `1`, "
+       "expected a boolean"},
+  };
+  for (const auto& [name, args, text] : cases) {
+    auto result = call(name, args);
+    EXPECT_TRUE(result.handled && result.answered);
+    EXPECT_FALSE(result.ok) << name << " " << args;
+    EXPECT_EQ(result.body, text);
+  }
+  EXPECT_TRUE(window->calls().empty()) << "a rejected call changes nothing";
+}
+
+TEST_F(DispatcherTest, ExtraKeysAndAStateKeyFromThePageAreIgnored) {
+  auto result = call("set_hit_regions",
+                     R"({"state": 1, "app": null, "windowLabel": "main", "extra": [],
+                         "regions": [{"x": 1, "y": 2, "width": 3, "height": 4}]})");
+  ASSERT_TRUE(result.ok) << result.body;
+  EXPECT_EQ(result.body, "null");
+  EXPECT_EQ((**state->hit_regions->lock())["main"].size(), 1u);
+
+  EXPECT_TRUE(call("set_typing_pulse_enabled", R"({"enabled": false, "x": 1})").ok);
+  EXPECT_FALSE(system_events::TYPING_PULSE_ENABLED.load());
+  EXPECT_TRUE(call("set_typing_pulse_enabled", R"({"enabled": true})").ok);
+  EXPECT_TRUE(system_events::TYPING_PULSE_ENABLED.load());
+}
+
+TEST_F(DispatcherTest, StateBeforeItIsRegisteredIsRefused) {
+  framework::AppHandle bare{host, std::make_shared<framework::ManagedState>()};
+  auto result =
+      dispatch(dispatcher, bare, "set_hit_regions", R"({"windowLabel": "main", "regions": []})");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.body, "state not managed for command `set_hit_regions`");
+}
+
+TEST(DispatcherTasks, TaskRowsRunOnTheRuntimeAndMayAnswerLater) {
+  static std::atomic<bool> release{false};
+  static const CommandRow rows[] = {
+      {"slow_task_command", RunsOn::Task,
+       [](CommandCall& call, ShellServices&) {
+         while (!release)
+           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         call.resolve(true);
+       }},
+      {"quick_main_command", RunsOn::MainThread,
+       [](CommandCall& call, ShellServices&) { call.resolve(1); }},
+  };
+  auto [app, host] = testing::make_fake_app();
+  IpcDispatcher dispatcher(ShellServices{}, rows);
+  std::promise<std::string> slow_answer;
+  framework::Invocation slow{
+      "slow_task_command", Json::object(),
+      framework::Responder([&](bool, std::string body) { slow_answer.set_value(body); })};
+  ASSERT_TRUE(dispatcher(app, slow));
+  // The later call is answered while the task is still running.
+  EXPECT_EQ(testing::dispatch(dispatcher, app, "quick_main_command").body, "1");
+  release = true;
+  EXPECT_EQ(slow_answer.get_future().get(), "true");
+}
+
+}  // namespace
+}  // namespace pelko::shell
