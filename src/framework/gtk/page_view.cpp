@@ -48,7 +48,11 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
   web_context_ = webkit_web_context_new_with_website_data_manager(data_manager);
   g_object_unref(data_manager);
-  if (options.automation) webkit_web_context_set_automation_allowed(web_context_, TRUE);
+  if (options.automation) {
+    webkit_web_context_set_automation_allowed(web_context_, TRUE);
+    g_signal_connect(web_context_, "automation-started",
+                     G_CALLBACK(&PageView::on_automation_started), this);
+  }
 
   webkit_web_context_register_uri_scheme(web_context_, kAppScheme, &PageView::on_scheme_request,
                                          this, nullptr);
@@ -186,6 +190,21 @@ void PageView::handle_message(JSCValue* message, WebKitScriptMessageReply* reply
     }
   });
   on_call_(Invocation{command->get<std::string>(), std::move(args), std::move(responder)});
+}
+
+void PageView::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                     gpointer self) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "pelko");
+  webkit_application_info_set_version(info, 0, 2, 4);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  // The session drives the page exactly as a user sees it: the main window's view.
+  g_signal_connect(session, "create-web-view",
+                   G_CALLBACK(+[](WebKitAutomationSession*, gpointer data) -> WebKitWebView* {
+                     return static_cast<PageView*>(data)->view_;
+                   }),
+                   self);
 }
 
 gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
