@@ -56,8 +56,11 @@ struct JsonDecoder<double> {
   }
 };
 
-template <class Int>
-requires std::is_integral_v<Int> &&(!std::is_same_v<Int, bool>)struct JsonDecoder<Int> {
+template <class T>
+concept JsonInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+
+template <JsonInteger Int>
+struct JsonDecoder<Int> {
   static constexpr std::string_view name() {
     if constexpr (std::is_same_v<Int, std::uint8_t>) return "u8";
     if constexpr (std::is_same_v<Int, std::uint16_t>) return "u16";

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <functional>
 #include <thread>
@@ -123,6 +124,38 @@ std::pair<int, int> X11Probe::position(::Window window) {
   XLowerWindow(display_, window);
   XSync(display_, False);
   return window;
+}
+
+void X11Probe::move_pointer(int x, int y) {
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+  XSync(display_, False);
+}
+
+void X11Probe::click_at(int x, int y) {
+  move_pointer(x, y);
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XSync(display_, False);
+}
+
+::Window X11Probe::create_bottom_dock(int height) {
+  const int screen = DefaultScreen(display_);
+  const int width = DisplayWidth(display_, screen);
+  const int screen_height = DisplayHeight(display_, screen);
+  ::Window dock = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0,
+                                      screen_height - height, width, height, 0, 0, 0);
+  Atom type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
+  Atom dock_type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  XChangeProperty(display_, dock, type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&dock_type), 1);
+  long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+  XChangeProperty(display_, dock, XInternAtom(display_, "_NET_WM_STRUT_PARTIAL", False),
+                  XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+  XChangeProperty(display_, dock, XInternAtom(display_, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(strut), 4);
+  XMapWindow(display_, dock);
+  XSync(display_, False);
+  return dock;
 }
 
 unsigned long X11Probe::root_pixel(int x, int y) {

@@ -31,6 +31,11 @@ class X11Probe {
   // Maps a full-screen window of one colour (0xRRGGBB) below everything
   // else, so see-through areas of other windows show that colour.
   ::Window create_backdrop(unsigned long rgb);
+  // Moves the pointer and clicks the left button through XTest.
+  void click_at(int x, int y);
+  void move_pointer(int x, int y);
+  // A dock along the bottom edge that reserves height pixels (a taskbar).
+  ::Window create_bottom_dock(int height);
   // 0xRRGGBB of a pixel of the screen as the compositor shows it.
   unsigned long root_pixel(int x, int y);
 
