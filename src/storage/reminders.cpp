@@ -15,20 +15,12 @@ Expected<ReminderEntry> read_reminder(const sqlite::Statement& row) {
   return ReminderEntry{id, std::move(text), due_time, std::move(status), created_at};
 }
 
-template <class... Params>
-Expected<std::vector<ReminderEntry>> query_reminders(sqlite::Connection& db, std::string_view sql,
-                                                     const Params&... params) {
-  auto statement = db.prepare(sql);
-  if (!statement) return fail(statement.error());
-  if (auto bound = statement->bind_all(params...); !bound) return fail(bound.error());
-  return sqlite::collect_rows<ReminderEntry>(*statement, read_reminder);
-}
-
 }  // namespace
 
 Expected<std::vector<ReminderEntry>> StorageManager::list_reminders() {
   return with_connection([](sqlite::Connection& db) {
-    return query_reminders(db, std::string(kReminderColumns) + " ORDER BY due_time ASC");
+    return sqlite::query_rows<ReminderEntry>(
+        db, std::string(kReminderColumns) + " ORDER BY due_time ASC", read_reminder);
   });
 }
 
@@ -55,9 +47,9 @@ Expected<void> StorageManager::delete_reminder(std::int64_t id) {
 Expected<std::vector<ReminderEntry>> StorageManager::get_due_reminders() {
   const std::int64_t now_seconds = now() / 1000;
   return with_connection([&](sqlite::Connection& db) {
-    return query_reminders(
+    return sqlite::query_rows<ReminderEntry>(
         db, std::string(kReminderColumns) + " WHERE status = 'pending' AND due_time <= ?1",
-        now_seconds);
+        read_reminder, now_seconds);
   });
 }
 

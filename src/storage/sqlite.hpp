@@ -115,6 +115,14 @@ class Statement {
     return read_row<Columns...>(std::index_sequence_for<Columns...>{});
   }
 
+  // row() for a row type named once as a std::tuple.
+  template <class Tuple>
+  Expected<Tuple> row_as() const {
+    return [this]<class... Columns>(std::type_identity<std::tuple<Columns...>>) {
+      return this->template row<Columns...>();
+    }(std::type_identity<Tuple>{});
+  }
+
   sqlite3_stmt* handle() const { return handle_; }
   // Describes why column index did not read as the wanted type.
   std::string column_error(int index, std::string_view wanted) const;
@@ -152,6 +160,12 @@ std::vector<Record> collect_rows(Statement& statement, Map&& map) {
   }
   return records;
 }
+
+// Prepares sql, binds params to ?1.. and collects the mapped rows as
+// collect_rows does; only a failure to prepare or bind is an error.
+template <class Record, class Map, class... Params>
+Expected<std::vector<Record>> query_rows(Connection& db, std::string_view sql, Map&& map,
+                                         const Params&... params);
 
 // ---- parameters -----------------------------------------------------------
 
@@ -234,6 +248,15 @@ Expected<std::optional<std::tuple<Columns...>>> Connection::query_optional_row(
   auto row = statement->row<Columns...>();
   if (!row) return fail(row.error());
   return std::optional<std::tuple<Columns...>>(std::move(*row));
+}
+
+template <class Record, class Map, class... Params>
+Expected<std::vector<Record>> query_rows(Connection& db, std::string_view sql, Map&& map,
+                                         const Params&... params) {
+  auto statement = db.prepare(sql);
+  if (!statement) return fail(statement.error());
+  if (auto bound = statement->bind_all(params...); !bound) return fail(bound.error());
+  return collect_rows<Record>(*statement, std::forward<Map>(map));
 }
 
 template <class... Columns, class... Params>
