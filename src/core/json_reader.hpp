@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/expected.hpp"
@@ -155,6 +156,35 @@ class StructReader {
   const Json& value_;
   std::size_t index_ = 0;
   std::optional<std::string> shape_error_;
+};
+
+// StructReader for decoders that fill a record field by field and stop at
+// the first error:
+//   RecordReader reader(value, "HitRect", 4);
+//   reader.read("x", rect.x).read("y", rect.y)...;
+//   if (reader.error()) return fail(*reader.error());
+class RecordReader {
+ public:
+  RecordReader(const Json& value, std::string_view struct_name, std::size_t field_count)
+      : reader_(value, struct_name, field_count), error_(reader_.shape_error()) {}
+
+  template <class T>
+  RecordReader& read(std::string_view key, T& out) {
+    if (error_) return *this;
+    auto value = reader_.field<T>(key);
+    if (value) {
+      out = std::move(*value);
+    } else {
+      error_ = std::move(value.error());
+    }
+    return *this;
+  }
+
+  const std::optional<std::string>& error() const { return error_; }
+
+ private:
+  StructReader reader_;
+  std::optional<std::string> error_;
 };
 
 }  // namespace pelko

@@ -48,6 +48,15 @@ std::string lossy_utf8(std::string_view bytes) {
   return out;
 }
 
+bool is_valid_utf8(std::string_view bytes) {
+  int32_t i = 0;
+  const auto size = static_cast<int32_t>(bytes.size());
+  while (i < size) {
+    if (next_code_point(bytes, i) < 0) return false;
+  }
+  return true;
+}
+
 std::string lossy_utf16(std::u16string_view units) {
   std::string out;
   for (std::size_t i = 0; i < units.size(); ++i) {
