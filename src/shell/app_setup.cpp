@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "core/panic.hpp"
+
 #include "shell/click_through.hpp"
 #include "shell/data_dir.hpp"
+#include "storage/reminder_checker.hpp"
 
 namespace pelko::shell {
 
@@ -20,6 +23,12 @@ void place_main_window(framework::Window& window) {
   (void)window.show();
 }
 
+std::shared_ptr<storage::StorageManager> open_store_or_panic(const std::filesystem::path& path) {
+  auto store = storage::StorageManager::open(path);
+  if (!store) panic("Failed to initialize SQLite storage manager: " + quote_text(store.error()));
+  return *store;
+}
+
 Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_regions,
                          SharedHitRegions poller_hit_regions, SharedAppMode app_mode,
                          std::shared_ptr<Desktop> desktop) {
@@ -27,8 +36,13 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
                                         std::getenv("LOCALAPPDATA"));
   std::error_code ignored;
   std::filesystem::create_directories(data_dir, ignored);
+  auto storage = open_store_or_panic(data_dir / "pelko.db");
+  auto notifications = std::make_shared<notifications::NotificationManager>();
 
-  app.manage(std::make_shared<AppState>(AppState{std::move(hit_regions), std::move(app_mode)}));
+  storage::start_reminder_checker(app, storage, notifications);
+
+  app.manage(std::make_shared<AppState>(
+      AppState{std::move(hit_regions), std::move(app_mode), storage, notifications}));
 
   if (auto window = app.get_window("main")) place_main_window(*window);
   start_click_through_poller(app, std::move(poller_hit_regions), std::move(desktop));

@@ -13,6 +13,9 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
                          SharedHitRegions poller_hit_regions, SharedAppMode app_mode,
                          std::shared_ptr<Desktop> desktop);
 
+// Opens the store at path; a store that cannot be opened ends start-up.
+std::shared_ptr<storage::StorageManager> open_store_or_panic(const std::filesystem::path& path);
+
 // Puts the window over the primary monitor, on top and click-through, and
 // shows it; with no primary monitor it is only shown.
 void place_main_window(framework::Window& window);

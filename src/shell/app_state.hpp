@@ -4,7 +4,9 @@
 #include <string>
 
 #include "core/poison_mutex.hpp"
+#include "notifications/notification_manager.hpp"
 #include "shell/hit_rect.hpp"
+#include "storage/storage_manager.hpp"
 
 namespace pelko::shell {
 
@@ -14,6 +16,8 @@ using SharedAppMode = std::shared_ptr<PoisonMutex<std::string>>;
 struct AppState {
   SharedHitRegions hit_regions;
   SharedAppMode app_mode;
+  std::shared_ptr<storage::StorageManager> storage;
+  std::shared_ptr<notifications::NotificationManager> notifications;
 };
 
 }  // namespace pelko::shell

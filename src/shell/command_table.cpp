@@ -50,6 +50,42 @@ void serve_set_typing_pulse_enabled(Call& call, Services&) {
   call.resolve(nullptr);
 }
 
+void serve_push_notification(Call& call, Services&) {
+  auto state = call.state();
+  notifications::AppNotification notification;
+  if (!state || !call.arg("notif", notification)) return;
+  state->notifications->push_notification(std::move(notification), call.app());
+  call.resolve(nullptr);
+}
+
+void serve_pop_notification(Call& call, Services&) {
+  auto state = call.state();
+  if (!state) return;
+  auto notification = state->notifications->pop_notification();
+  call.resolve(notification ? Json(*notification) : Json(nullptr));
+}
+
+void serve_db_list_reminders(Call& call, Services&) {
+  auto state = call.state();
+  if (!state) return;
+  call.answer(state->storage->list_reminders());
+}
+
+void serve_db_create_reminder(Call& call, Services&) {
+  auto state = call.state();
+  std::string text;
+  std::int64_t due_at = 0;
+  if (!state || !call.arg("text", text) || !call.arg("dueAt", due_at)) return;
+  call.answer(state->storage->create_reminder(text, due_at));
+}
+
+void serve_db_delete_reminder(Call& call, Services&) {
+  auto state = call.state();
+  std::int64_t id = 0;
+  if (!state || !call.arg("id", id)) return;
+  call.answer(state->storage->delete_reminder(id));
+}
+
 constexpr CommandRow kCommands[] = {
     {"get_work_area", Main, serve_get_work_area},
     {"get_available_monitors", Main, serve_get_available_monitors},
@@ -57,7 +93,12 @@ constexpr CommandRow kCommands[] = {
     {"get_cursor_pos", Main, serve_get_cursor_pos},
     {"focus_main_window", Main, serve_focus_main_window},
     {"set_hit_regions", Main, serve_set_hit_regions},
+    {"push_notification", Main, serve_push_notification},
+    {"pop_notification", Main, serve_pop_notification},
     {"set_typing_pulse_enabled", Main, serve_set_typing_pulse_enabled},
+    {"db_list_reminders", Main, serve_db_list_reminders},
+    {"db_create_reminder", Main, serve_db_create_reminder},
+    {"db_delete_reminder", Main, serve_db_delete_reminder},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "fakes/fake_desktop.hpp"
 #include "fakes/fake_host.hpp"
 #include "fakes/fake_window.hpp"
+#include "support/child_process.hpp"
 #include "system_events/typing_pulse.hpp"
 
 namespace pelko::shell {
@@ -94,6 +95,34 @@ TEST_F(DispatcherTest, StateBeforeItIsRegisteredIsRefused) {
       dispatch(dispatcher, bare, "set_hit_regions", R"({"windowLabel": "main", "regions": []})");
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.body, "state not managed for command `set_hit_regions`");
+}
+
+TEST_F(DispatcherTest, StoreAndQueueRowsReachTheirServices) {
+  testing::TempDir dir;
+  state->storage = *storage::StorageManager::open(dir.path() / "pelko.db");
+  state->notifications = std::make_shared<notifications::NotificationManager>();
+
+  auto rejected = call("db_create_reminder", R"({"text": "tea", "dueAt": 1.5})");
+  EXPECT_EQ(rejected.body,
+            "invalid args `dueAt` for command `db_create_reminder`: invalid type: floating point "
+            "`1.5`, expected i64");
+  auto created = call("db_create_reminder", R"({"text": "tea", "dueAt": 0})");
+  ASSERT_TRUE(created.ok) << created.body;
+  EXPECT_EQ(created.json()["due_time"], 0);
+  EXPECT_EQ(call("db_list_reminders").json().size(), 1u);
+  EXPECT_EQ(call("db_delete_reminder", R"({"id": 1.0})").ok, false);
+  EXPECT_EQ(
+      call("db_delete_reminder", created.json()["id"].dump().insert(0, "{\"id\":") + "}").body,
+      "null");
+  EXPECT_EQ(call("db_list_reminders").body, "[]");
+
+  EXPECT_EQ(call("pop_notification").body, "null");
+  auto pushed = call("push_notification",
+                     R"({"notif": {"id": "n1", "title": "T", "text": "x", "priority": "urgent",
+                                   "timestamp": 5}})");
+  ASSERT_TRUE(pushed.ok) << pushed.body;
+  EXPECT_EQ(host->events_named("notification-received").size(), 1u);
+  EXPECT_EQ(call("pop_notification").json()["id"], "n1");
 }
 
 TEST(DispatcherTasks, TaskRowsRunOnTheRuntimeAndMayAnswerLater) {
