@@ -38,6 +38,14 @@ Expected<std::vector<platform::x11::MonitorRect>> read_x_monitors() {
 GtkMainWindow::GtkMainWindow(std::string label, GtkWidget* window)
     : label_(std::move(label)), window_(window) {
   g_signal_connect(window_, "map", G_CALLBACK(&GtkMainWindow::on_map), this);
+  // The window manager may frame the window only after it has taken its
+  // shape; shaping it again once it is really on screen lets the frame follow.
+  g_signal_connect(window_, "map-event",
+                   G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer self) -> gboolean {
+                     on_map(widget, self);
+                     return FALSE;
+                   }),
+                   this);
 }
 
 GtkMainWindow::~GtkMainWindow() = default;
@@ -47,7 +55,6 @@ void GtkMainWindow::forget_widget() {
 }
 
 void GtkMainWindow::on_map(GtkWidget*, gpointer self) {
-  // Some window managers reset the input shape when they map a window.
   static_cast<GtkMainWindow*>(self)->apply_input_shape();
 }
 

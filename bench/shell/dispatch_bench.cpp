@@ -1,0 +1,96 @@
+// Hot paths of the shell: dispatching and decoding a typical call, matching a
+// command name (which must not allocate) and one click-through pass.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "fakes/fake_desktop.hpp"
+#include "fakes/fake_host.hpp"
+#include "fakes/fake_window.hpp"
+#include "shell/click_through.hpp"
+#include "shell/ipc_dispatcher.hpp"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace pelko::shell {
+namespace {
+
+struct Fixture {
+  Fixture() {
+    host->add_window(window);
+    app.manage(state);
+    Json regions = Json::array();
+    for (int i = 0; i < 20; ++i)
+      regions.push_back({{"x", i * 50}, {"y", 10}, {"width", 40}, {"height", 30}});
+    args = Json{{"windowLabel", "main"}, {"regions", regions}};
+    auto map = state->hit_regions->lock();
+    for (int i = 0; i < 20; ++i)
+      (**map)["main"].push_back({i * 50.0, 10, 40, 30});
+  }
+  std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
+  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
+  std::shared_ptr<testing::FakeWindow> window = std::make_shared<testing::FakeWindow>();
+  std::shared_ptr<testing::FakeDesktop> desktop = std::make_shared<testing::FakeDesktop>();
+  std::shared_ptr<AppState> state = std::make_shared<AppState>(
+      AppState{std::make_shared<PoisonMutex<HitRegionMap>>(),
+               std::make_shared<PoisonMutex<std::string>>(std::string("island"))});
+  IpcDispatcher dispatcher{ShellServices{desktop}};
+  Json args;
+};
+
+void BM_DispatchSetHitRegions(benchmark::State& bench) {
+  Fixture f;
+  for (auto _ : bench) {
+    framework::Invocation call{"set_hit_regions", f.args,
+                               framework::Responder([](bool, std::string) {})};
+    benchmark::DoNotOptimize(f.dispatcher(f.app, call));
+  }
+}
+BENCHMARK(BM_DispatchSetHitRegions);
+
+void BM_CommandNameMatch(benchmark::State& bench) {
+  Fixture f;
+  const std::string_view names[] = {"get_work_area", "db_create_reminder",
+                                    "set_typing_pulse_enabled", "no_such_command"};
+  const long before = allocations.load();
+  for (auto _ : bench) {
+    for (auto name : names)
+      benchmark::DoNotOptimize(f.dispatcher.find(name));
+  }
+  bench.counters["allocations"] = static_cast<double>(allocations.load() - before);
+}
+BENCHMARK(BM_CommandNameMatch);
+
+void BM_ClickThroughPass20Rects(benchmark::State& bench) {
+  Fixture f;
+  ClickThroughPoller poller(f.app, f.state->hit_regions, f.desktop);
+  int x = 0;
+  for (auto _ : bench) {
+    f.desktop->pointer_state = {{x++ % 1000, 25, false}};
+    poller.tick();
+  }
+}
+BENCHMARK(BM_ClickThroughPass20Rects);
+
+}  // namespace
+}  // namespace pelko::shell
+
+BENCHMARK_MAIN();
