@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "fakes/fake_desktop.hpp"
-#include "fakes/fake_host.hpp"
-#include "fakes/fake_window.hpp"
+#include "fakes/shell_fixture.hpp"
 #include "shell/click_through.hpp"
 #include "shell/ipc_dispatcher.hpp"
 
@@ -33,26 +31,17 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace pelko::shell {
 namespace {
 
-struct Fixture {
+struct Fixture : testing::ShellFixture {
   Fixture() {
-    host->add_window(window);
-    app.manage(state);
     Json regions = Json::array();
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
       regions.push_back({{"x", i * 50}, {"y", 10}, {"width", 40}, {"height", 30}});
+    }
     args = Json{{"windowLabel", "main"}, {"regions", regions}};
     auto map = state->hit_regions->lock();
     for (int i = 0; i < 20; ++i)
       (**map)["main"].push_back({i * 50.0, 10, 40, 30});
   }
-  std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
-  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
-  std::shared_ptr<testing::FakeWindow> window = std::make_shared<testing::FakeWindow>();
-  std::shared_ptr<testing::FakeDesktop> desktop = std::make_shared<testing::FakeDesktop>();
-  std::shared_ptr<AppState> state = std::make_shared<AppState>(
-      AppState{std::make_shared<PoisonMutex<HitRegionMap>>(),
-               std::make_shared<PoisonMutex<std::string>>(std::string("island"))});
-  IpcDispatcher dispatcher{ShellServices{desktop}};
   Json args;
 };
 

@@ -97,40 +97,35 @@ Expected<void> GtkMainWindow::set_focus() {
   return {};
 }
 
-Expected<PhysicalPosition> GtkMainWindow::outer_position() {
-  return run_on_main([this]() -> Expected<PhysicalPosition> {
+// The frame's rectangle in physical pixels; for a window not on screen yet,
+// where GTK means to put it.
+Expected<GdkRectangle> GtkMainWindow::outer_rect() {
+  return run_on_main([this]() -> Expected<GdkRectangle> {
     if (window_ == nullptr) return fail(kWindowGone);
     const int scale = scale_of(window_);
+    GdkRectangle rect{};
     GdkWindow* gdk_window = gtk_widget_get_window(window_);
     if (gdk_window != nullptr && gtk_widget_get_mapped(window_)) {
-      GdkRectangle frame;
-      gdk_window_get_frame_extents(gdk_window, &frame);
-      return PhysicalPosition{frame.x * scale, frame.y * scale};
+      gdk_window_get_frame_extents(gdk_window, &rect);
+    } else {
+      gtk_window_get_position(GTK_WINDOW(window_), &rect.x, &rect.y);
+      gtk_window_get_size(GTK_WINDOW(window_), &rect.width, &rect.height);
     }
-    int x = 0;
-    int y = 0;
-    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
-    return PhysicalPosition{x * scale, y * scale};
+    return GdkRectangle{rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
   });
 }
 
+Expected<PhysicalPosition> GtkMainWindow::outer_position() {
+  auto rect = outer_rect();
+  if (!rect) return fail(rect.error());
+  return PhysicalPosition{rect->x, rect->y};
+}
+
 Expected<PhysicalSize> GtkMainWindow::outer_size() {
-  return run_on_main([this]() -> Expected<PhysicalSize> {
-    if (window_ == nullptr) return fail(kWindowGone);
-    const int scale = scale_of(window_);
-    GdkWindow* gdk_window = gtk_widget_get_window(window_);
-    if (gdk_window != nullptr && gtk_widget_get_mapped(window_)) {
-      GdkRectangle frame;
-      gdk_window_get_frame_extents(gdk_window, &frame);
-      return PhysicalSize{static_cast<std::uint32_t>(frame.width * scale),
-                          static_cast<std::uint32_t>(frame.height * scale)};
-    }
-    int width = 0;
-    int height = 0;
-    gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
-    return PhysicalSize{static_cast<std::uint32_t>(width * scale),
-                        static_cast<std::uint32_t>(height * scale)};
-  });
+  auto rect = outer_rect();
+  if (!rect) return fail(rect.error());
+  return PhysicalSize{static_cast<std::uint32_t>(rect->width),
+                      static_cast<std::uint32_t>(rect->height)};
 }
 
 Expected<double> GtkMainWindow::scale_factor() {

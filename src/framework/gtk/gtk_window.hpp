@@ -39,6 +39,7 @@ class GtkMainWindow : public Window {
  private:
   static void on_map(GtkWidget* widget, gpointer self);
   void apply_input_shape();
+  Expected<GdkRectangle> outer_rect();
 
   std::string label_;
   GtkWidget* window_;  // main thread only; null once destroyed

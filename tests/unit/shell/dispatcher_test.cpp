@@ -6,9 +6,7 @@
 #include <thread>
 
 #include "fakes/dispatch.hpp"
-#include "fakes/fake_desktop.hpp"
-#include "fakes/fake_host.hpp"
-#include "fakes/fake_window.hpp"
+#include "fakes/shell_fixture.hpp"
 #include "support/child_process.hpp"
 #include "system_events/typing_pulse.hpp"
 
@@ -17,24 +15,11 @@ namespace {
 
 using testing::dispatch;
 
-class DispatcherTest : public ::testing::Test {
+class DispatcherTest : public ::testing::Test, protected testing::ShellFixture {
  protected:
-  void SetUp() override {
-    host->add_window(window);
-    app.manage(state);
-  }
   testing::CallResult call(const std::string& name, const std::string& args = "{}") {
     return dispatch(dispatcher, app, name, args);
   }
-
-  std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
-  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
-  std::shared_ptr<testing::FakeWindow> window = std::make_shared<testing::FakeWindow>();
-  std::shared_ptr<testing::FakeDesktop> desktop = std::make_shared<testing::FakeDesktop>();
-  std::shared_ptr<AppState> state = std::make_shared<AppState>(
-      AppState{std::make_shared<PoisonMutex<HitRegionMap>>(),
-               std::make_shared<PoisonMutex<std::string>>(std::string("island"))});
-  IpcDispatcher dispatcher{ShellServices{desktop}};
 };
 
 TEST_F(DispatcherTest, OnlyExactNamesAreKnown) {
