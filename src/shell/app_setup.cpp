@@ -4,7 +4,9 @@
 #include <system_error>
 
 #include "shell/click_through.hpp"
+#include "shell/clipboard_watcher.hpp"
 #include "shell/data_dir.hpp"
+#include "shell/tray_menu.hpp"
 
 namespace pelko::shell {
 
@@ -28,7 +30,12 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
   std::error_code ignored;
   std::filesystem::create_directories(data_dir, ignored);
 
+  start_clipboard_watcher(app);
+
   app.manage(std::make_shared<AppState>(AppState{std::move(hit_regions), std::move(app_mode)}));
+
+  // Without a tray the program runs on; the window still has every way out.
+  (void)app.host().create_tray(tray_spec(app));
 
   if (auto window = app.get_window("main")) place_main_window(*window);
   start_click_through_poller(app, std::move(poller_hit_regions), std::move(desktop));
