@@ -190,7 +190,7 @@ std::filesystem::path GtkHost::write_tray_icon() {
   if (!folder) return {};
   std::error_code error;
   std::filesystem::create_directories(*folder, error);
-  const auto file = *folder / "tray-icon.png";
+  const auto file = *folder / "pelko-tray.png";
   const std::string_view bytes(reinterpret_cast<const char*>(context_.icon_png.data()),
                                context_.icon_png.size());
   if (error || !platform::xdg::write_file_atomically(file, bytes)) return {};

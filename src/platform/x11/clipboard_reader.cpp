@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/text.hpp"
 
@@ -55,6 +56,16 @@ std::optional<PropertyData> take_property(Display* display, ::Window window, Ato
   }
   out.complete = remaining == 0;
   return out;
+}
+
+std::vector<Atom> atoms_of(const std::string& data) {
+  std::vector<Atom> atoms(data.size() / sizeof(long));
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    long value = 0;
+    std::memcpy(&value, data.data() + i * sizeof(long), sizeof(long));
+    atoms[i] = static_cast<Atom>(value);
+  }
+  return atoms;
 }
 
 }  // namespace
@@ -136,16 +147,6 @@ Expected<ClipboardText> ClipboardReader::fetch() {
   std::string_view bytes = **text;
   bytes = bytes.substr(0, bytes.find('\0'));
   return ClipboardText{lossy_utf8(bytes), false};
-}
-
-std::vector<Atom> ClipboardReader::atoms_of(const std::string& data) const {
-  std::vector<Atom> atoms(data.size() / sizeof(long));
-  for (std::size_t i = 0; i < atoms.size(); ++i) {
-    long value = 0;
-    std::memcpy(&value, data.data() + i * sizeof(long), sizeof(long));
-    atoms[i] = static_cast<Atom>(value);
-  }
-  return atoms;
 }
 
 bool ClipboardReader::wait_for(Bool (*match)(Display*, XEvent*, XPointer), XEvent& event,

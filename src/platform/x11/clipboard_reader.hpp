@@ -7,7 +7,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/expected.hpp"
 #include "platform/x11/clipboard_text.hpp"
@@ -38,7 +37,6 @@ class ClipboardReader {
   bool wait_for(Bool (*match)(Display*, XEvent*, XPointer), XEvent& event,
                 std::chrono::steady_clock::time_point deadline);
   void note_owner_changes();
-  std::vector<Atom> atoms_of(const std::string& data) const;
 
   Display* display_;
   std::chrono::milliseconds timeout_;
