@@ -6,7 +6,9 @@
 #include "core/panic.hpp"
 
 #include "shell/click_through.hpp"
+#include "shell/clipboard_watcher.hpp"
 #include "shell/data_dir.hpp"
+#include "shell/tray_menu.hpp"
 #include "storage/reminder_checker.hpp"
 
 namespace pelko::shell {
@@ -40,9 +42,13 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
   auto notifications = std::make_shared<notifications::NotificationManager>();
 
   storage::start_reminder_checker(app, storage, notifications);
+  start_clipboard_watcher(app);
 
   app.manage(std::make_shared<AppState>(
       AppState{std::move(hit_regions), std::move(app_mode), storage, notifications}));
+
+  // Without a tray the program runs on; the window still has every way out.
+  (void)app.host().create_tray(tray_spec(app));
 
   if (auto window = app.get_window("main")) place_main_window(*window);
   start_click_through_poller(app, std::move(poller_hit_regions), std::move(desktop));

@@ -57,6 +57,10 @@ class CommandCall {
     return state;
   }
 
+  // The answer channel, for a command that answers later from the main loop
+  // (a reply from another program); the call object itself ends with serve.
+  framework::Responder responder() const { return invocation_.responder; }
+
   void resolve(const Json& value) { invocation_.responder.resolve(value); }
   void reject(const std::string& text) { invocation_.responder.reject(text); }
 

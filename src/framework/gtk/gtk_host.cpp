@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "framework/gtk/main_thread.hpp"
+#include "framework/gtk/tray_icon.hpp"
+#include "platform/xdg/atomic_file.hpp"
+#include "platform/xdg/base_dirs.hpp"
 
 namespace pelko::framework::gtk {
 namespace {
@@ -32,7 +35,9 @@ struct WindowSignalData {
 
 }  // namespace
 
-struct GtkHost::Tray {};
+struct GtkHost::Tray {
+  std::unique_ptr<TrayIcon> icon;
+};
 
 GtkHost::GtkHost(AppContext context, AppHooks hooks, bool automation)
     : context_(std::move(context)),
@@ -91,10 +96,18 @@ void GtkHost::create_windows(const AppHandle& app) {
         signal_data, [](gpointer data, GClosure*) { delete static_cast<WindowSignalData*>(data); },
         GConnectFlags(0));
 
+    std::unique_ptr<FileDropTarget> file_drops;
+    if (config.drag_drop_enabled) {
+      file_drops = std::make_unique<FileDropTarget>(
+          page->widget(), [this, app, label = config.label](const WindowEvent& event) {
+            on_window_event(app, label, event);
+          });
+    }
+
     auto handle = std::make_shared<GtkMainWindow>(config.label, widget);
     {
       std::lock_guard lock(windows_mutex_);
-      windows_[config.label] = HostWindow{handle, std::move(page)};
+      windows_[config.label] = HostWindow{handle, std::move(page), std::move(file_drops)};
     }
     windows_[config.label].page->load();
     if (config.visible) {
@@ -159,8 +172,29 @@ std::optional<std::filesystem::path> GtkHost::app_data_dir() {
   return app_local_data_dir();
 }
 
-Expected<void> GtkHost::create_tray(TraySpec) {
-  return fail("no tray available");
+Expected<void> GtkHost::create_tray(TraySpec spec) {
+  if (tray_) return fail("the tray exists already");
+  auto icon = TrayIcon::create(context_.identifier, std::move(spec), write_tray_icon());
+  if (!icon) return fail(icon.error());
+  tray_ = std::make_unique<Tray>(Tray{std::move(*icon)});
+  return {};
+}
+
+// The indicator's host reads the icon from a file: one in the runtime folder
+// (else the data folder). Without it the item is shown without an image.
+std::filesystem::path GtkHost::write_tray_icon() {
+  if (context_.icon_png.empty()) return {};
+  auto runtime_dir = platform::xdg::user_runtime_dir();
+  const auto folder =
+      runtime_dir ? std::optional(*runtime_dir / context_.identifier) : app_local_data_dir();
+  if (!folder) return {};
+  std::error_code error;
+  std::filesystem::create_directories(*folder, error);
+  const auto file = *folder / "pelko-tray.png";
+  const std::string_view bytes(reinterpret_cast<const char*>(context_.icon_png.data()),
+                               context_.icon_png.size());
+  if (error || !platform::xdg::write_file_atomically(file, bytes)) return {};
+  return file;
 }
 
 void GtkHost::dispatch(const AppHandle& app, Invocation invocation) {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "framework/app.hpp"
+#include "framework/gtk/file_drop.hpp"
 #include "framework/gtk/gtk_window.hpp"
 #include "framework/gtk/page_view.hpp"
 
@@ -16,6 +17,7 @@ namespace pelko::framework::gtk {
 struct HostWindow {
   std::shared_ptr<GtkMainWindow> window;
   std::unique_ptr<PageView> page;
+  std::unique_ptr<FileDropTarget> file_drops;  // none when drag and drop is off
 };
 
 class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
@@ -39,6 +41,7 @@ class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
  private:
   void dispatch(const AppHandle& app, Invocation invocation);
   void on_window_event(const AppHandle& app, const std::string& label, const WindowEvent& event);
+  std::filesystem::path write_tray_icon();
 
   AppContext context_;
   AppHooks hooks_;

@@ -1,0 +1,28 @@
+#include "shell/system_commands.hpp"
+
+#include <malloc.h>
+
+namespace pelko::shell {
+
+Expected<void> set_app_mode(const framework::AppHandle& app, AppState& state,
+                            const std::string& mode) {
+  {
+    auto stored = state.app_mode->lock();
+    if (!stored) return fail(stored.error());
+    **stored = mode;
+  }
+  // Emitted after the lock is released: no lock is held while the page runs.
+  (void)app.emit("mode-changed", mode);
+  return {};
+}
+
+Expected<void> emit_bus_event(const framework::AppHandle& app, const std::string& event,
+                              const std::string& payload) {
+  return app.emit(event, payload);
+}
+
+void purge_memory() {
+  malloc_trim(0);
+}
+
+}  // namespace pelko::shell

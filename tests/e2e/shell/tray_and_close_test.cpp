@@ -1,0 +1,95 @@
+// The real program's ways out and its tray icon, as the desktop sees them.
+#include <X11/Xatom.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/child_process.hpp"
+#include "support/status_notifier_host.hpp"
+#include "support/x11_probe.hpp"
+
+namespace pelko {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::TempDir;
+using testing::X11Probe;
+
+class RunningPelko : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.ok()) << "needs the desktop sandbox";
+    pelko.emplace(std::vector<std::string>{PELKO_BINARY, "--e2e"},
+                  std::map<std::string, std::optional<std::string>>{
+                      {"XDG_DATA_HOME", (data.path() / "data").string()},
+                      {"XDG_CONFIG_HOME", (data.path() / "config").string()},
+                      {"TMPDIR", data.path().string()}});
+    window = x.wait_for_window("Pelko", 20s);
+    ASSERT_TRUE(window) << "no window named Pelko appeared";
+  }
+
+  bool wait_for_map_state(int state) {
+    for (int i = 0; i < 100; ++i) {
+      if (x.attributes(*window).map_state == state) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  X11Probe x;
+  TempDir data;
+  std::optional<ChildProcess> pelko;
+  std::optional<::Window> window;
+};
+
+TEST_F(RunningPelko, ClosingTheWindowEndsTheProcessWithZero) {
+  // What a window manager's close button sends.
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = *window;
+  event.xclient.message_type = XInternAtom(x.display(), "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x.display(), "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x.display(), *window, False, NoEventMask, &event);
+  XFlush(x.display());
+  EXPECT_EQ(pelko->wait_for_exit(10s), 0);
+}
+
+class TrayOfPelko : public RunningPelko {
+ protected:
+  void SetUp() override {
+    RunningPelko::SetUp();
+    if (HasFatalFailure()) return;
+    auto item = watcher.wait_for_item(20s);
+    ASSERT_TRUE(item) << "the tray item never registered";
+    client.emplace(*item);
+  }
+  // On the bus before SetUp starts the program.
+  testing::FakeStatusNotifierWatcher watcher;
+  std::optional<testing::TrayItemClient> client;
+};
+
+TEST_F(TrayOfPelko, MenuInOrderShowHideAndQuit) {
+  EXPECT_EQ(client->property("Title"), "Pelko \xE2\x80\x94 Living Desktop Pet");
+  std::vector<std::string> rows;
+  for (const auto& row : client->menu())
+    rows.push_back(row.separator ? "-" : row.label);
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"Show / Hide", "-", "Start 25m Pomodoro", "Stop Active Timer",
+                                      "-", "Mode: Island", "Mode: Free Desktop", "-",
+                                      "Toggle Quiet Mode", "Settings", "-", "Quit Pelko"}));
+
+  ASSERT_TRUE(client->click("Show / Hide"));
+  EXPECT_TRUE(wait_for_map_state(IsUnmapped)) << "hidden";
+  ASSERT_TRUE(client->click("Show / Hide"));
+  EXPECT_TRUE(wait_for_map_state(IsViewable)) << "shown again";
+  EXPECT_TRUE(pelko->running());
+
+  ASSERT_TRUE(client->click("Quit Pelko"));
+  EXPECT_EQ(pelko->wait_for_exit(10s), 0);
+}
+
+}  // namespace
+}  // namespace pelko

@@ -1,0 +1,91 @@
+// The tray icon as a tray host sees it: registered with a StatusNotifierWatcher
+// on the sandbox's session bus, its menu read and clicked over dbusmenu.
+#include "framework/gtk/tray_icon.hpp"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <fstream>
+#include <future>
+
+#include "core/panic.hpp"
+#include "fakes/fake_host.hpp"
+#include "shell/app_icon.hpp"
+#include "shell/tray_menu.hpp"
+#include "support/child_process.hpp"
+#include "support/status_notifier_host.hpp"
+
+namespace pelko::shell {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TrayItemClient;
+
+// Runs a blocking call of the host's side while this thread serves the
+// item's main loop.
+template <class F>
+auto while_serving(F&& call) {
+  auto result = std::async(std::launch::async, std::forward<F>(call));
+  EXPECT_TRUE(testing::run_main_loop_until(
+      [&] { return result.wait_for(0s) == std::future_status::ready; }, 20s));
+  return result.get();
+}
+
+class TrayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs the desktop sandbox";
+    mark_main_thread();
+    const auto png = app_icon_png();
+    std::ofstream(icon_dir.path() / "pelko-tray.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    auto icon = framework::gtk::TrayIcon::create("pelko-tray-test", tray_spec(app),
+                                                 icon_dir.path() / "pelko-tray.png");
+    ASSERT_TRUE(icon) << icon.error();
+    tray = std::move(*icon);
+    auto item = while_serving([this] { return watcher.wait_for_item(10s); });
+    ASSERT_TRUE(item) << "the item never registered with the watcher";
+    client.emplace(*item);
+  }
+
+  testing::FakeStatusNotifierWatcher watcher;
+  testing::TempDir icon_dir;
+  std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
+  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
+  std::unique_ptr<framework::gtk::TrayIcon> tray;
+  std::optional<TrayItemClient> client;
+};
+
+TEST_F(TrayTest, ItemShowsTitleIconAndTheMenuInOrder) {
+  EXPECT_EQ(while_serving([this] { return client->property("Title"); }),
+            "Pelko \xE2\x80\x94 Living Desktop Pet");
+  const std::string theme_path =
+      while_serving([this] { return client->property("IconThemePath"); });
+  const std::string icon_name = while_serving([this] { return client->property("IconName"); });
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(theme_path) / (icon_name + ".png")))
+      << theme_path << " " << icon_name;
+
+  std::vector<std::string> rows;
+  for (const auto& row : while_serving([this] { return client->menu(); }))
+    rows.push_back(row.separator ? "-" : row.label);
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"Show / Hide", "-", "Start 25m Pomodoro", "Stop Active Timer",
+                                      "-", "Mode: Island", "Mode: Free Desktop", "-",
+                                      "Toggle Quiet Mode", "Settings", "-", "Quit Pelko"}));
+}
+
+TEST_F(TrayTest, ChoicesReachThePageAsEvents) {
+  ASSERT_TRUE(while_serving([this] { return client->click("Settings"); }));
+  ASSERT_TRUE(testing::run_main_loop_until([&] { return !host->events().empty(); }, 5s));
+  ASSERT_TRUE(while_serving([this] { return client->click("Mode: Free Desktop"); }));
+  ASSERT_TRUE(testing::run_main_loop_until([&] { return host->events().size() == 2; }, 5s));
+
+  const auto events = host->events();
+  EXPECT_EQ(events[0].name, "open-settings");
+  EXPECT_TRUE(events[0].payload.is_null());
+  EXPECT_EQ(events[1].name, "request-mode");
+  EXPECT_EQ(events[1].payload, "free");
+}
+
+}  // namespace
+}  // namespace pelko::shell

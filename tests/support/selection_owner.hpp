@@ -1,0 +1,43 @@
+#pragma once
+// Owns the CLIPBOARD selection from its own thread and X connection and
+// answers conversions to the targets it was given, as a copying program does.
+#include <atomic>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace pelko::testing {
+
+struct SelectionOwnerOptions {
+  std::size_t incremental_chunk = 0;  // above this size, send in pieces; 0: never
+  bool answers = true;                // false: takes requests and never answers
+};
+
+// Target name → data; TARGETS is answered from the names.
+using SelectionTargets = std::map<std::string, std::string>;
+
+class SelectionOwner {
+ public:
+  using Options = SelectionOwnerOptions;
+
+  explicit SelectionOwner(SelectionTargets targets, Options options = {});
+  ~SelectionOwner();
+  SelectionOwner(const SelectionOwner&) = delete;
+  SelectionOwner& operator=(const SelectionOwner&) = delete;
+
+  // Conversions asked of us so far (TARGETS included).
+  int requests() const { return requests_; }
+
+ private:
+  void serve();
+
+  std::map<std::string, std::string> targets_;
+  Options options_;
+  std::atomic<bool> owning_{false};
+  std::atomic<bool> stop_{false};
+  std::atomic<int> requests_{0};
+  std::thread thread_;
+};
+
+}  // namespace pelko::testing

@@ -1,0 +1,147 @@
+#include "support/status_notifier_host.hpp"
+
+#include <thread>
+
+namespace pelko::testing {
+namespace {
+
+constexpr const char* kWatcherXml = R"(<node>
+  <interface name="org.kde.StatusNotifierWatcher">
+    <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+    <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
+    <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+    <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+    <property name="ProtocolVersion" type="i" access="read"/>
+    <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierHostRegistered"/>
+  </interface>
+</node>)";
+
+}  // namespace
+
+FakeStatusNotifierWatcher::FakeStatusNotifierWatcher() {
+  service_.emplace(
+      "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", kWatcherXml,
+      [this](const std::string& sender, const std::string& method, GVariant* parameters,
+             GError**) -> GVariant* {
+        if (method == "RegisterStatusNotifierItem") {
+          const gchar* service = nullptr;
+          g_variant_get(parameters, "(&s)", &service);
+          // Items name either their object path (on the caller's connection)
+          // or a bus name (with the standard path).
+          TrayItemAddress item = service[0] == '/'
+                                     ? TrayItemAddress{sender, service}
+                                     : TrayItemAddress{service, "/StatusNotifierItem"};
+          std::lock_guard lock(mutex_);
+          items_.push_back(std::move(item));
+        }
+        return g_variant_new("()");
+      },
+      [this](const std::string& property) -> GVariant* {
+        if (property == "IsStatusNotifierHostRegistered") return g_variant_new_boolean(TRUE);
+        if (property == "ProtocolVersion") return g_variant_new_int32(0);
+        if (property == "RegisteredStatusNotifierItems") {
+          std::lock_guard lock(mutex_);
+          GVariantBuilder builder;
+          g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
+          for (const auto& item : items_)
+            g_variant_builder_add(&builder, "s", (item.bus_name + item.object_path).c_str());
+          return g_variant_builder_end(&builder);
+        }
+        return nullptr;
+      });
+  service_->wait_until_owned(std::chrono::seconds(5));
+}
+
+std::optional<TrayItemAddress> FakeStatusNotifierWatcher::wait_for_item(
+    std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    {
+      std::lock_guard lock(mutex_);
+      if (!items_.empty()) return items_.front();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return std::nullopt;
+}
+
+TrayItemClient::TrayItemClient(TrayItemAddress item)
+    : item_(std::move(item)), connection_(new_session_connection()) {}
+
+TrayItemClient::~TrayItemClient() {
+  if (connection_ != nullptr) g_object_unref(connection_);
+}
+
+std::string TrayItemClient::property(const std::string& name) {
+  GVariant* reply =
+      call_method(connection_, item_.bus_name, item_.object_path, "org.freedesktop.DBus.Properties",
+                  "Get", g_variant_new("(ss)", "org.kde.StatusNotifierItem", name.c_str()));
+  if (reply == nullptr) return {};
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  std::string text;
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) ||
+      g_variant_is_of_type(value, G_VARIANT_TYPE_OBJECT_PATH)) {
+    text = g_variant_get_string(value, nullptr);
+  }
+  g_variant_unref(value);
+  g_variant_unref(reply);
+  return text;
+}
+
+std::string TrayItemClient::menu_path() {
+  return property("Menu");
+}
+
+std::vector<TrayMenuRow> TrayItemClient::menu() {
+  std::vector<TrayMenuRow> rows;
+  const std::string path = menu_path();
+  if (path.empty()) return rows;
+  const gchar* no_properties[] = {nullptr};
+  GVariant* reply = call_method(connection_, item_.bus_name, path, "com.canonical.dbusmenu",
+                                "GetLayout", g_variant_new("(ii^as)", 0, -1, no_properties));
+  if (reply == nullptr) return rows;
+  guint revision = 0;
+  GVariant* root = nullptr;
+  g_variant_get(reply, "(u@(ia{sv}av))", &revision, &root);
+  GVariant* children = g_variant_get_child_value(root, 2);
+  for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+    GVariant* boxed = g_variant_get_child_value(children, i);
+    GVariant* child = g_variant_get_variant(boxed);
+    TrayMenuRow row;
+    GVariant* properties = nullptr;
+    g_variant_get(child, "(i@a{sv}av)", &row.id, &properties, nullptr);
+    const gchar* text = nullptr;
+    if (g_variant_lookup(properties, "label", "&s", &text)) row.label = text;
+    if (g_variant_lookup(properties, "type", "&s", &text)) {
+      row.separator = std::string(text) == "separator";
+    }
+    gboolean visible = TRUE;
+    g_variant_lookup(properties, "visible", "b", &visible);
+    if (visible) rows.push_back(row);
+    g_variant_unref(properties);
+    g_variant_unref(child);
+    g_variant_unref(boxed);
+  }
+  g_variant_unref(children);
+  g_variant_unref(root);
+  g_variant_unref(reply);
+  return rows;
+}
+
+bool TrayItemClient::click(const std::string& label) {
+  for (const auto& row : menu()) {
+    if (row.separator || row.label != label) continue;
+    GVariant* reply =
+        call_method(connection_, item_.bus_name, menu_path(), "com.canonical.dbusmenu", "Event",
+                    g_variant_new("(isvu)", row.id, "clicked", g_variant_new_int32(0), 0u));
+    if (reply == nullptr) return false;
+    g_variant_unref(reply);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace pelko::testing
