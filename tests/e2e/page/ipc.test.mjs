@@ -15,7 +15,9 @@ const AWKWARD = [
 test("an unknown command is rejected with a text that names it", async (t) => {
   const pelko = await startPelko(t);
   for (const name of ["no_such_command", ...AWKWARD]) {
-    await assert.rejects(pelko.invoke(name, {}), { message: `command \`${name}\` not found` });
+    await assert.rejects(pelko.invoke(name, {}), {
+      message: `command \`${name}\` not found`,
+    });
   }
   assert.equal(await pelko.run(() => window.__e2eInjected ?? false), false);
 });
@@ -23,13 +25,24 @@ test("an unknown command is rejected with a text that names it", async (t) => {
 test("arguments and answers cross the bridge intact", async (t) => {
   const pelko = await startPelko(t);
   for (const label of AWKWARD) {
-    assert.equal(await pelko.invoke("set_hit_regions", { windowLabel: label, regions: [] }), null);
+    assert.equal(
+      await pelko.invoke("set_hit_regions", {
+        windowLabel: label,
+        regions: [],
+      }),
+      null,
+    );
   }
   // A structured answer: the sandbox's one screen.
   const monitors = await pelko.invoke("get_available_monitors");
   assert.equal(monitors.length, 1);
   assert.deepEqual(
-    { x: monitors[0].x, y: monitors[0].y, width: monitors[0].width, height: monitors[0].height },
+    {
+      x: monitors[0].x,
+      y: monitors[0].y,
+      width: monitors[0].width,
+      height: monitors[0].height,
+    },
     { x: 0, y: 0, width: 1920, height: 1080 },
   );
   // A decoding error names what was wrong.
@@ -45,10 +58,12 @@ test("arguments and answers cross the bridge intact", async (t) => {
 
 test("an event's payload reaches the page intact", async (t) => {
   const pelko = await startPelko(t);
-  const missing = await pelko.invoke("emit_bus_event", { event: "e2e-presence", payload: "" }).then(
-    () => false,
-    (error) => /not found/.test(error.message),
-  );
+  const missing = await pelko
+    .invoke("emit_bus_event", { event: "e2e-presence", payload: "" })
+    .then(
+      () => false,
+      (error) => /not found/.test(error.message),
+    );
   if (missing) return t.skip("this build has no emit_bus_event");
 
   const events = await pelko.listen("e2e-probe");

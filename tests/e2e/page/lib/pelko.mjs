@@ -4,68 +4,95 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
-import { descendants, isRunning, waitForExit } from "./processes.mjs";
+import { descendants, endProcesses, waitForExit } from "./processes.mjs";
 import { Session, startDriver } from "./webdriver.mjs";
 
 export const REPO = resolve(import.meta.dirname, "../../../..");
 export const PELKO_BINARY =
-  process.env.PELKO_BINARY ?? resolve(REPO, process.env.PELKO_BUILD_DIR ?? "build", "pelko");
+  process.env.PELKO_BINARY ??
+  resolve(REPO, process.env.PELKO_BUILD_DIR ?? "build", "pelko");
 export const APP_ORIGIN = "pelko://app";
 const IDENTIFIER = "com.pelko.desktop";
+
+/** A fresh folder with data/ and tmp/; env points a program at them. */
+export function createHome() {
+  const home = mkdtempSync(join(tmpdir(), "pelko-e2e-"));
+  const env = { XDG_DATA_HOME: join(home, "data"), TMPDIR: join(home, "tmp") };
+  for (const dir of Object.values(env)) mkdirSync(dir);
+  return {
+    home,
+    env,
+    remove: () => rmSync(home, { recursive: true, force: true }),
+  };
+}
 
 // The programs started on each home, so a home outlives them.
 const programsOf = new Map();
 
-/** A fresh folder for a program's data and temp files, removed after the test. */
+/** A home (see createHome) removed after the test, once its programs have ended. */
 export function makeHome(t) {
-  const home = mkdtempSync(join(tmpdir(), "pelko-e2e-"));
-  programsOf.set(home, []);
-  t?.after(async () => {
-    for (const program of programsOf.get(home)) await program.quit();
-    programsOf.delete(home);
-    rmSync(home, { recursive: true, force: true });
+  const home = createHome();
+  programsOf.set(home.home, []);
+  t.after(async () => {
+    for (const program of programsOf.get(home.home)) await program.quit();
+    programsOf.delete(home.home);
+    home.remove();
   });
   return home;
 }
 
 /**
- * Starts a program under WebKitWebDriver and answers a Pelko once its page
- * has loaded. home holds the data (XDG_DATA_HOME) and temp (TMPDIR) folders:
- * a fresh one unless one from makeHome is given (to start again on the same
- * data). t: the node:test context, which ends the program after the test.
+ * Starts binary with --automation under its own WebKitWebDriver, the
+ * program's data and temp folders in home; answers as soon as the session
+ * is open (the page may still be loading).
  */
-export async function startPelko(t, { home = makeHome(t), env = {}, binary = PELKO_BINARY } = {}) {
-  const dirs = { data: join(home, "data"), tmp: join(home, "tmp") };
-  mkdirSync(dirs.data, { recursive: true });
-  mkdirSync(dirs.tmp, { recursive: true });
+export async function launch({ binary = PELKO_BINARY, home, env = {} }) {
   const driver = await startDriver({
-    env: { ...process.env, XDG_DATA_HOME: dirs.data, TMPDIR: dirs.tmp, ...env },
-    logFile: join(home, "driver.log"),
+    env: { ...process.env, ...home.env, ...env },
+    logFile: join(home.home, "driver.log"),
   });
+  const askedAt = Date.now();
   let session;
   try {
     session = await Session.create(driver, {
       "webkitgtk:browserOptions": { binary, args: ["--automation"] },
-      timeouts: { script: 120_000 },
+      timeouts: { script: 300_000 },
     });
   } catch (error) {
     await driver.stop();
     throw error;
   }
   const program = descendants(driver.pid).find((p) => p.ppid === driver.pid);
-  const pelko = new Pelko({ session, driver, pid: program?.pid, home, dirs });
-  programsOf.get(home)?.push(pelko);
-  t?.after(() => pelko.quit());
+  const pelko = new Pelko({
+    session,
+    driver,
+    pid: program?.pid,
+    home,
+    askedAt,
+  });
+  programsOf.get(home.home)?.push(pelko);
+  return pelko;
+}
+
+/**
+ * Starts the program for a test and answers once its page has loaded. home:
+ * a fresh one unless one from makeHome(t) is given (to start again on the
+ * same data). The program ends after the test.
+ */
+export async function startPelko(t, { home = makeHome(t), env, binary } = {}) {
+  const pelko = await launch({ binary, home, env });
+  t.after(() => pelko.quit());
   // Commands run only once the document is there.
-  await pelko.waitFor(() => document.readyState === "complete" && !!window.__PELKO__);
+  await pelko.waitFor(
+    () => document.readyState === "complete" && !!window.__PELKO__,
+  );
   return pelko;
 }
 
 export class Pelko {
-  constructor({ session, driver, pid, home, dirs }) {
-    Object.assign(this, { session, driver, pid, home, dirs });
-    this.dataDir = join(dirs.data, IDENTIFIER);
+  constructor({ session, driver, pid, home, askedAt }) {
+    Object.assign(this, { session, driver, pid, home, askedAt });
+    this.dataDir = join(home.env.XDG_DATA_HOME, IDENTIFIER);
   }
 
   /** Runs fn(...args) in the page; see Session.run. */
@@ -118,7 +145,9 @@ export class Pelko {
       next: (timeoutMs = 10_000) =>
         this.waitFor(
           (name) =>
-            window.__e2eEvents[name].length > 0 && { payload: window.__e2eEvents[name].shift() },
+            window.__e2eEvents[name].length > 0 && {
+              payload: window.__e2eEvents[name].shift(),
+            },
           { timeoutMs, what: `event ${name}` },
           name,
         ).then((found) => found.payload),
@@ -138,27 +167,20 @@ export class Pelko {
       .split("\n")
       .find((row) => row.split(/\s+/)[2] === String(this.pid));
     if (!line) throw new Error(`no window of process ${this.pid}`);
-    const started = performance.now();
     execFileSync("wmctrl", ["-i", "-c", line.split(/\s+/)[0]]);
     if (!(await waitForExit(this.pid, timeoutMs)))
-      throw new Error(`pelko still runs ${timeoutMs} ms after its window was closed`);
-    return performance.now() - started;
+      throw new Error(
+        `pelko still runs ${timeoutMs} ms after its window was closed`,
+      );
   }
 
-  /** Ends the session, the program (if it still runs) and the driver. */
+  /** Ends the session, the program with its web processes (if still running) and the driver. */
   async quit() {
     if (this.quitted) return;
     this.quitted = true;
-    const started = descendants(this.driver.pid);
+    const tree = descendants(this.driver.pid);
     await this.session.delete();
-    if (this.pid && isRunning(this.pid)) process.kill(this.pid, "SIGTERM");
-    if (this.pid && !(await waitForExit(this.pid, 3000))) process.kill(this.pid, "SIGKILL");
+    await endProcesses(tree);
     await this.driver.stop();
-    // The web and network processes end with the program; make sure of it.
-    await sleep(100);
-    for (const child of started) {
-      if (isRunning(child.pid) && (await waitForExit(child.pid, 2000)) === false)
-        process.kill(child.pid, "SIGKILL");
-    }
   }
 }

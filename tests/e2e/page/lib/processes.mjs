@@ -68,9 +68,23 @@ export async function waitForExit(pid, timeoutMs) {
 /** Proportional set size in KiB, or 0 for a process that is gone. */
 export function pssKiB(pid) {
   try {
-    const match = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(/^Pss:\s+(\d+) kB/m);
+    const match = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(
+      /^Pss:\s+(\d+) kB/m,
+    );
     return match ? Number(match[1]) : 0;
   } catch {
     return 0;
+  }
+}
+
+/**
+ * Ends processes, parents first: each is asked (SIGTERM) and gets a moment
+ * before it is killed; children often end with their parent.
+ */
+export async function endProcesses(processes) {
+  for (const { pid } of processes) {
+    if (!isRunning(pid)) continue;
+    process.kill(pid, "SIGTERM");
+    if (!(await waitForExit(pid, 3000))) process.kill(pid, "SIGKILL");
   }
 }
