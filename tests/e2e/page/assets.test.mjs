@@ -8,9 +8,7 @@ import { APP_ORIGIN, REPO, startPelko } from "./lib/pelko.mjs";
 // What the build embedded: the page project's output.
 const DIST = join(REPO, "web", "dist");
 const distFile = (path) => readFileSync(join(DIST, path), "utf8");
-const styleSheetName = readdirSync(join(DIST, "assets")).find((name) =>
-  name.endsWith(".css"),
-);
+const styleSheetName = readdirSync(join(DIST, "assets")).find((name) => name.endsWith(".css"));
 
 function readFromPage(pelko, paths) {
   return pelko.run(async (paths) => {
@@ -39,21 +37,12 @@ test("the page and its style sheet are served whole from the embedded assets", a
   assert.equal(loaded.url, `${APP_ORIGIN}/index.html`);
   const sheetUrl = `${APP_ORIGIN}/assets/${styleSheetName}`;
   const sheet = loaded.sheets.find((s) => s.href === sheetUrl);
-  assert.ok(
-    sheet && sheet.rules > 0,
-    `style sheet ${sheetUrl} applied: ${JSON.stringify(loaded)}`,
-  );
+  assert.ok(sheet && sheet.rules > 0, `style sheet ${sheetUrl} applied: ${JSON.stringify(loaded)}`);
   assert.match(loaded.script, /^pelko:\/\/app\/assets\/main-[\w-]+\.js$/);
 
-  const read = await readFromPage(pelko, [
-    `/assets/${styleSheetName}`,
-    "/index.html",
-  ]);
+  const read = await readFromPage(pelko, [`/assets/${styleSheetName}`, "/index.html"]);
   assert.equal(read[`/assets/${styleSheetName}`].type, "text/css");
-  assert.equal(
-    read[`/assets/${styleSheetName}`].text,
-    distFile(`assets/${styleSheetName}`),
-  );
+  assert.equal(read[`/assets/${styleSheetName}`].text, distFile(`assets/${styleSheetName}`));
   assert.equal(read["/index.html"].type, "text/html");
   assert.equal(read["/index.html"].text, distFile("index.html"));
 });

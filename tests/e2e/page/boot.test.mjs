@@ -10,9 +10,7 @@ test("the page boots and draws the pet inside the island", async (t) => {
       const svg = document.querySelector(".pelko-island svg.pelko-pet-svg");
       const rect = svg?.getBoundingClientRect();
       return (
-        rect &&
-        rect.width > 0 &&
-        rect.height > 0 && { width: rect.width, height: rect.height }
+        rect && rect.width > 0 && rect.height > 0 && { width: rect.width, height: rect.height }
       );
     },
     { what: "the pet drawn in the island" },

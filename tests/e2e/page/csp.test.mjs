@@ -34,8 +34,7 @@ function attempt(pelko, kind, arg) {
           }),
         );
         window.__e2eRan = false;
-        const settle = () =>
-          setTimeout(() => resolve({ ...outcome, ran: window.__e2eRan }), 200);
+        const settle = () => setTimeout(() => resolve({ ...outcome, ran: window.__e2eRan }), 200);
         if (kind === "inline script") {
           const script = document.createElement("script");
           script.textContent = "window.__e2eRan = true;";
@@ -89,26 +88,14 @@ test("the policy blocks inline script and outside hosts and allows data: images"
     );
   }
 
-  const outside = await attempt(
-    pelko,
-    "fetch",
-    "https://outside.example/data.json",
-  );
-  assert.equal(
-    outside.fetched,
-    undefined,
-    "a fetch to an outside host is refused",
-  );
+  const outside = await attempt(pelko, "fetch", "https://outside.example/data.json");
+  assert.equal(outside.fetched, undefined, "a fetch to an outside host is refused");
   assert.equal(outside.refused, "TypeError");
   assert.deepEqual(outside.violations, [
     { directive: "connect-src", blocked: "https://outside.example/data.json" },
   ]);
 
-  const outsideImage = await attempt(
-    pelko,
-    "image",
-    "https://outside.example/picture.png",
-  );
+  const outsideImage = await attempt(pelko, "image", "https://outside.example/picture.png");
   assert.equal(outsideImage.failed, true);
   assert.deepEqual(outsideImage.violations, [
     { directive: "img-src", blocked: "https://outside.example/picture.png" },

@@ -45,25 +45,29 @@ test("arguments and answers cross the bridge intact", async (t) => {
     },
     { x: 0, y: 0, width: 1920, height: 1080 },
   );
-  // A decoding error names what was wrong.
-  await assert.rejects(
-    pelko.invoke("set_hit_regions", { windowLabel: 7, regions: [] }),
-    (error) => {
-      assert.match(error.message, /windowLabel|invalid type/);
-      return true;
-    },
-  );
+  // Arguments that do not decode are rejected with the decoder's text.
+  for (const [args, text] of [
+    [
+      { windowLabel: 7, regions: [] },
+      "invalid args `windowLabel` for command `set_hit_regions`: invalid type: integer `7`, expected a string",
+    ],
+    [{ regions: [] }, "command `set_hit_regions` missing required key `windowLabel`"],
+    [
+      { windowLabel: "main", regions: [[1, 2, 3]] },
+      "invalid args `regions` for command `set_hit_regions`: invalid length 3, expected struct HitRect with 4 elements",
+    ],
+  ]) {
+    await assert.rejects(pelko.invoke("set_hit_regions", args), { message: text });
+  }
   assert.equal(await pelko.run(() => window.__e2eInjected ?? false), false);
 });
 
 test("an event's payload reaches the page intact", async (t) => {
   const pelko = await startPelko(t);
-  const missing = await pelko
-    .invoke("emit_bus_event", { event: "e2e-presence", payload: "" })
-    .then(
-      () => false,
-      (error) => /not found/.test(error.message),
-    );
+  const missing = await pelko.invoke("emit_bus_event", { event: "e2e-presence", payload: "" }).then(
+    () => false,
+    (error) => /not found/.test(error.message),
+  );
   if (missing) return t.skip("this build has no emit_bus_event");
 
   const events = await pelko.listen("e2e-probe");

@@ -10,9 +10,7 @@ test("local storage persists across closing the window and a restart", async (t)
   await first.run((stamp) => {
     // The last write before the close, and one made while the page unloads.
     localStorage.setItem("e2e-before-close", stamp);
-    addEventListener("pagehide", () =>
-      localStorage.setItem("e2e-on-pagehide", stamp),
-    );
+    addEventListener("pagehide", () => localStorage.setItem("e2e-on-pagehide", stamp));
     // A page still busy when the window closes unloads late; its write counts too.
     setTimeout(() => {
       const end = performance.now() + 1500;

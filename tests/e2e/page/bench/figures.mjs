@@ -42,8 +42,7 @@ export function startToFirstFrame(binary) {
               .getEntriesByType("paint")
               .find((entry) => entry.name === "first-contentful-paint");
             if (paint) resolve(performance.timeOrigin + paint.startTime);
-            else if (performance.now() > deadline)
-              reject(new Error("no contentful paint"));
+            else if (performance.now() > deadline) reject(new Error("no contentful paint"));
             else setTimeout(look, 20);
           };
           look();
@@ -55,8 +54,7 @@ export function startToFirstFrame(binary) {
 
 function cpuTicksByPid(root) {
   const out = new Map();
-  for (const p of [readStat(root), ...descendants(root)])
-    if (p) out.set(p.pid, p.cpuTicks);
+  for (const p of [readStat(root), ...descendants(root)]) if (p) out.set(p.pid, p.cpuTicks);
   return out;
 }
 
@@ -73,8 +71,7 @@ export async function idleCpuAndPss(binary, args, { settleMs, seconds }) {
   });
   try {
     await sleep(settleMs);
-    if (!isRunning(child.pid))
-      throw new Error(`${binary} ended during start-up`);
+    if (!isRunning(child.pid)) throw new Error(`${binary} ended during start-up`);
     const before = cpuTicksByPid(child.pid);
     await sleep(seconds * 1000);
     const after = cpuTicksByPid(child.pid);
@@ -87,9 +84,7 @@ export async function idleCpuAndPss(binary, args, { settleMs, seconds }) {
       processes: after.size,
     };
   } finally {
-    await endProcesses(
-      [readStat(child.pid), ...descendants(child.pid)].filter(Boolean),
-    );
+    await endProcesses([readStat(child.pid), ...descendants(child.pid)].filter(Boolean));
     home.remove();
   }
 }
@@ -101,12 +96,9 @@ export async function idleCpuAndPss(binary, args, { settleMs, seconds }) {
  */
 export function roundTrip(binary, { command, args, calls, batchSize, warmUp }) {
   return underWebDriver(binary, async (program) => {
-    await program.waitFor(
-      () => document.querySelector(".pelko-island svg.pelko-pet-svg"),
-      {
-        what: "the pet",
-      },
-    );
+    await program.waitFor(() => document.querySelector(".pelko-island svg.pelko-pet-svg"), {
+      what: "the pet",
+    });
     return program.run(
       async (command, args, calls, batchSize, warmUp) => {
         const invoke = window.__PELKO__.core.invoke;

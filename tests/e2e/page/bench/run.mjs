@@ -27,10 +27,7 @@ const calls = Number(options.calls);
 const programs = {
   pelko: { binary: PELKO_BINARY, args: ["--bench"] },
   blank: {
-    binary: resolve(
-      dirname(PELKO_BINARY),
-      "bench/blank_window/bench_blank_window",
-    ),
+    binary: resolve(dirname(PELKO_BINARY), "bench/blank_window/bench_blank_window"),
     args: [],
   },
 };
@@ -45,10 +42,7 @@ function percentile(values, fraction) {
   const sorted = [...values].sort((a, b) => a - b);
   const at = (sorted.length - 1) * fraction;
   const low = Math.floor(at);
-  return (
-    sorted[low] +
-    (sorted[Math.min(low + 1, sorted.length - 1)] - sorted[low]) * (at - low)
-  );
+  return sorted[low] + (sorted[Math.min(low + 1, sorted.length - 1)] - sorted[low]) * (at - low);
 }
 const say = (text) => process.stderr.write(`bench: ${text}\n`);
 
@@ -78,15 +72,11 @@ for (let run = 0; run < idleRuns; run++) {
     });
     samples.cpuPercent[name].push(idle.cpuPercent);
     samples.pssMiB[name].push(idle.pssMiB);
-    say(
-      `  ${name}: ${idle.cpuPercent.toFixed(1)} % CPU, ${idle.pssMiB.toFixed(1)} MiB PSS`,
-    );
+    say(`  ${name}: ${idle.cpuPercent.toFixed(1)} % CPU, ${idle.pssMiB.toFixed(1)} MiB PSS`);
   }
 }
 
-say(
-  `command round trip, ${runs} runs of ${calls} calls of ${ROUND_TRIP.command}`,
-);
+say(`command round trip, ${runs} runs of ${calls} calls of ${ROUND_TRIP.command}`);
 for (let run = 0; run < runs; run++) {
   const trip = await roundTrip(programs.pelko.binary, {
     ...ROUND_TRIP,
@@ -123,21 +113,15 @@ const report = {
 };
 for (const figure of FIGURES) {
   const pelko = median(samples[figure.key].pelko);
-  const blank = samples[figure.key].blank
-    ? median(samples[figure.key].blank)
-    : null;
+  const blank = samples[figure.key].blank ? median(samples[figure.key].blank) : null;
   const ratio = blank ? pelko / blank : null;
-  const within = figure.ratioBudget
-    ? ratio <= figure.ratioBudget
-    : pelko <= figure.budget;
+  const within = figure.ratioBudget ? ratio <= figure.ratioBudget : pelko <= figure.budget;
   report.figures[figure.key] = {
     label: figure.label,
     pelko,
     blank,
     ratio,
-    budget: figure.ratioBudget
-      ? `<= ${figure.ratioBudget} x blank`
-      : `<= ${figure.budget} ms`,
+    budget: figure.ratioBudget ? `<= ${figure.ratioBudget} x blank` : `<= ${figure.budget} ms`,
     withinBudget: within,
     samples: samples[figure.key],
   };
@@ -154,16 +138,10 @@ for (const f of Object.values(report.figures)) {
     f.withinBudget ? "ok" : "OVER",
   ]);
 }
-const widths = rows[0].map((_, column) =>
-  Math.max(...rows.map((row) => row[column].length)),
-);
+const widths = rows[0].map((_, column) => Math.max(...rows.map((row) => row[column].length)));
 for (const row of rows) {
   console.log(
-    row
-      .map((cell, i) =>
-        i === 0 ? cell.padEnd(widths[i]) : cell.padStart(widths[i]),
-      )
-      .join("  "),
+    row.map((cell, i) => (i === 0 ? cell.padEnd(widths[i]) : cell.padStart(widths[i]))).join("  "),
   );
 }
 if (options.out) {

@@ -9,8 +9,7 @@ import { Session, startDriver } from "./webdriver.mjs";
 
 export const REPO = resolve(import.meta.dirname, "../../../..");
 export const PELKO_BINARY =
-  process.env.PELKO_BINARY ??
-  resolve(REPO, process.env.PELKO_BUILD_DIR ?? "build", "pelko");
+  process.env.PELKO_BINARY ?? resolve(REPO, process.env.PELKO_BUILD_DIR ?? "build", "pelko");
 export const APP_ORIGIN = "pelko://app";
 const IDENTIFIER = "com.pelko.desktop";
 
@@ -83,9 +82,7 @@ export async function startPelko(t, { home = makeHome(t), env, binary } = {}) {
   const pelko = await launch({ binary, home, env });
   t.after(() => pelko.quit());
   // Commands run only once the document is there.
-  await pelko.waitFor(
-    () => document.readyState === "complete" && !!window.__PELKO__,
-  );
+  await pelko.waitFor(() => document.readyState === "complete" && !!window.__PELKO__);
   return pelko;
 }
 
@@ -169,9 +166,7 @@ export class Pelko {
     if (!line) throw new Error(`no window of process ${this.pid}`);
     execFileSync("wmctrl", ["-i", "-c", line.split(/\s+/)[0]]);
     if (!(await waitForExit(this.pid, timeoutMs)))
-      throw new Error(
-        `pelko still runs ${timeoutMs} ms after its window was closed`,
-      );
+      throw new Error(`pelko still runs ${timeoutMs} ms after its window was closed`);
   }
 
   /** Ends the session, the program with its web processes (if still running) and the driver. */

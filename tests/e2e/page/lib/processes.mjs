@@ -68,9 +68,7 @@ export async function waitForExit(pid, timeoutMs) {
 /** Proportional set size in KiB, or 0 for a process that is gone. */
 export function pssKiB(pid) {
   try {
-    const match = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(
-      /^Pss:\s+(\d+) kB/m,
-    );
+    const match = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(/^Pss:\s+(\d+) kB/m);
     return match ? Number(match[1]) : 0;
   } catch {
     return 0;

@@ -10,9 +10,7 @@ const DRIVER = "WebKitWebDriver";
 
 export class WebDriverError extends Error {
   constructor(command, value) {
-    super(
-      `${command}: ${value?.error ?? "error"}: ${value?.message ?? JSON.stringify(value)}`,
-    );
+    super(`${command}: ${value?.error ?? "error"}: ${value?.message ?? JSON.stringify(value)}`);
     this.code = value?.error;
   }
 }
@@ -28,16 +26,13 @@ async function freePort() {
 // Plain node:http without keep-alive: an idle pooled socket would hold the
 // test process open for seconds after the last check.
 function request(base, method, path, body, timeoutMs = 120_000) {
-  const payload =
-    body === undefined ? undefined : Buffer.from(JSON.stringify(body));
+  const payload = body === undefined ? undefined : Buffer.from(JSON.stringify(body));
   return new Promise((resolve, reject) => {
     const req = httpRequest(base + path, {
       method,
       agent: false,
       timeout: timeoutMs,
-      headers: payload
-        ? { "content-type": "application/json; charset=utf-8" }
-        : {},
+      headers: payload ? { "content-type": "application/json; charset=utf-8" } : {},
     });
     req.on("timeout", () =>
       req.destroy(new Error(`${method} ${path}: no answer in ${timeoutMs} ms`)),
@@ -89,11 +84,9 @@ export async function startDriver({ env = process.env, logFile } = {}) {
     base,
     pid: child.pid,
     async stop() {
-      if (child.exitCode === null && child.signalCode === null)
-        child.kill("SIGTERM");
+      if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
       await Promise.race([exited, sleep(5000, null, { ref: false })]);
-      if (child.exitCode === null && child.signalCode === null)
-        child.kill("SIGKILL");
+      if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
     },
   };
 }
@@ -140,12 +133,6 @@ export class Session {
   }
 
   async delete() {
-    await request(
-      this.base,
-      "DELETE",
-      `/session/${this.id}`,
-      undefined,
-      5000,
-    ).catch(() => {});
+    await request(this.base, "DELETE", `/session/${this.id}`, undefined, 5000).catch(() => {});
   }
 }
