@@ -1,8 +1,13 @@
 #include "framework/gtk/gtk_host.hpp"
 
+#include <dirent.h>
+#include <glib-unix.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "framework/gtk/main_thread.hpp"
 #include "framework/gtk/tray_icon.hpp"
@@ -13,8 +18,10 @@ namespace pelko::framework::gtk {
 namespace {
 
 constexpr std::size_t kRuntimeThreads = 4;
-// Time the web processes get to write local storage before the process ends.
-constexpr guint kExitFlushMs = 600;
+// Upper bound on waiting for the web processes at exit, for one that hangs.
+constexpr guint kExitWaitLimitMs = 5000;
+// The kernel cuts comm to 15 characters: "WebKitWebProces".
+constexpr std::string_view kWebProcessComm = "WebKitWebProc";
 
 std::optional<std::filesystem::path> xdg_data_home() {
   if (const char* data_home = g_getenv("XDG_DATA_HOME");
@@ -26,6 +33,74 @@ std::optional<std::filesystem::path> xdg_data_home() {
   }
   return std::nullopt;
 }
+
+// Our children whose comm starts with prefix, from /proc/<pid>/stat.
+std::vector<pid_t> child_processes_named(std::string_view prefix) {
+  std::vector<pid_t> out;
+  DIR* dir = ::opendir("/proc");
+  if (dir == nullptr) return out;
+  const pid_t own_pid = ::getpid();
+  while (dirent* entry = ::readdir(dir)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || pid <= 0) continue;
+    std::ifstream file(std::string("/proc/") + entry->d_name + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat)) continue;
+    // "pid (comm) state ppid ...": comm may hold blanks and parentheses.
+    const auto open = stat.find('(');
+    const auto close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    const std::string_view comm = std::string_view(stat).substr(open + 1, close - open - 1);
+    char state = 0;
+    long ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) != 2) continue;
+    if (ppid == own_pid && state != 'Z' && comm.starts_with(prefix))
+      out.push_back(static_cast<pid_t>(pid));
+  }
+  ::closedir(dir);
+  return out;
+}
+
+// Ends the process once every watched web process has ended, or at the limit.
+class ExitWhenWebProcessesEnd {
+ public:
+  static void start(int code, const std::vector<pid_t>& pids) {
+    auto* self = new ExitWhenWebProcessesEnd(code);
+    for (pid_t pid : pids) {
+      // A pidfd turns readable when its process ends and never names a recycled pid.
+      const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+      if (fd < 0) continue;
+      ++self->waiting_;
+      g_unix_fd_add(fd, G_IO_IN, &ExitWhenWebProcessesEnd::on_ended, self);
+    }
+    if (self->waiting_ == 0) self->finish();
+    g_timeout_add(kExitWaitLimitMs, &ExitWhenWebProcessesEnd::on_limit, self);
+  }
+
+ private:
+  explicit ExitWhenWebProcessesEnd(int code) : code_(code) {}
+
+  static gboolean on_ended(int fd, GIOCondition, gpointer data) {
+    auto* self = static_cast<ExitWhenWebProcessesEnd*>(data);
+    ::close(fd);
+    if (--self->waiting_ == 0) self->finish();
+    return G_SOURCE_REMOVE;
+  }
+
+  static gboolean on_limit(gpointer data) {
+    static_cast<ExitWhenWebProcessesEnd*>(data)->finish();
+    return G_SOURCE_REMOVE;
+  }
+
+  [[noreturn]] void finish() {
+    std::fflush(nullptr);
+    _exit(code_);
+  }
+
+  int code_;
+  int waiting_ = 0;
+};
 
 struct WindowSignalData {
   GtkHost* host;
@@ -143,7 +218,12 @@ void GtkHost::exit(int code) {
     if (self->exiting_) return;
     self->exiting_ = true;
     std::fflush(nullptr);
-    // Close the pages first so the web processes write their storage out.
+    // Local storage lives in the network process, which commits what it was
+    // given when we end; what the page writes while it is unloaded (pagehide,
+    // unload) only reaches it if the web process finishes. So the pages are
+    // closed by destroying their windows, and the process ends once the web
+    // processes, which quit after their last page, have gone.
+    const std::vector<pid_t> web_processes = child_processes_named(kWebProcessComm);
     std::vector<GtkWidget*> widgets;
     {
       std::lock_guard lock(self->windows_mutex_);
@@ -152,13 +232,8 @@ void GtkHost::exit(int code) {
       }
     }
     for (GtkWidget* widget : widgets)
-      gtk_widget_hide(widget);
-    g_timeout_add(
-        kExitFlushMs,
-        +[](gpointer data) -> gboolean {
-          _exit(static_cast<int>(reinterpret_cast<intptr_t>(data)));
-        },
-        reinterpret_cast<gpointer>(static_cast<intptr_t>(code)));
+      gtk_widget_destroy(widget);
+    ExitWhenWebProcessesEnd::start(code, web_processes);
   });
 }
 

@@ -1,0 +1,181 @@
+// The real program under WebDriver: startPelko(t) starts build/pelko with
+// --automation in its own data and temp folders and ends it after the test.
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { descendants, endProcesses, waitForExit } from "./processes.mjs";
+import { Session, startDriver } from "./webdriver.mjs";
+
+export const REPO = resolve(import.meta.dirname, "../../../..");
+export const PELKO_BINARY =
+  process.env.PELKO_BINARY ?? resolve(REPO, process.env.PELKO_BUILD_DIR ?? "build", "pelko");
+export const APP_ORIGIN = "pelko://app";
+const IDENTIFIER = "com.pelko.desktop";
+
+/** A fresh folder with data/ and tmp/; env points a program at them. */
+export function createHome() {
+  const home = mkdtempSync(join(tmpdir(), "pelko-e2e-"));
+  const env = { XDG_DATA_HOME: join(home, "data"), TMPDIR: join(home, "tmp") };
+  for (const dir of Object.values(env)) mkdirSync(dir);
+  return {
+    home,
+    env,
+    remove: () => rmSync(home, { recursive: true, force: true }),
+  };
+}
+
+// The programs started on each home, so a home outlives them.
+const programsOf = new Map();
+
+/** A home (see createHome) removed after the test, once its programs have ended. */
+export function makeHome(t) {
+  const home = createHome();
+  programsOf.set(home.home, []);
+  t.after(async () => {
+    for (const program of programsOf.get(home.home)) await program.quit();
+    programsOf.delete(home.home);
+    home.remove();
+  });
+  return home;
+}
+
+/**
+ * Starts binary with --automation under its own WebKitWebDriver, the
+ * program's data and temp folders in home; answers as soon as the session
+ * is open (the page may still be loading).
+ */
+export async function launch({ binary = PELKO_BINARY, home, env = {} }) {
+  const driver = await startDriver({
+    env: { ...process.env, ...home.env, ...env },
+    logFile: join(home.home, "driver.log"),
+  });
+  const askedAt = Date.now();
+  let session;
+  try {
+    session = await Session.create(driver, {
+      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+      timeouts: { script: 300_000 },
+    });
+  } catch (error) {
+    await driver.stop();
+    throw error;
+  }
+  const program = descendants(driver.pid).find((p) => p.ppid === driver.pid);
+  const pelko = new Pelko({
+    session,
+    driver,
+    pid: program?.pid,
+    home,
+    askedAt,
+  });
+  programsOf.get(home.home)?.push(pelko);
+  return pelko;
+}
+
+/**
+ * Starts the program for a test and answers once its page has loaded. home:
+ * a fresh one unless one from makeHome(t) is given (to start again on the
+ * same data). The program ends after the test.
+ */
+export async function startPelko(t, { home = makeHome(t), env, binary } = {}) {
+  const pelko = await launch({ binary, home, env });
+  t.after(() => pelko.quit());
+  // Commands run only once the document is there.
+  await pelko.waitFor(() => document.readyState === "complete" && !!window.__PELKO__);
+  return pelko;
+}
+
+export class Pelko {
+  constructor({ session, driver, pid, home, askedAt }) {
+    Object.assign(this, { session, driver, pid, home, askedAt });
+    this.dataDir = join(home.env.XDG_DATA_HOME, IDENTIFIER);
+  }
+
+  /** Runs fn(...args) in the page; see Session.run. */
+  run(fn, ...args) {
+    return this.session.run(fn, ...args);
+  }
+
+  /** Calls a command from the page: its answer, or an Error with the rejection text. */
+  invoke(command, args) {
+    return this.run(
+      (command, args) =>
+        window.__PELKO__.core.invoke(command, args).catch((text) => {
+          throw new Error(String(text));
+        }),
+      command,
+      args ?? {},
+    );
+  }
+
+  /** Polls fn(...args) in the page until it answers something truthy; answers that. */
+  waitFor(fn, { timeoutMs = 20_000, what = String(fn) } = {}, ...args) {
+    // Built as text: the page's policy forbids eval, so fn cannot be rebuilt in there.
+    const poll = `async (timeoutMs, what, ...args) => {
+      const check = ${fn};
+      const deadline = performance.now() + timeoutMs;
+      for (;;) {
+        const value = await check(...args);
+        if (value) return value;
+        if (performance.now() > deadline) throw new Error("timed out waiting for " + what);
+        await new Promise((done) => setTimeout(done, 50));
+      }
+    }`;
+    return this.run(poll, timeoutMs, what, ...args);
+  }
+
+  /**
+   * Starts collecting a host event in the page; answers { next(timeoutMs) },
+   * which gives the next event's payload in arrival order.
+   */
+  async listen(name) {
+    await this.run((name) => {
+      const queues = (window.__e2eEvents ??= {});
+      if (queues[name]) return;
+      queues[name] = [];
+      return window.__PELKO__.event
+        .listen(name, (event) => queues[name].push(event.payload))
+        .then(() => true);
+    }, name);
+    return {
+      next: (timeoutMs = 10_000) =>
+        this.waitFor(
+          (name) =>
+            window.__e2eEvents[name].length > 0 && {
+              payload: window.__e2eEvents[name].shift(),
+            },
+          { timeoutMs, what: `event ${name}` },
+          name,
+        ).then((found) => found.payload),
+    };
+  }
+
+  /** Listens for name, runs trigger, answers the first payload that arrives. */
+  async waitForEvent(name, trigger, timeoutMs) {
+    const events = await this.listen(name);
+    await trigger();
+    return events.next(timeoutMs);
+  }
+
+  /** Closes the main window as a user does (through the window manager) and waits for the end. */
+  async closeWindow({ timeoutMs = 15_000 } = {}) {
+    const line = execFileSync("wmctrl", ["-l", "-p"], { encoding: "utf8" })
+      .split("\n")
+      .find((row) => row.split(/\s+/)[2] === String(this.pid));
+    if (!line) throw new Error(`no window of process ${this.pid}`);
+    execFileSync("wmctrl", ["-i", "-c", line.split(/\s+/)[0]]);
+    if (!(await waitForExit(this.pid, timeoutMs)))
+      throw new Error(`pelko still runs ${timeoutMs} ms after its window was closed`);
+  }
+
+  /** Ends the session, the program with its web processes (if still running) and the driver. */
+  async quit() {
+    if (this.quitted) return;
+    this.quitted = true;
+    const tree = descendants(this.driver.pid);
+    await this.session.delete();
+    await endProcesses(tree);
+    await this.driver.stop();
+  }
+}

@@ -1,0 +1,88 @@
+// Process facts from /proc: the tree under a process, CPU time and memory.
+import { readFileSync, readdirSync } from "node:fs";
+import { setTimeout as sleep } from "node:timers/promises";
+
+export const CLOCK_TICKS_PER_SECOND = 100; // USER_HZ on Linux
+
+/** One process from /proc/<pid>/stat, or null when it is gone. */
+export function readStat(pid) {
+  let text;
+  try {
+    text = readFileSync(`/proc/${pid}/stat`, "utf8");
+  } catch {
+    return null;
+  }
+  // "pid (comm) state ppid ...": comm may hold blanks and parentheses.
+  const close = text.lastIndexOf(")");
+  const fields = text.slice(close + 2).split(" ");
+  return {
+    pid,
+    comm: text.slice(text.indexOf("(") + 1, close),
+    state: fields[0],
+    ppid: Number(fields[1]),
+    cpuTicks: Number(fields[11]) + Number(fields[12]), // utime + stime
+    startTicks: Number(fields[19]),
+  };
+}
+
+function allProcesses() {
+  return readdirSync("/proc")
+    .filter((name) => /^\d+$/.test(name))
+    .map((name) => readStat(Number(name)))
+    .filter((stat) => stat !== null && stat.state !== "Z");
+}
+
+/** The living processes below pid (not pid itself), depth first. */
+export function descendants(pid) {
+  const byParent = new Map();
+  for (const stat of allProcesses()) {
+    if (!byParent.has(stat.ppid)) byParent.set(stat.ppid, []);
+    byParent.get(stat.ppid).push(stat);
+  }
+  const out = [];
+  const walk = (parent) => {
+    for (const child of byParent.get(parent) ?? []) {
+      out.push(child);
+      walk(child.pid);
+    }
+  };
+  walk(pid);
+  return out;
+}
+
+export function isRunning(pid) {
+  const stat = readStat(pid);
+  return stat !== null && stat.state !== "Z";
+}
+
+/** Resolves true once pid has ended, false when it still runs after timeoutMs. */
+export async function waitForExit(pid, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  while (isRunning(pid)) {
+    if (Date.now() > deadline) return false;
+    await sleep(20);
+  }
+  return true;
+}
+
+/** Proportional set size in KiB, or 0 for a process that is gone. */
+export function pssKiB(pid) {
+  try {
+    const match = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(/^Pss:\s+(\d+) kB/m);
+    return match ? Number(match[1]) : 0;
+  } catch {
+    return 0;
+  }
+}
+
+/**
+ * Ends processes, parents first: each is asked (SIGTERM) and gets a moment
+ * before it is killed; children often end with their parent.
+ */
+export async function endProcesses(processes) {
+  for (const { pid } of processes) {
+    if (!isRunning(pid)) continue;
+    process.kill(pid, "SIGTERM");
+    if (!(await waitForExit(pid, 3000))) process.kill(pid, "SIGKILL");
+  }
+}
