@@ -77,6 +77,10 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
   webkit_settings_set_enable_write_console_messages_to_stdout(
       settings, g_getenv("PELKO_PAGE_CONSOLE") != nullptr);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  // The overlay covers the whole screen but paints only a few small things;
+  // composited rendering would redraw and upload the whole surface each frame.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
                                        "user-content-manager", content_manager_, "settings",
