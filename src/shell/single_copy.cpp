@@ -1,24 +1,17 @@
 #include "shell/single_copy.hpp"
 
-#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <fstream>
-
 #include "core/text.hpp"
+#include "platform/procfs/processes.hpp"
 
 namespace pelko::shell {
 namespace {
 
 constexpr int kEndWaitMs = 1500;
-
-int pidfd_open(pid_t pid) {
-  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-}
 
 int pidfd_send_signal(int fd, int signal) {
   return static_cast<int>(::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0));
@@ -34,28 +27,16 @@ bool is_other_copy(const ProcessEntry& entry, pid_t own_pid) {
 
 std::vector<ProcessEntry> list_own_processes(const std::string& proc_root) {
   std::vector<ProcessEntry> out;
-  DIR* dir = ::opendir(proc_root.c_str());
-  if (dir == nullptr) return out;
   const uid_t own_uid = ::getuid();
-  while (dirent* entry = ::readdir(dir)) {
-    char* end = nullptr;
-    const long pid = std::strtol(entry->d_name, &end, 10);
-    if (end == entry->d_name || *end != '\0' || pid <= 0) continue;
-    const std::string base = proc_root + "/" + entry->d_name;
-    struct stat info {};
-    if (::stat(base.c_str(), &info) != 0 || info.st_uid != own_uid) continue;
-    std::ifstream comm(base + "/comm");
-    std::string name;
-    if (!std::getline(comm, name)) continue;
-    out.push_back({static_cast<pid_t>(pid), name});
+  for (const auto& process : platform::procfs::list_processes(proc_root)) {
+    if (process.uid == own_uid) out.push_back({process.pid, process.name});
   }
-  ::closedir(dir);
   return out;
 }
 
 void end_process(pid_t pid, int timeout_ms) {
   // A pidfd pins the process, so a recycled pid is never signalled.
-  const int fd = pidfd_open(pid);
+  const int fd = platform::procfs::open_pidfd(pid);
   if (fd < 0) return;
   if (pidfd_send_signal(fd, SIGKILL) == 0) {
     pollfd wait{fd, POLLIN, 0};

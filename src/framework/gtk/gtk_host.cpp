@@ -1,16 +1,14 @@
 #include "framework/gtk/gtk_host.hpp"
 
-#include <dirent.h>
 #include <glib-unix.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "framework/gtk/main_thread.hpp"
 #include "framework/gtk/tray_icon.hpp"
+#include "platform/procfs/processes.hpp"
 #include "platform/xdg/atomic_file.hpp"
 #include "platform/xdg/base_dirs.hpp"
 
@@ -34,31 +32,15 @@ std::optional<std::filesystem::path> xdg_data_home() {
   return std::nullopt;
 }
 
-// Our children whose comm starts with prefix, from /proc/<pid>/stat.
+// Our living children whose name starts with prefix.
 std::vector<pid_t> child_processes_named(std::string_view prefix) {
   std::vector<pid_t> out;
-  DIR* dir = ::opendir("/proc");
-  if (dir == nullptr) return out;
   const pid_t own_pid = ::getpid();
-  while (dirent* entry = ::readdir(dir)) {
-    char* end = nullptr;
-    const long pid = std::strtol(entry->d_name, &end, 10);
-    if (end == entry->d_name || *end != '\0' || pid <= 0) continue;
-    std::ifstream file(std::string("/proc/") + entry->d_name + "/stat");
-    std::string stat;
-    if (!std::getline(file, stat)) continue;
-    // "pid (comm) state ppid ...": comm may hold blanks and parentheses.
-    const auto open = stat.find('(');
-    const auto close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) continue;
-    const std::string_view comm = std::string_view(stat).substr(open + 1, close - open - 1);
-    char state = 0;
-    long ppid = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) != 2) continue;
-    if (ppid == own_pid && state != 'Z' && comm.starts_with(prefix))
-      out.push_back(static_cast<pid_t>(pid));
+  for (const auto& process : platform::procfs::list_processes()) {
+    if (process.parent == own_pid && process.state != 'Z' && process.name.starts_with(prefix)) {
+      out.push_back(process.pid);
+    }
   }
-  ::closedir(dir);
   return out;
 }
 
@@ -69,7 +51,7 @@ class ExitWhenWebProcessesEnd {
     auto* self = new ExitWhenWebProcessesEnd(code);
     for (pid_t pid : pids) {
       // A pidfd turns readable when its process ends and never names a recycled pid.
-      const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+      const int fd = platform::procfs::open_pidfd(pid);
       if (fd < 0) continue;
       ++self->waiting_;
       g_unix_fd_add(fd, G_IO_IN, &ExitWhenWebProcessesEnd::on_ended, self);

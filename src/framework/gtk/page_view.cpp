@@ -29,7 +29,10 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 void reply_to_call(WebKitScriptMessageReply* reply, JSCContext* js_context, bool ok,
                    const std::string& body) {
   const std::string envelope = (ok ? "1" : "0") + body;
-  JSCValue* value = jsc_value_new_string(js_context, envelope.c_str());
+  // By length: a rejection text may hold NUL characters.
+  GBytes* bytes = g_bytes_new(envelope.data(), envelope.size());
+  JSCValue* value = jsc_value_new_string_from_bytes(js_context, bytes);
+  g_bytes_unref(bytes);
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
 }

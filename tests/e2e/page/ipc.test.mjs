@@ -14,12 +14,31 @@ const AWKWARD = [
 
 test("an unknown command is rejected with a text that names it", async (t) => {
   const pelko = await startPelko(t);
-  for (const name of ["no_such_command", ...AWKWARD]) {
+  for (const name of ["no_such_command", "nul\u0000inside", ...AWKWARD]) {
     await assert.rejects(pelko.invoke(name, {}), {
       message: `command \`${name}\` not found`,
     });
   }
   assert.equal(await pelko.run(() => window.__e2eInjected ?? false), false);
+});
+
+test("messages that do not come from the page's own interface are refused", async (t) => {
+  const pelko = await startPelko(t);
+  const answers = await pelko.run(async () => {
+    const handler = window.webkit.messageHandlers.pelko;
+    return [
+      await handler.postMessage("not json"),
+      await handler.postMessage(JSON.stringify({ t: "forged", cmd: "get_power_status", args: {} })),
+      await handler.postMessage(42),
+    ];
+  });
+  assert.deepEqual(answers, [
+    "0malformed IPC message",
+    "0IPC call refused: the caller is not the application page",
+    "0malformed IPC message",
+  ]);
+  // The program is still there and answers.
+  assert.equal(typeof (await pelko.invoke("get_power_status")).is_battery, "boolean");
 });
 
 test("arguments and answers cross the bridge intact", async (t) => {

@@ -1,0 +1,25 @@
+#pragma once
+// Processes as /proc lists them (root injectable for tests).
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace pelko::platform::procfs {
+
+struct ProcessInfo {
+  pid_t pid = 0;
+  pid_t parent = 0;
+  char state = '?';  // 'Z' for a zombie
+  uid_t uid = 0;
+  std::string name;  // comm: the executable's name, at most 15 bytes
+};
+
+// Every process that can be read; entries that vanish meanwhile are skipped.
+std::vector<ProcessInfo> list_processes(const std::string& proc_root = "/proc");
+
+// A descriptor that pins the process (never a recycled pid) and turns
+// readable when it ends; -1 when the process is gone.
+int open_pidfd(pid_t pid);
+
+}  // namespace pelko::platform::procfs
