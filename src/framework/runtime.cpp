@@ -1,7 +1,6 @@
 #include "framework/runtime.hpp"
 
 #include <asio/post.hpp>
-#include <asio/steady_timer.hpp>
 #include <asio/thread_pool.hpp>
 
 #include "core/thread.hpp"
@@ -22,13 +21,6 @@ Runtime::~Runtime() {
 
 void Runtime::spawn(std::function<void()> task) {
   asio::post(pool_->pool, [task = std::move(task)] { run_guarded(task); });
-}
-
-void Runtime::spawn_after(std::chrono::milliseconds delay, std::function<void()> task) {
-  auto timer = std::make_shared<asio::steady_timer>(pool_->pool, delay);
-  timer->async_wait([timer, task = std::move(task)](const std::error_code& error) {
-    if (!error) run_guarded(task);
-  });
 }
 
 }  // namespace pelko::framework

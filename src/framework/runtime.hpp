@@ -1,7 +1,6 @@
 #pragma once
 // The asynchronous runtime: a small pool of worker threads for tasks that may
 // block on system calls, and timers for tasks that repeat or run later.
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -17,9 +16,6 @@ class Runtime {
 
   // Runs task on a worker; a panic or exception inside ends only that task.
   void spawn(std::function<void()> task);
-
-  // Runs task on a worker once delay has passed.
-  void spawn_after(std::chrono::milliseconds delay, std::function<void()> task);
 
  private:
   struct Pool;

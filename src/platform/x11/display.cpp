@@ -10,7 +10,6 @@ namespace {
 struct ThreadConnection {
   Display* display = nullptr;
   bool tried = false;
-  int trapped_error = 0;
   ~ThreadConnection() {
     if (display != nullptr) XCloseDisplay(display);
   }
@@ -27,11 +26,7 @@ XErrorHandler previous_error_handler = nullptr;
 XIOErrorHandler previous_io_error_handler = nullptr;
 
 int on_error(Display* display, XErrorEvent* event) {
-  auto& connection = this_thread_connection();
-  if (display == connection.display) {
-    if (connection.trapped_error == 0) connection.trapped_error = event->error_code;
-    return 0;
-  }
+  if (display == this_thread_connection().display) return 0;
   return previous_error_handler != nullptr ? previous_error_handler(display, event) : 0;
 }
 
@@ -65,19 +60,6 @@ Display* thread_display() {
     connection.display = XOpenDisplay(nullptr);
   }
   return connection.display;
-}
-
-ErrorTrap::ErrorTrap(Display* display) : display_(display) {
-  this_thread_connection().trapped_error = 0;
-}
-
-ErrorTrap::~ErrorTrap() {
-  this_thread_connection().trapped_error = 0;
-}
-
-int ErrorTrap::sync_and_check() {
-  XSync(display_, False);
-  return this_thread_connection().trapped_error;
 }
 
 }  // namespace pelko::platform::x11
