@@ -1,4 +1,5 @@
 // The program's commands: one row each, arguments read in the order listed.
+#include "hardware/system_status.hpp"
 #include "shell/autostart.hpp"
 #include "shell/click_through.hpp"
 #include "shell/clipboard_read.hpp"
@@ -133,6 +134,10 @@ void serve_pop_notification(Call& call, Services&) {
   call.resolve(notification ? Json(*notification) : Json(nullptr));
 }
 
+void serve_get_system_status_info(Call& call, Services&) {
+  call.resolve(hardware::get_system_status());
+}
+
 void serve_db_list_reminders(Call& call, Services&) {
   auto state = call.state();
   if (!state) return;
@@ -173,6 +178,7 @@ constexpr CommandRow kCommands[] = {
     {"reveal_shelf_file", Main, serve_reveal_shelf_file},
     {"push_notification", Main, serve_push_notification},
     {"pop_notification", Main, serve_pop_notification},
+    {"get_system_status_info", Main, serve_get_system_status_info},
     {"set_typing_pulse_enabled", Main, serve_set_typing_pulse_enabled},
     {"db_list_reminders", Main, serve_db_list_reminders},
     {"db_create_reminder", Main, serve_db_create_reminder},
