@@ -71,13 +71,13 @@ std::vector<Atom> atoms_of(const std::string& data) {
 }  // namespace
 
 ClipboardReader::ClipboardReader(Display* display, std::chrono::milliseconds timeout,
-                                 std::size_t max_bytes)
+                                 std::size_t max_bytes, const char* selection)
     : display_(display), timeout_(timeout), max_bytes_(max_bytes) {
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
   window_ = XCreateWindow(display_, DefaultRootWindow(display_), -10, -10, 1, 1, 0, CopyFromParent,
                           InputOnly, CopyFromParent, CWEventMask, &attributes);
-  clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+  clipboard_ = XInternAtom(display_, selection, False);
   targets_ = XInternAtom(display_, "TARGETS", False);
   utf8_string_ = XInternAtom(display_, "UTF8_STRING", False);
   incr_ = XInternAtom(display_, "INCR", False);

@@ -1,6 +1,7 @@
 #pragma once
-// Reading the text of the CLIPBOARD selection over a thread's own X
-// connection, with a bounded wait for the owner's answer. Clipboard contents
+// Reading the text of a selection (the CLIPBOARD, or the PRIMARY selection
+// that holds what is selected right now) over a thread's own X connection,
+// with a bounded wait for the owner's answer. Clipboard contents
 // are secrets: nothing here logs them.
 #include <X11/Xlib.h>
 
@@ -18,7 +19,8 @@ class ClipboardReader {
   // display must stay open and be used only by this thread.
   explicit ClipboardReader(Display* display,
                            std::chrono::milliseconds timeout = std::chrono::milliseconds(1000),
-                           std::size_t max_bytes = 4 * 1024 * 1024);
+                           std::size_t max_bytes = 4 * 1024 * 1024,
+                           const char* selection = "CLIPBOARD");
   ~ClipboardReader();
   ClipboardReader(const ClipboardReader&) = delete;
   ClipboardReader& operator=(const ClipboardReader&) = delete;
