@@ -1,53 +1,56 @@
 #include "shell/clipboard_read.hpp"
 
-#include <gtk/gtk.h>
-
 #include <memory>
 
-#include "platform/x11/clipboard_text.hpp"
+#include "core/thread.hpp"
+#include "platform/x11/clipboard_reader.hpp"
+#include "platform/x11/display.hpp"
 
 namespace pelko::shell {
-namespace {
 
-constexpr guint kAnswerTimeoutMs = 2000;
+ClipboardReads::ClipboardReads(platform::x11::ClipboardReaderOptions options) : options_(options) {}
 
-// Shared by the toolkit's answer and the time-out; whichever comes first
-// answers, the other only lets go of its reference.
-struct PendingRead {
-  std::function<void(Expected<std::string>)> done;
-  guint timeout = 0;
-
-  void finish(Expected<std::string> result) {
-    if (!done) return;
-    auto answer = std::move(done);
-    done = nullptr;
-    if (timeout != 0) g_source_remove(std::exchange(timeout, 0));
-    answer(std::move(result));
+ClipboardReads::~ClipboardReads() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
   }
-};
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
 
-using PendingPtr = std::shared_ptr<PendingRead>;
+void ClipboardReads::read(Done done) {
+  {
+    std::lock_guard lock(mutex_);
+    waiting_.push_back(std::move(done));
+    if (!thread_.joinable()) thread_ = std::thread([this] { run_guarded([this] { serve(); }); });
+  }
+  wake_.notify_all();
+}
 
-}  // namespace
-
-void read_clipboard_text(std::function<void(Expected<std::string>)> done) {
-  auto pending = std::make_shared<PendingRead>(PendingRead{std::move(done)});
-  pending->timeout = g_timeout_add_full(
-      G_PRIORITY_DEFAULT, kAnswerTimeoutMs,
-      +[](gpointer data) -> gboolean {
-        auto& read = **static_cast<PendingPtr*>(data);
-        read.timeout = 0;  // this source ends by returning REMOVE
-        read.finish(fail(platform::x11::kClipboardBusyText));
-        return G_SOURCE_REMOVE;
-      },
-      new PendingPtr(pending), [](gpointer data) { delete static_cast<PendingPtr*>(data); });
-  gtk_clipboard_request_text(
-      gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
-      +[](GtkClipboard*, const gchar* text, gpointer data) {
-        std::unique_ptr<PendingPtr> read(static_cast<PendingPtr*>(data));
-        (*read)->finish(std::string(text != nullptr ? text : ""));
-      },
-      new PendingPtr(pending));
+void ClipboardReads::serve() {
+  std::unique_ptr<platform::x11::ClipboardReader> reader;
+  for (;;) {
+    std::vector<Done> answering;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      if (stopping_) return;
+      answering.swap(waiting_);
+    }
+    Expected<std::string> text = fail(platform::x11::kClipboardBusyText);
+    if (!reader) {
+      if (Display* display = platform::x11::thread_display()) {
+        reader = std::make_unique<platform::x11::ClipboardReader>(display, options_);
+      }
+    }
+    if (reader) {
+      auto read = reader->read();
+      text = read ? Expected<std::string>(std::move(read->text)) : fail(read.error());
+    }
+    for (auto& done : answering)
+      run_guarded([&] { done(text); });
+  }
 }
 
 }  // namespace pelko::shell
