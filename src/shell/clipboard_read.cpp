@@ -1,6 +1,10 @@
 #include "shell/clipboard_read.hpp"
 
-#include <memory>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "core/thread.hpp"
 #include "platform/x11/clipboard_reader.hpp"
@@ -8,49 +12,83 @@
 
 namespace pelko::shell {
 
-ClipboardReads::ClipboardReads(platform::x11::ClipboardReaderOptions options) : options_(options) {}
+// Shared with the reading thread, which may outlive the object: a thread
+// parked on a lost connection can never be joined.
+struct ClipboardReads::Queue {
+  platform::x11::ClipboardReaderOptions options;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::vector<Done> waiting;
+  std::optional<std::chrono::steady_clock::time_point> reading_since;
+  bool started = false;
+  bool stopping = false;
+};
 
-ClipboardReads::~ClipboardReads() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
-}
+namespace {
 
-void ClipboardReads::read(Done done) {
-  {
-    std::lock_guard lock(mutex_);
-    waiting_.push_back(std::move(done));
-    if (!thread_.joinable()) thread_ = std::thread([this] { run_guarded([this] { serve(); }); });
-  }
-  wake_.notify_all();
-}
+using Queue = ClipboardReads::Queue;
 
-void ClipboardReads::serve() {
+void serve(const std::shared_ptr<Queue>& queue) {
   std::unique_ptr<platform::x11::ClipboardReader> reader;
   for (;;) {
-    std::vector<Done> answering;
+    std::vector<ClipboardReads::Done> answering;
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-      if (stopping_) return;
-      answering.swap(waiting_);
+      std::unique_lock lock(queue->mutex);
+      queue->wake.wait(lock, [&] { return queue->stopping || !queue->waiting.empty(); });
+      if (queue->stopping) return;
+      answering.swap(queue->waiting);
+      queue->reading_since = std::chrono::steady_clock::now();
     }
     Expected<std::string> text = fail(platform::x11::kClipboardBusyText);
     if (!reader) {
       if (Display* display = platform::x11::thread_display()) {
-        reader = std::make_unique<platform::x11::ClipboardReader>(display, options_);
+        reader = std::make_unique<platform::x11::ClipboardReader>(display, queue->options);
       }
     }
     if (reader) {
       auto read = reader->read();
       text = read ? Expected<std::string>(std::move(read->text)) : fail(read.error());
     }
+    {
+      std::lock_guard lock(queue->mutex);
+      queue->reading_since.reset();
+    }
     for (auto& done : answering)
       run_guarded([&] { done(text); });
   }
+}
+
+}  // namespace
+
+ClipboardReads::ClipboardReads(platform::x11::ClipboardReaderOptions options)
+    : queue_(std::make_shared<Queue>()) {
+  queue_->options = options;
+}
+
+ClipboardReads::~ClipboardReads() {
+  {
+    std::lock_guard lock(queue_->mutex);
+    queue_->stopping = true;
+  }
+  queue_->wake.notify_all();
+}
+
+void ClipboardReads::read(Done done) {
+  {
+    std::unique_lock lock(queue_->mutex);
+    const auto given_up_after = 2 * queue_->options.deadline + std::chrono::seconds(1);
+    if (queue_->reading_since &&
+        std::chrono::steady_clock::now() - *queue_->reading_since > given_up_after) {
+      lock.unlock();
+      return done(fail(platform::x11::kClipboardBusyText));
+    }
+    queue_->waiting.push_back(std::move(done));
+    if (!queue_->started) {
+      queue_->started = true;
+      spawn_detached([queue = queue_] { serve(queue); });
+    }
+  }
+  queue_->wake.notify_all();
 }
 
 }  // namespace pelko::shell

@@ -3,13 +3,10 @@
 // with its own X connection: a slow or huge transfer never holds up the main
 // loop, so no other command waits behind it, and the main loop stays free to
 // answer for a selection that our own page owns.
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "core/expected.hpp"
 #include "platform/x11/clipboard_text.hpp"
@@ -23,12 +20,13 @@ inline constexpr std::size_t kMaxClipboardReadBytes = 1024 * 1024;
 class ClipboardReads {
  public:
   using Done = std::function<void(Expected<std::string>)>;
+  struct Queue;
 
   explicit ClipboardReads(platform::x11::ClipboardReaderOptions options = {
                               .deadline = std::chrono::milliseconds(2000),
                               .max_bytes = kMaxClipboardReadBytes,
                               .read_secrets = true});
-  ~ClipboardReads();  // waits for a read in progress
+  ~ClipboardReads();  // a read in progress still answers
   ClipboardReads(const ClipboardReads&) = delete;
   ClipboardReads& operator=(const ClipboardReads&) = delete;
 
@@ -36,18 +34,13 @@ class ClipboardReads {
   // text exactly as found (empty when it holds no text), or "Unable to access
   // clipboard" when the owner has not answered in full within the deadline,
   // or the too-large text for a text over the limit (never a part of it).
-  // Calls made while a read runs are answered together by the next one.
+  // Calls made while a read runs are answered together by the next one. When
+  // a read has overrun its deadline by far, its thread has lost the X
+  // connection and stays parked: calls are then refused at once.
   void read(Done done);
 
  private:
-  void serve();
-
-  platform::x11::ClipboardReaderOptions options_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::vector<Done> waiting_;
-  bool stopping_ = false;
-  std::thread thread_;  // started by the first read
+  std::shared_ptr<Queue> queue_;
 };
 
 }  // namespace pelko::shell

@@ -84,9 +84,10 @@ void SelectionOwner::serve() {
       continue;
     }
     if (event.type != SelectionRequest) continue;
+    const XSelectionRequestEvent& request = event.xselectionrequest;
+    last_requestor_ = request.requestor;
     ++requests_;
     if (!options_.answers) continue;
-    const XSelectionRequestEvent& request = event.xselectionrequest;
     XSelectionEvent reply{};
     reply.type = SelectionNotify;
     reply.requestor = request.requestor;

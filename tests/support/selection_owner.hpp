@@ -40,6 +40,8 @@ class SelectionOwner {
 
   // Conversions asked of us so far (TARGETS included).
   int requests() const { return requests_; }
+  // The window of the last conversion asked of us: the reader's own window.
+  unsigned long last_requestor() const { return last_requestor_; }
 
  private:
   void serve();
@@ -49,6 +51,7 @@ class SelectionOwner {
   std::atomic<bool> owning_{false};
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};
+  std::atomic<unsigned long> last_requestor_{0};
   std::thread thread_;
 };
 
