@@ -30,10 +30,11 @@ class ClipboardReads {
   ClipboardReads(const ClipboardReads&) = delete;
   ClipboardReads& operator=(const ClipboardReads&) = delete;
 
-  // Any thread. done runs once, on the reading thread, with the clipboard's
-  // text exactly as found (empty when it holds no text), or "Unable to access
-  // clipboard" when the owner has not answered in full within the deadline,
-  // or the too-large text for a text over the limit (never a part of it).
+  // Any thread. done runs once, on the reading thread (on the caller's when
+  // the call is refused at once), with the clipboard's text exactly as found
+  // (empty when it holds no text), or "Unable to access clipboard" when the
+  // owner has not answered in full within the deadline, or the too-large
+  // text for a text over the limit (never a part of it).
   // Calls made while a read runs are answered together by the next one. When
   // a read has overrun its deadline by far, its thread has lost the X
   // connection and stays parked: calls are then refused at once.
