@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
 
-#include "core/os_error.hpp"
+#include "core/private_dirs.hpp"
 #include "storage/schema.hpp"
 
 namespace pelko::storage {
@@ -39,9 +38,9 @@ Expected<void> apply_connection_pragmas(sqlite::Connection& connection) {
 Expected<std::shared_ptr<StorageManager>> StorageManager::open(const std::filesystem::path& path,
                                                                UnixMillisClock clock) {
   if (path.has_parent_path()) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return fail(os_error_text(error.value()));
+    if (auto created = create_private_dirs(path.parent_path()); !created) {
+      return fail(created.error());
+    }
   }
 
   auto connection = sqlite::Connection::open(path, kOpenFlags);
