@@ -90,8 +90,7 @@ TEST_F(NamedProcesses, EndsExactlyTheCopiesByName) {
 TEST_F(NamedProcesses, CopiesAreAskedToEndBeforeTheyAreKilled) {
   const auto ready = dir.path() / "ready";
   auto script = [&](const std::string& on_term, const std::string& marker) {
-    return "trap '" + on_term + "' TERM; : > '" + (ready / marker).string() +
-           "'; sleep 60 & wait";
+    return "trap '" + on_term + "' TERM; : > '" + (ready / marker).string() + "'; sleep 60 & wait";
   };
   fs::create_directory(ready);
   start("/bin/sh", "pelko", {"-c", script("exit 0", "closes")});
@@ -102,6 +101,16 @@ TEST_F(NamedProcesses, CopiesAreAskedToEndBeforeTheyAreKilled) {
   run_pass();
   EXPECT_EQ(children[0]->wait_for_exit(2s), 0) << "closed by itself";
   EXPECT_EQ(children[1]->wait_for_exit(2s), 128 + SIGKILL);
+}
+
+// An update replaces the program's file while an older copy runs: the copy's
+// executable has no name left, and it is still a copy.
+TEST_F(NamedProcesses, ACopyWhoseFileWasReplacedIsStillACopy) {
+  start("/bin/sleep", "pelko", {"60"});
+  ASSERT_TRUE(wait_until([&] { return all_named(); })) << "the child never ran";
+  fs::remove(dir.path() / "pelko");
+  run_pass();
+  EXPECT_TRUE(children[0]->wait_for_exit(2s).has_value());
 }
 
 }  // namespace
