@@ -126,7 +126,10 @@ Expected<void> run_step3(sqlite::Connection& connection) {
   }
   if (auto created = connection.execute_batch(kStep3Tables); !created) return created;
   for (auto statement : kStep3Backfill) {
-    (void)connection.execute(statement);
+    auto filled = connection.execute(statement);
+    // A failure that ended the whole transaction (a full disk) fails the
+    // step; raising the version now would commit it on its own.
+    if (!filled && sqlite3_get_autocommit(connection.handle()) != 0) return filled;
   }
   return connection.execute(kStep3Version);
 }
