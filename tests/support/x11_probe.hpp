@@ -37,6 +37,8 @@ class X11Probe {
   // Maps a full-screen window of one colour (0xRRGGBB) below everything
   // else, so see-through areas of other windows show that colour.
   ::Window create_backdrop(unsigned long rgb);
+  // Asks the window to close, as a window manager's close button does.
+  void request_close(::Window window);
   // Moves the pointer and clicks the left button through XTest.
   void click_at(int x, int y);
   void move_pointer(int x, int y);
