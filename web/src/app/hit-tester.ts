@@ -1,6 +1,6 @@
 import type { AppBridge } from "../bridge/app-bridge";
 import type { HitRect } from "../bridge/records";
-import { listenDom } from "../lifecycle/disposables";
+import { afterMs, listenDom, type Disposer } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import type { FrameSource } from "./frame-source";
 
@@ -20,7 +20,7 @@ export class HitTester extends Feature {
   private lastRectsJson = "";
   private latest: HitRect[] = [];
   private lastIpcTime = 0;
-  private pendingTimeout: ReturnType<typeof setTimeout> | null = null;
+  private cancelPendingSend: Disposer | null = null;
   private overlayEl: HTMLElement | null = null;
   private isDebugOverlayVisible = false;
 
@@ -80,18 +80,18 @@ export class HitTester extends Feature {
     if (force || elapsed >= SEND_INTERVAL_MS) {
       this.cancelTrailingSend();
       this.send(rects);
-    } else if (this.pendingTimeout === null) {
+    } else if (this.cancelPendingSend === null) {
       // The trailing send carries whatever list is the latest when it fires.
-      this.pendingTimeout = setTimeout(() => {
-        this.pendingTimeout = null;
+      this.cancelPendingSend = afterMs(SEND_INTERVAL_MS - elapsed, () => {
+        this.cancelPendingSend = null;
         this.send(this.latest);
-      }, SEND_INTERVAL_MS - elapsed);
+      });
     }
   }
 
   private cancelTrailingSend(): void {
-    if (this.pendingTimeout !== null) clearTimeout(this.pendingTimeout);
-    this.pendingTimeout = null;
+    this.cancelPendingSend?.();
+    this.cancelPendingSend = null;
   }
 
   private send(rects: HitRect[]): void {
