@@ -1,5 +1,3 @@
-#include <chrono>
-
 #include "context/captured_context.hpp"
 #include "platform/x11/clipboard_reader.hpp"
 #include "platform/x11/display.hpp"
@@ -9,8 +7,7 @@ namespace pelko::context {
 std::string capture_selected_text() {
   Display* display = platform::x11::thread_display();
   if (display == nullptr) return {};
-  platform::x11::ClipboardReader primary(display, std::chrono::milliseconds(1000), 4 * 1024 * 1024,
-                                         "PRIMARY");
+  platform::x11::ClipboardReader primary(display, {.selection = "PRIMARY"});
   auto selected = primary.read();
   return selected ? selected->text : std::string();
 }
