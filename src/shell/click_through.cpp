@@ -1,10 +1,8 @@
 #include "shell/click_through.hpp"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
-#include "core/thread.hpp"
+#include "core/periodic_service.hpp"
 
 namespace pelko::shell {
 
@@ -61,13 +59,9 @@ void ClickThroughPoller::tick() {
 
 void start_click_through_poller(framework::AppHandle app, SharedHitRegions hit_regions,
                                 std::shared_ptr<Desktop> desktop) {
-  spawn_detached([poller = std::make_shared<ClickThroughPoller>(
-                      std::move(app), std::move(hit_regions), std::move(desktop))] {
-    for (;;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      poller->tick();
-    }
-  });
+  start_periodic_service(
+      ClickThroughPoller(std::move(app), std::move(hit_regions), std::move(desktop)),
+      kClickThroughInterval);
 }
 
 Expected<void> set_hit_regions(AppState& state, const std::string& window_label,
