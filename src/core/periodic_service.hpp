@@ -28,6 +28,10 @@
 // - The constructor runs on the caller's thread; baseline() and tick() run on
 //   the service's own thread, so per-thread resources (an X connection) are
 //   opened there, on first use.
+// - A service that waits inside a step (a refresh 150 ms after a command)
+//   takes a Sleeper too, so its tests do not wait either.
+// - A service that is not a poll (it blocks on its own events) runs its loop
+//   through spawn_service_thread (core/thread.hpp): the same kind of thread.
 // - The thread has a 2 MiB stack and is detached; nothing stops or joins it.
 //   A thread that cannot be created ends start-up with a panic whose message
 //   begins "failed to spawn thread". A tick that panics or throws ends that
