@@ -135,7 +135,22 @@ TEST(PeriodicServiceThread, RunsDetachedOnItsOwnThreadWithATwoMiBStack) {
   EXPECT_NE(probe->baseline_thread, std::this_thread::get_id());
   for (const auto& id : probe->tick_threads)
     EXPECT_EQ(id, probe->baseline_thread) << "baseline and ticks share the service's thread";
-  EXPECT_EQ(probe->stack_size, kServiceThreadStack);
+  // The C library may hand a cached, larger stack to a new thread.
+  EXPECT_GE(probe->stack_size, kServiceThreadStack);
+}
+
+// In a fresh process no stack is cached, so the size asked for shows.
+TEST(PeriodicServiceThreadDeathTest, TheStackAskedForIsTwoMiB) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto probe = std::make_shared<Probe>();
+        start_periodic_service(ProbeService{probe}, milliseconds(2));
+        probe->wait_for_ticks(1);
+        std::lock_guard lock(probe->mutex);
+        std::_Exit(static_cast<int>(probe->stack_size / (1024 * 1024)));
+      },
+      ::testing::ExitedWithCode(2), "");
 }
 
 TEST(PeriodicServiceThread, AThrowingTickEndsThatServiceOnlyAndIsReported) {
