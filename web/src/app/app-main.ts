@@ -25,6 +25,8 @@ interface Point {
 
 const MIN_FRAME_DT = 0.001;
 const MAX_FRAME_DT = 0.05;
+/** A double click here stays with the island instead of sending the pet out. */
+const HUB_OR_CONTROL = ".slot-expanded, button, input, select, textarea";
 /** Scale of the free pet at the end of its flight into the island. */
 const DOCKED_SCALE = 0.4;
 
@@ -79,18 +81,20 @@ export class AppMain {
     this.doc = win.document;
     this.frames = frames;
     this.storage = storage;
-    const { eventBus, appBridge, gamificationManager } = services;
+    const { appBridge, gamificationManager } = services;
 
     this.islandPetRenderer = new PetRenderer(true, this.doc);
     this.islandAnimController = new PetAnimController();
     this.islandController = new IslandController(
       this.islandPetRenderer,
       this.islandAnimController,
-      eventBus,
-      this.doc,
+      services,
+      { win, storage },
     );
+    this.islandController.start();
     this.layer("island-viewport").append(
       this.islandController.ambientGlowEl,
+      this.islandController.musicParticles.canvas,
       this.islandController.el,
     );
 
@@ -118,6 +122,7 @@ export class AppMain {
     if (equipped !== "none") this.wearAccessory(equipped);
 
     this.islandController.setState("idle");
+    services.activityManager.reannounceActive();
 
     this.lastTimeSec = frames.now() / 1000;
     frames.requestFrame((t) => this.animationLoop(t));
@@ -160,6 +165,8 @@ export class AppMain {
   /** Brings the free pet out onto the desktop, standing on the ground line. */
   leaveIsland(): void {
     if (this.petLocation !== "inIsland") return;
+    this.services.activityManager.setPelkoOutside(true);
+    this.islandController.triggerPopRipple();
     this.islandController.setOutside(true);
     this.freePos.y = this.groundY;
     const container = this.freePetRenderer.container;
@@ -182,15 +189,18 @@ export class AppMain {
     this.transitionStartScale = 1;
     this.freeAnimController.setState("curious", 0.1);
     this.speechBubble.hide();
+    this.islandController.setDockingReady(true);
   }
 
   finishEnteringIsland(): void {
     this.petLocation = "inIsland";
+    this.services.activityManager.setPelkoOutside(false);
     const container = this.freePetRenderer.container;
     container.style.display = "none";
     this.hitTester.unregister(container);
     this.hitTester.unregister(this.speechBubble.el);
     this.islandController.setOutside(false);
+    this.islandController.triggerDockEnterOvershoot();
     this.islandAnimController.setState("idle", 0.2);
     this.currentMode = "island";
     void this.services.appBridge.setAppMode("island");
@@ -247,7 +257,13 @@ export class AppMain {
   }
 
   private setupInteractions(): void {
-    this.islandController.el.addEventListener("dblclick", () => this.toggleMode());
+    this.islandController.el.addEventListener("dblclick", (e) => {
+      // The pill's own rules ran first: a double click inside the hub stays there.
+      const inHub = e.target instanceof Element && e.target.closest(HUB_OR_CONTROL) !== null;
+      if (inHub) return;
+      if (this.islandController.getState().startsWith("expanded")) return;
+      this.toggleMode();
+    });
     this.freePetRenderer.container.addEventListener("dblclick", () => this.enterIslandDirectly());
     this.win.addEventListener("keydown", (e) => {
       if (e.key === "Escape" && this.petLocation !== "inIsland") this.enterIslandDirectly();

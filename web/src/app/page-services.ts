@@ -60,7 +60,7 @@ export function createPageServices({ win, storage }: PageEnvironment): PageServi
   // Colours the pet before anything draws it.
   const skinManager = new SkinManager(win.document.documentElement, storage);
   const appBridge = new AppBridge(win);
-  const activityManager = new ActivityManager(eventBus);
+  const activityManager = new ActivityManager();
   const soundEngine = new SoundEngine();
   const timerEngine = new TimerEngine(eventBus, storage);
   const timerModule = new TimerModule(eventBus);

@@ -1,6 +1,21 @@
 import type { PageBus } from "../bus/bus-events";
+import type { IslandModule, IslandModuleContext } from "./island-module";
 
-/** The island module of the focus timer. Not built yet. */
-export class TimerModule {
+export interface CompactRenderOptions {
+  pelkoInside: boolean;
+}
+
+/** The island module of the focus timer. Not built yet: it shows nothing of its own. */
+export class TimerModule implements IslandModule {
+  readonly id = "timer";
+  readonly updateRateHz = 1;
+
   constructor(readonly bus: PageBus) {}
+
+  start(_context: IslandModuleContext): void {}
+
+  stop(): void {}
+
+  /** Draws the island's timer view into `element`. */
+  renderCompact(_element: HTMLElement, _options: CompactRenderOptions): void {}
 }

@@ -15,7 +15,7 @@ export interface GamificationStats {
   equippedAccessory: PetAccessory;
 }
 
-/** Experience, levels and the wardrobe. Not built yet: nothing is equipped. */
+/** Experience, levels and the wardrobe. Not built yet: nothing is earned and nothing is equipped. */
 export class GamificationManager {
   constructor(
     readonly bus: PageBus,
@@ -26,4 +26,19 @@ export class GamificationManager {
   getEquippedAccessory(): PetAccessory {
     return "none";
   }
+
+  getStats(): GamificationStats {
+    return {
+      totalXP: 0,
+      level: 1,
+      pomodorosCompleted: 0,
+      focusMinutes: 0,
+      streakDays: 1,
+      lastActiveDate: "",
+      unlockedAccessories: ["none", "glasses"],
+      equippedAccessory: "none",
+    };
+  }
+
+  addXP(_amount: number, _reason: string): void {}
 }

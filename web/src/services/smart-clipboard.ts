@@ -16,4 +16,9 @@ export class SmartClipboard {
     readonly bridge: AppBridge,
     readonly storage: Storage | null,
   ) {}
+
+  /** The suggestion on offer, or null once it has expired. */
+  getCurrentSuggestion(): ClipboardSuggestion | null {
+    return null;
+  }
 }

@@ -1,2 +1,8 @@
-/** The page's chirps and chimes. Not built yet. */
-export class SoundEngine {}
+export type ChirpKind = "click" | "purr" | "happy" | "level-up";
+
+/** The page's chirps and chimes. Not built yet: it stays silent. */
+export class SoundEngine {
+  playCuteChirp(_kind: ChirpKind = "click"): void {}
+
+  playChime(): void {}
+}
