@@ -95,9 +95,19 @@ describe("talking to the host", () => {
     await page.waitForFunction(() =>
       window.__mockCalls.some((c) => c.cmd === "set_hit_regions" && c.args.regions.length > 0),
     );
+    // The pill grows on its springs from its start size to the idle size first.
+    await page.waitForFunction(
+      () => document.querySelector(".pelko-island").getBoundingClientRect().width === 194,
+    );
+    const pill = await page.locator(".pelko-island").boundingBox();
+    await page.waitForFunction(
+      (width) =>
+        window.__mockCalls.findLast((c) => c.cmd === "set_hit_regions")?.args.regions[0]?.width ===
+        width,
+      Math.ceil(pill.width + 12),
+    );
     const calls = await page.evaluate(() => window.__mockCalls);
     assert.ok(calls.some((c) => c.cmd === "get_work_area"));
-    const pill = await page.locator(".pelko-island").boundingBox();
     const region = calls.findLast((c) => c.cmd === "set_hit_regions").args;
     assert.equal(region.windowLabel, "main");
     assert.deepEqual(region.regions[0], {

@@ -12,14 +12,18 @@ export function installFakeHost(answers: Record<string, unknown> = {}) {
     if (answer instanceof Error) throw answer.message;
     return answer;
   });
-  const listeners = new Map<string, (e: HostEvent) => void>();
-  const push = (event: string, payload: unknown) => listeners.get(event)?.({ event, payload });
+  const listeners = new Map<string, Set<(e: HostEvent) => void>>();
+  const push = (event: string, payload: unknown) => {
+    for (const cb of listeners.get(event) ?? []) cb({ event, payload });
+  };
   const host: PelkoHost = {
     core: { invoke },
     event: {
       listen: async (name, cb) => {
-        listeners.set(name, cb);
-        return () => listeners.delete(name);
+        const set = listeners.get(name) ?? new Set();
+        listeners.set(name, set);
+        set.add(cb);
+        return () => set.delete(cb);
       },
       emit: async (name, payload) => push(name, payload),
     },
