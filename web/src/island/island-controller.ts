@@ -132,7 +132,12 @@ export class IslandController {
     this.content.start();
     const bus = this.services.eventBus;
     const subs = this.subscriptions;
-    subs.add(bus.on("island:request-state", (state) => this.setState(state)));
+    subs.add(
+      bus.on("island:request-state", (state) => {
+        // Requests come from all over the page: a state is a name.
+        if (typeof state === "string") this.setState(state);
+      }),
+    );
     subs.add(
       bus.on("settings:outside-behavior-changed", () => {
         if (this.isPelkoOutside) this.setOutside(true);

@@ -382,11 +382,7 @@ export class IslandContent {
     ];
     for (const [id, handler] of topBar) subs.add(onClick(root, id, handler));
     for (const button of root.querySelectorAll<HTMLElement>(".hub-tab-btn")) {
-      subs.add(
-        onClick(button.parentElement!, button.id, () =>
-          this.switchSubView(button.dataset.tab || "hub"),
-        ),
-      );
+      subs.add(onClick(root, button.id, () => this.switchSubView(button.dataset.tab || "hub")));
     }
     this.music.attach();
     this.readouts.attach();
