@@ -354,7 +354,6 @@ describe("tray and hot keys", () => {
     ["toggle-hub", "timer", "hub", "expanded", "hub"],
     ["clipboard-history", "idle", "hub", "clipboard", "hub"],
     ["clipboard-history", "clipboard", "hub", "idle", "hub"],
-    ["toggle-mode", "idle", "hub", "idle", "hub"],
   ])("%s in %s (tab %s) leads to %s (tab %s)", async (action, state, tab, toState, toTab) => {
     const host = installFakeHost();
     const { island, content } = boot();
@@ -362,7 +361,6 @@ describe("tray and hot keys", () => {
     content.switchSubView(tab);
     island.setState(state as IslandState);
     host.push("hotkey-triggered", action);
-    if (action === "toggle-mode") return; // the application object's own action
     expect(island.getState()).toBe(toState);
     expect(content.expandedSubView).toBe(toTab);
   });
