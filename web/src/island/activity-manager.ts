@@ -1,3 +1,4 @@
+import { Feature } from "../lifecycle/feature";
 import {
   BASE_IDLE_ID,
   defaultPriority,
@@ -32,7 +33,7 @@ const MIN_REMAINING_MS = 1000;
  * the active one; each change of the active item (or of the island state it
  * asks for) is announced once, synchronously, to the transition callback.
  */
-export class ActivityManager {
+export class ActivityManager extends Feature {
   private stack: PrioritisedItem[] = [];
   private activeItem: ActivityItem | null = null;
   private autoDismissTimer: ReturnType<typeof setTimeout> | null = null;
@@ -42,7 +43,15 @@ export class ActivityManager {
   private onStateTransition: ((item: ActivityItem) => void) | null = null;
 
   constructor() {
+    super();
+    // Nobody listens yet: this only puts the permanent bottom in place.
     this.push(BASE_IDLE);
+  }
+
+  override dispose(): void {
+    this.stopTimer();
+    this.onStateTransition = null;
+    super.dispose();
   }
 
   /** Sets the one transition callback; the returned function unsets it. */

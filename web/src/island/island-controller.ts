@@ -1,4 +1,3 @@
-import { readKey } from "../app/page-storage";
 import type { MediaState } from "../bridge/records";
 import type { PageServices } from "../app/page-services";
 import {
@@ -21,13 +20,13 @@ import {
   isClickOwnedByView,
   isDoubleClickOwnedByView,
 } from "./pointer-rules";
-import { Subscriptions } from "./subscriptions";
+import { listenDom } from "../lifecycle/disposables";
+import { Feature } from "../lifecycle/feature";
+import { textSetting, type SettingsStore } from "../settings/settings";
 
-/** Where the island's outside look is stored; the first key wins, the second is older. */
-export const OUTSIDE_BEHAVIOR_KEYS = [
-  "pelko_outside_behavior",
-  "pelko_island_outside_mode",
-] as const;
+/** How the island looks while the pet is outside; the older key answers when the newer is absent. */
+export const outsideBehaviorSetting = textSetting("pelko_outside_behavior");
+export const legacyOutsideModeSetting = textSetting("pelko_island_outside_mode");
 
 /** The pill pet's animation for each island state: state name and blend in seconds. */
 const PILL_PET_STATES: Partial<Record<IslandState, [PetStateName, number]>> = {
@@ -64,7 +63,7 @@ const RIPPLE_MS = 450;
 
 export interface IslandEnvironment {
   win: Window;
-  storage: Storage | null;
+  settings: SettingsStore;
 }
 
 /**
@@ -72,7 +71,7 @@ export interface IslandEnvironment {
  * pet sitting in it and its own pointer and key rules. Built detached;
  * `start` wires it to the page.
  */
-export class IslandController {
+export class IslandController extends Feature {
   readonly el: HTMLDivElement;
   readonly ambientGlowEl: HTMLDivElement;
   readonly musicParticles: MusicParticles;
@@ -86,11 +85,10 @@ export class IslandController {
   private readonly widthSpring = new Spring(START_SIZE.width, SpringPresets.liquid);
   private readonly heightSpring = new Spring(START_SIZE.height, SpringPresets.liquid);
   private readonly radiusSpring = new Spring(START_SIZE.radius, SpringPresets.liquid);
-  private readonly subscriptions = new Subscriptions();
   /** The size last written to the elements. */
   private written = { width: NaN, height: NaN, radius: NaN };
   private readonly win: Window;
-  private readonly storage: Storage | null;
+  private readonly settings: SettingsStore;
 
   constructor(
     readonly petRenderer: PetRenderer,
@@ -98,8 +96,9 @@ export class IslandController {
     private readonly services: PageServices,
     env: IslandEnvironment,
   ) {
+    super();
     this.win = env.win;
-    this.storage = env.storage;
+    this.settings = env.settings;
     const doc = env.win.document;
     this.el = doc.createElement("div");
     this.el.className = "pelko-island";
@@ -128,47 +127,56 @@ export class IslandController {
   }
 
   /** Starts the content, the bus subscriptions and the pointer rules; the island shows "idle". */
-  start(): void {
+  override start(): void {
     this.content.start();
+    this.own(() => this.content.dispose());
+    this.own(() => this.clearTimeouts());
     const bus = this.services.eventBus;
-    const subs = this.subscriptions;
-    subs.add(
+    this.own(
       bus.on("island:request-state", (state) => {
         // Requests come from all over the page: a state is a name.
         if (typeof state === "string") this.setState(state);
       }),
     );
-    subs.add(
+    this.own(
       bus.on("settings:outside-behavior-changed", () => {
         if (this.isPelkoOutside) this.setOutside(true);
       }),
     );
-    subs.add(bus.on("music:ambient-update", (state) => this.setMusicAmbient(state)));
+    this.own(bus.on("music:ambient-update", (state) => this.setMusicAmbient(state)));
 
-    subs.listen(this.el, "mouseenter", () => this.applyRule(hoverAction(this.currentState, true)));
-    subs.listen(this.el, "mouseleave", () => this.applyRule(hoverAction(this.currentState, false)));
-    subs.listen(this.el, "click", (e: MouseEvent) => {
-      if (isClickOwnedByView(e.target)) return;
-      const action = clickAction(this.currentState, this.isPelkoOutside);
-      if (action === "toggle-mode") bus.emit("app:toggle-mode", {});
-      else this.applyRule(action);
-    });
-    subs.listen(this.el, "dblclick", (e: MouseEvent) => {
-      if (isDoubleClickOwnedByView(e.target)) return;
-      this.applyRule(doubleClickAction(this.currentState));
-    });
-    subs.listen(this.win, "keydown", (e: KeyboardEvent) => {
-      if (e.key !== "Escape") return;
-      this.applyRule(escapeAction(this.currentState, this.content.getIsMusicPlaying()));
-    });
+    const hover = (entering: boolean) => () =>
+      this.applyRule(hoverAction(this.currentState, entering));
+    this.own(listenDom(this.el, "mouseenter", hover(true)));
+    this.own(listenDom(this.el, "mouseleave", hover(false)));
+    this.own(
+      listenDom(this.el, "click", (e) => {
+        if (isClickOwnedByView(e.target)) return;
+        const action = clickAction(this.currentState, this.isPelkoOutside);
+        if (action === "toggle-mode") bus.emit("app:toggle-mode", {});
+        else this.applyRule(action);
+      }),
+    );
+    this.own(
+      listenDom(this.el, "dblclick", (e) => {
+        if (isDoubleClickOwnedByView(e.target)) return;
+        this.applyRule(doubleClickAction(this.currentState));
+      }),
+    );
+    this.own(
+      listenDom(this.win, "keydown", (e: KeyboardEvent) => {
+        if (e.key !== "Escape") return;
+        this.applyRule(escapeAction(this.currentState, this.content.getIsMusicPlaying()));
+      }),
+    );
     this.setState("idle");
   }
 
-  dispose(): void {
-    this.subscriptions.dispose();
-    this.content.dispose();
+  private clearTimeouts(): void {
     if (this.notifTimeout !== null) clearTimeout(this.notifTimeout);
     if (this.rippleTimeout !== null) clearTimeout(this.rippleTimeout);
+    this.notifTimeout = null;
+    this.rippleTimeout = null;
   }
 
   getState(): IslandState {
@@ -326,10 +334,8 @@ export class IslandController {
   }
 
   private outsideBehavior(): OutsideBehavior | string {
-    for (const key of OUTSIDE_BEHAVIOR_KEYS) {
-      const value = readKey(this.storage, key);
-      if (value !== null) return value;
-    }
-    return "empty-pill";
+    const stored =
+      this.settings.get(outsideBehaviorSetting) || this.settings.get(legacyOutsideModeSetting);
+    return stored || "empty-pill";
   }
 }

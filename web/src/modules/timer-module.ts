@@ -1,4 +1,5 @@
 import type { PageBus } from "../bus/bus-events";
+import { Feature } from "../lifecycle/feature";
 import type { IslandModule, IslandModuleContext } from "./island-module";
 
 export interface CompactRenderOptions {
@@ -6,13 +7,16 @@ export interface CompactRenderOptions {
 }
 
 /** The island module of the focus timer. Not built yet: it shows nothing of its own. */
-export class TimerModule implements IslandModule {
+export class TimerModule extends Feature implements IslandModule {
   readonly id = "timer";
   readonly updateRateHz = 1;
 
-  constructor(readonly bus: PageBus) {}
+  constructor(readonly bus: PageBus) {
+    super();
+  }
 
-  start(_context: IslandModuleContext): void {}
+  /** The page starts it without a context; the module manager starts it with one. */
+  override start(_context?: IslandModuleContext): void {}
 
   stop(): void {}
 

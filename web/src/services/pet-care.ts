@@ -1,3 +1,6 @@
+import { Feature } from "../lifecycle/feature";
+import type { SettingsStore } from "../settings/settings";
+
 export interface CareMeters {
   energy: number;
   happiness: number;
@@ -9,8 +12,10 @@ export interface CareResult extends CareMeters {
 }
 
 /** The pet's energy and happiness meters. Not built yet: the meters stand at their defaults. */
-export class PetCare {
-  constructor(readonly storage: Storage | null) {}
+export class PetCare extends Feature {
+  constructor(readonly settings: SettingsStore) {
+    super();
+  }
 
   /** The meters after the decay for the time since the last step. */
   applyDecay(): CareMeters {

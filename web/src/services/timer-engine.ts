@@ -1,5 +1,11 @@
 import type { PageBus } from "../bus/bus-events";
-import { writeKey } from "../app/page-storage";
+import { Feature } from "../lifecycle/feature";
+import { jsonSetting, type SettingsStore } from "../settings/settings";
+
+export interface TimerEngineEvents {
+  /** A focus session was recorded. */
+  "timer:focus-completed": { durationSec: number; label: string };
+}
 
 export type TimerMode = "countdown" | "stopwatch" | "pomodoro";
 export type TimerState = "idle" | "running" | "paused" | "finished";
@@ -12,8 +18,6 @@ export interface PomodoroConfig {
   sessionsBeforeLongBreak: number;
 }
 
-export const TIMER_SNAPSHOT_KEY = "pelko_active_timer";
-
 const DEFAULT_CONFIG: PomodoroConfig = {
   focusDurationSec: 1500,
   shortBreakSec: 300,
@@ -21,12 +25,36 @@ const DEFAULT_CONFIG: PomodoroConfig = {
   sessionsBeforeLongBreak: 4,
 };
 
+/** Everything the timer needs to go on after a reload, stored on every change. */
+export interface TimerSnapshot {
+  mode: TimerMode;
+  state: TimerState;
+  phase: TimerPhase;
+  totalDurationSec: number;
+  targetEndTime: number;
+  remainingSecWhenPaused: number;
+  stopwatchElapsedSec: number;
+  stopwatchStartTime: number;
+  label: string;
+  pomodoroCount: number;
+  focusModeEnabled: boolean;
+  config: PomodoroConfig;
+  finishedAtTimeStr?: string;
+}
+
+export const activeTimerSetting = jsonSetting<TimerSnapshot | null>(
+  "pelko_active_timer",
+  null,
+  (parsed) =>
+    parsed !== null && typeof parsed === "object" ? (parsed as TimerSnapshot) : undefined,
+);
+
 /**
  * The focus timer. So far a countdown that starts, resets, reads out and
  * saves its snapshot; pauses, stopwatches, pomodoro cycles, ticks and the
  * restore at load come with the timer itself.
  */
-export class TimerEngine {
+export class TimerEngine extends Feature {
   private mode: TimerMode = "countdown";
   private state: TimerState = "idle";
   private phase: TimerPhase = "focus";
@@ -44,8 +72,10 @@ export class TimerEngine {
 
   constructor(
     readonly bus: PageBus,
-    private readonly storage: Storage | null,
-  ) {}
+    readonly settings: SettingsStore,
+  ) {
+    super();
+  }
 
   /** Calls listener after every change; the returned function removes it. */
   subscribe(listener: () => void): () => void {
@@ -128,7 +158,7 @@ export class TimerEngine {
   }
 
   private saveSnapshot(): void {
-    const snapshot = {
+    const snapshot: TimerSnapshot = {
       mode: this.mode,
       state: this.state,
       phase: this.phase,
@@ -143,6 +173,6 @@ export class TimerEngine {
       config: this.config,
       ...(this.finishedAtTimeStr === null ? {} : { finishedAtTimeStr: this.finishedAtTimeStr }),
     };
-    writeKey(this.storage, TIMER_SNAPSHOT_KEY, JSON.stringify(snapshot));
+    this.settings.set(activeTimerSetting, snapshot);
   }
 }

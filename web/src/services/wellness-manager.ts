@@ -1,3 +1,6 @@
+import { Feature } from "../lifecycle/feature";
+import type { SettingsStore } from "../settings/settings";
+
 export interface WaterResult {
   glasses: number;
   goal: number;
@@ -13,8 +16,10 @@ export interface WellnessReading {
 }
 
 /** Water, eye breaks, to-dos and the pet's name. Not built yet: the defaults stand. */
-export class WellnessManager {
-  constructor(readonly storage: Storage | null) {}
+export class WellnessManager extends Feature {
+  constructor(readonly settings: SettingsStore) {
+    super();
+  }
 
   getState(): WellnessReading {
     return { waterGlasses: 0, waterGoal: 8, starsCaught: 0, petName: "Pelko" };

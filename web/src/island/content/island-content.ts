@@ -1,9 +1,16 @@
 import type { PageServices } from "../../app/page-services";
-import type { HotkeyAction, MediaState, TrayAction } from "../../bridge/records";
+import type {
+  BackendEventName,
+  BackendEvents,
+  HotkeyAction,
+  MediaState,
+  TrayAction,
+} from "../../bridge/records";
 import type { ActivityItem } from "../activity";
 import type { IslandState } from "../island-state";
 import type { IslandNotification } from "../notification";
-import { Subscriptions } from "../subscriptions";
+import { Feature } from "../../lifecycle/feature";
+import type { SettingsStore } from "../../settings/settings";
 import { Drawers } from "../views/drawers";
 import { MusicViews } from "../views/music-views";
 import { NotificationCard } from "../views/notification-card";
@@ -66,7 +73,7 @@ const TRAY_POMODORO_SEC = 1500;
  * and the hub with its three tabs. Built detached; `start` loads, wires and
  * fills the views and starts their timers.
  */
-export class IslandContent {
+export class IslandContent extends Feature {
   readonly container: HTMLDivElement;
   currentSlotName: IslandState | string = "idle";
   expandedSubView: HubTab = "hub";
@@ -83,13 +90,13 @@ export class IslandContent {
 
   private currentNotification: IslandNotification | null = null;
   private readonly slots = new Map<SlotName, HTMLElement>();
-  private readonly subscriptions = new Subscriptions();
   private readonly ctx: IslandViewContext;
 
   constructor(
     private readonly services: PageServices,
-    env: { win: Window; storage: Storage | null },
+    env: { win: Window; settings: SettingsStore },
   ) {
+    super();
     const doc = env.win.document;
     this.container = doc.createElement("div");
     this.container.className = "island-content-container";
@@ -102,7 +109,7 @@ export class IslandContent {
       services,
       root: this.container,
       win: env.win,
-      storage: env.storage,
+      settings: env.settings,
       requestState: (state) => this.requestState(state),
       collapse: () => this.onRequestCollapse(),
     };
@@ -116,9 +123,12 @@ export class IslandContent {
   }
 
   /** Loads, wires and fills every view and starts the content's timers, in their fixed order. */
-  start(): void {
+  override start(): void {
     const { services } = this;
-    const subs = this.subscriptions;
+    this.own(() => {
+      this.readouts.dispose();
+      this.music.dispose();
+    });
     this.drawers.loadShelf();
     this.initModules();
     this.attachHandlers();
@@ -130,17 +140,11 @@ export class IslandContent {
     this.fillViews();
     void services.updateChecker.checkForUpdates().then(
       (info) => {
-        if (info.available) subs.add(showUpdateBanner(this.container, this.ctx.win, info));
+        if (info.available) this.own(showUpdateBanner(this.container, this.ctx.win, info));
       },
       () => {},
     );
     this.readouts.scheduleGreeting();
-  }
-
-  dispose(): void {
-    this.subscriptions.dispose();
-    this.readouts.dispose();
-    this.music.dispose();
   }
 
   showSlot(name: IslandState | string): void {
@@ -322,7 +326,7 @@ export class IslandContent {
     });
     islandModuleManager.register(timerModule);
     islandModuleManager.register(statusWidgetsModule);
-    this.subscriptions.add(
+    this.own(
       timerEngine.subscribe(() => {
         const slot = this.slots.get("timer");
         if (this.currentSlotName === "timer" && slot) {
@@ -364,7 +368,7 @@ export class IslandContent {
   }
 
   private attachHandlers(): void {
-    const subs = this.subscriptions;
+    const own = (disposer: () => void) => this.own(disposer);
     const root = this.container;
     const { eventBus: bus, activityManager } = this.services;
     const topBar: [string, () => void][] = [
@@ -380,67 +384,68 @@ export class IslandContent {
       ["btn-quick-memo-top", () => this.handleQuickNote()],
       ["btn-collapse-island", () => this.onRequestCollapse()],
     ];
-    for (const [id, handler] of topBar) subs.add(onClick(root, id, handler));
+    for (const [id, handler] of topBar) own(onClick(root, id, handler));
     for (const button of root.querySelectorAll<HTMLElement>(".hub-tab-btn")) {
-      subs.add(onClick(root, button.id, () => this.switchSubView(button.dataset.tab || "hub")));
+      own(onClick(root, button.id, () => this.switchSubView(button.dataset.tab || "hub")));
     }
     this.music.attach();
     this.readouts.attach();
     this.drawers.attach();
     this.toolsTab.attach();
     this.settingsTab.attach();
-    this.petHub.attach(subs);
-    subs.add(
+    this.petHub.attach(own);
+    own(
       bus.on("gamification:stats-updated", () => {
         this.readouts.refreshLevelBadge();
         this.settingsTab.renderWardrobe();
         this.petHub.refreshDailyRecapUI();
       }),
     );
-    subs.add(activityManager.setTransitionHandler((item) => this.routeActivity(item)));
+    own(activityManager.setTransitionHandler((item) => this.routeActivity(item)));
     const tick = this.ctx.win.setInterval(() => {
       this.toolsTab.syncHubTimerCard();
       this.music.tickMusicProgressUI();
       if (this.currentSlotName === "collapsed") this.services.petCare.restTick();
     }, TICK_MS);
-    subs.add(() => this.ctx.win.clearInterval(tick));
+    own(() => this.ctx.win.clearInterval(tick));
   }
 
   private registerBackendListeners(): void {
-    const subs = this.subscriptions;
     const { appBridge: bridge, moodManager, clipboardHistory, soundEngine } = this.services;
-    subs.backend(bridge, "media-state-changed", (state) => this.music.updateMusicUi(state));
+    const listen = <K extends BackendEventName>(
+      name: K,
+      handler: (payload: BackendEvents[K]) => void,
+    ) => this.own(bridge.listenToEvent(name, handler));
+    listen("media-state-changed", (state) => this.music.updateMusicUi(state));
     void bridge.mediaGetState().then((state: MediaState | null) => {
       if (state !== null) this.music.updateMusicUi(state);
     });
-    subs.backend(bridge, "volume-changed", (state) => {
+    listen("volume-changed", (state) => {
       if (state) this.readouts.showVolumeHud(state);
     });
-    subs.backend(bridge, "brightness-changed", (e) => this.readouts.showBrightnessHud(e?.percent));
-    subs.backend(bridge, "device-event", (e) => {
+    listen("brightness-changed", (e) => this.readouts.showBrightnessHud(e?.percent));
+    listen("device-event", (e) => {
       if (!moodManager.isQuietMode()) this.readouts.showDeviceHud(e);
     });
-    subs.backend(bridge, "lock-key-changed", (e) => this.readouts.showLockKeyHud(e));
-    subs.backend(bridge, "clipboard-copied", (text) => {
+    listen("lock-key-changed", (e) => this.readouts.showLockKeyHud(e));
+    listen("clipboard-copied", (text) => {
       if (typeof text === "string") clipboardHistory.add(text);
       this.drawers.renderClipboardList();
     });
-    subs.backend(bridge, "reminder:triggered", () => {
+    listen("reminder:triggered", () => {
       soundEngine.playChime();
       this.toolsTab.loadReminders();
     });
-    subs.backend(bridge, "notch-drag-enter", (paths) => this.drawers.onDragEnter(paths));
-    subs.backend(bridge, "notch-drag-leave", () => this.drawers.onDragLeave());
-    subs.backend(bridge, "notch-files-dropped", (paths) => this.drawers.onFilesDropped(paths));
-    subs.backend(bridge, "system-notification-received", (n) =>
-      this.notificationCard.onCaptured(n),
-    );
-    subs.backend(bridge, "tray-action", (action) => this.handleTrayAction(action));
-    subs.backend(bridge, "open-settings", () => {
+    listen("notch-drag-enter", (paths) => this.drawers.onDragEnter(paths));
+    listen("notch-drag-leave", () => this.drawers.onDragLeave());
+    listen("notch-files-dropped", (paths) => this.drawers.onFilesDropped(paths));
+    listen("system-notification-received", (n) => this.notificationCard.onCaptured(n));
+    listen("tray-action", (action) => this.handleTrayAction(action));
+    listen("open-settings", () => {
       this.switchSubView("settings");
       this.requestState("expanded");
     });
-    subs.backend(bridge, "hotkey-triggered", (action) => this.handleHotkey(action));
+    listen("hotkey-triggered", (action) => this.handleHotkey(action));
   }
 
   private fillViews(): void {

@@ -1,7 +1,7 @@
 import type { ClipboardSuggestion } from "../../services/smart-clipboard";
 import { byId, onClick, setText, type IslandViewContext } from "../views/view-context";
 import type { Readouts } from "../views/readouts";
-import type { Subscriptions } from "../subscriptions";
+import type { Disposer } from "../../lifecycle/disposables";
 
 /** The Pet tab of the hub: care, water, actions and the day's recap. */
 export class PetHub {
@@ -12,7 +12,8 @@ export class PetHub {
     private readonly readouts: Readouts,
   ) {}
 
-  attach(subs: Subscriptions): void {
+  /** Wires the tab's buttons and bus listeners, handing each remover to `own`. */
+  attach(own: (disposer: Disposer) => void): void {
     const { root, services, collapse, requestState } = this.ctx;
     const {
       eventBus: bus,
@@ -116,21 +117,21 @@ export class PetHub {
       ["btn-smart-clip-format", () => void this.formatClipboardJson()],
       ["btn-smart-clip-close", () => this.hideClipboardPill()],
     ];
-    for (const [id, handler] of handlers) subs.add(onClick(root, id, handler));
+    for (const [id, handler] of handlers) own(onClick(root, id, handler));
 
-    subs.add(
+    own(
       bus.on("pet:chase-state-changed", (chasing) => {
         this.isChasingCursor = Boolean(chasing);
         this.updateChaseButtonLabel();
       }),
     );
-    subs.add(
+    own(
       bus.on("pet:star-caught", () => {
         this.refreshDailyRecapUI();
         this.readouts.refreshLevelBadge();
       }),
     );
-    subs.add(bus.on("clipboard:action-suggested", (s) => this.onSuggestion(s)));
+    own(bus.on("clipboard:action-suggested", (s) => this.onSuggestion(s)));
   }
 
   refreshPetCareUI(): void {

@@ -1,4 +1,6 @@
 import type { PageServices } from "../../app/page-services";
+import { listenDom, type Disposer } from "../../lifecycle/disposables";
+import type { SettingsStore } from "../../settings/settings";
 import type { IslandState } from "../island-state";
 
 /** What every view inside the island works with. */
@@ -7,7 +9,7 @@ export interface IslandViewContext {
   /** The island content's root: views look their elements up inside it when they draw. */
   root: HTMLElement;
   win: Window;
-  storage: Storage | null;
+  settings: SettingsStore;
   /** Asks the island for a state through the bus. */
   requestState(state: IslandState): void;
   /** Collapses the island back to "idle". */
@@ -23,19 +25,13 @@ export function byId<T extends HTMLElement = HTMLElement>(root: ParentNode, id: 
  * Runs `handler` on a click of the element `id`; the click never reaches the
  * pill's own click rules.
  */
-export function onClick(
-  root: ParentNode,
-  id: string,
-  handler: (e: MouseEvent) => void,
-): () => void {
+export function onClick(root: ParentNode, id: string, handler: (e: MouseEvent) => void): Disposer {
   const el = byId(root, id);
   if (!el) return () => {};
-  const listener = (e: MouseEvent) => {
+  return listenDom(el, "click", (e: MouseEvent) => {
     e.stopPropagation();
     handler(e);
-  };
-  el.addEventListener("click", listener);
-  return () => el.removeEventListener("click", listener);
+  });
 }
 
 /** Sets the text of the element `id` when it exists. */

@@ -3,15 +3,25 @@ import { AppMain } from "../../../src/app/app-main";
 import { createPageServices, type PageServices } from "../../../src/app/page-services";
 import type { BusEventName } from "../../../src/bus/bus-events";
 import { IslandStateSizes, type IslandState } from "../../../src/island/island-state";
+import type { Lifecycle } from "../../../src/lifecycle/feature";
+import { SettingsStore } from "../../../src/settings/settings";
 import { installFakeHost } from "../fake-host";
 import { manualFrames } from "../app/manual-frames";
 
 let frames: ReturnType<typeof manualFrames>;
 
+/** Everything a test started, taken down after it. */
+let started: Lifecycle[] = [];
+
 function boot(prepare?: (services: PageServices) => void) {
-  const services = createPageServices({ win: window, storage: localStorage });
+  const settings = new SettingsStore(localStorage);
+  const services = createPageServices({ win: window, settings });
+  services.start();
+  started.push(services);
   prepare?.(services);
-  const app = new AppMain(services, { win: window, frames: frames.source, storage: localStorage });
+  const app = new AppMain(services, { win: window, frames: frames.source, settings });
+  app.start();
+  started.push(app);
   const island = app.islandController;
   const content = island.content;
   const bus = services.eventBus;
@@ -40,6 +50,8 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  for (const lifecycle of started.reverse()) lifecycle.dispose();
+  started = [];
   vi.useRealTimers();
   delete window.__PELKO__;
   delete window.pelko;
