@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { launchBrowser, openPage, serveDist } from "./harness.mjs";
+import { describe, it } from "node:test";
+import { openPage, useBrowser } from "./harness.mjs";
 
 /** Each sized island state with its width and height, CSS px. */
 const SIZES = {
@@ -22,18 +22,7 @@ const SIZES = {
   memo: [424, 272],
 };
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serveDist();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = useBrowser();
 
 /** Waits until the pill's box has settled at width x height, centred at the top. */
 function settledAt(page, [width, height]) {
@@ -55,7 +44,9 @@ function settledAt(page, [width, height]) {
 
 describe("the island in a mock host", () => {
   it("settles at each state's size at the top centre", async () => {
-    const { page, errors } = await openPage(browser.context, server.url, { mockHost: true });
+    const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
+      mockHost: true,
+    });
     await page.mouse.move(5, 700);
     for (const [state, size] of Object.entries(SIZES)) {
       await page.evaluate((s) => window.pelko.island.setState(s), state);
@@ -67,7 +58,7 @@ describe("the island in a mock host", () => {
   });
 
   it("peeks while hovered and goes back when the pointer leaves", async () => {
-    const { page } = await openPage(browser.context, server.url, { mockHost: true });
+    const { page } = await openPage(shared.browser.context, shared.server.url, { mockHost: true });
     await page.mouse.move(640, 34);
     await page.waitForFunction(() => window.pelko.island.getState() === "peek");
     await settledAt(page, SIZES.peek);
@@ -77,7 +68,7 @@ describe("the island in a mock host", () => {
   });
 
   it("starts a 25-minute countdown from the tray and shows the timer", async () => {
-    const { page } = await openPage(browser.context, server.url, { mockHost: true });
+    const { page } = await openPage(shared.browser.context, shared.server.url, { mockHost: true });
     await page.evaluate(() => window.__PELKO__.event.emit("tray-action", "start-pomodoro"));
     await page.waitForFunction(() => window.pelko.island.getState() === "timer");
     const snapshot = JSON.parse(
@@ -93,7 +84,9 @@ describe("the island in a mock host", () => {
   });
 
   it("opens the hub on a click, with three tabs that switch", async () => {
-    const { page, errors } = await openPage(browser.context, server.url, { mockHost: true });
+    const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
+      mockHost: true,
+    });
     await page.click(".pelko-island");
     await page.waitForFunction(() => window.pelko.island.getState() === "expanded");
     await settledAt(page, SIZES.expanded);
