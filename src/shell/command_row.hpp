@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "shell/clipboard_read.hpp"
 #include "shell/command_call.hpp"
 #include "shell/desktop.hpp"
 
@@ -13,6 +14,7 @@ namespace pelko::shell {
 // What the command bodies reach beyond the application handle.
 struct ShellServices {
   std::shared_ptr<Desktop> desktop;
+  std::shared_ptr<ClipboardReads> clipboard = std::make_shared<ClipboardReads>();
 };
 
 // Task rows run on the runtime, may block their worker, and may answer after
