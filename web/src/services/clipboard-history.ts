@@ -46,7 +46,8 @@ export class ClipboardHistory extends Feature {
   }
 
   override start(): void {
-    this.entries = this.settings.get(CLIPBOARD_HISTORY);
+    // A copy: the setting's default list is shared.
+    this.entries = [...this.settings.get(CLIPBOARD_HISTORY)];
   }
 
   /** Keeps a copied text, or moves it to the top of its group; null when it is refused. */

@@ -99,7 +99,8 @@ export class WeatherService extends Feature {
   }
 
   override start(): void {
-    this.settingsValue = this.settings.get(WEATHER_SETTINGS);
+    // A copy: the setting's default record is shared.
+    this.settingsValue = { ...this.settings.get(WEATHER_SETTINGS) };
   }
 
   getSettings(): WeatherSettings {
