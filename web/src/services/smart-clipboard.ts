@@ -50,13 +50,15 @@ export class SmartClipboard extends Feature {
         if (this.enabled && typeof text === "string" && text !== "") this.processCopiedText(text);
       }),
     );
-    if (this.bridge.isNativeHost) this.own(everyMs(POLL_MS, () => void this.poll()));
+    // The switch is read once, so a page with suggestions off never polls.
+    if (this.enabled && this.bridge.isNativeHost) {
+      this.own(everyMs(POLL_MS, () => void this.poll()));
+    }
     this.own(() => this.dismissTimer?.());
   }
 
   /** Straight to the host: the bridge's read falls back to the web clipboard, which must not be polled. */
   private async poll(): Promise<void> {
-    if (!this.enabled) return;
     try {
       const text = await requireHost(this.win).core.invoke("tools_read_clipboard", {});
       if (typeof text === "string" && text.trim().length > 3) this.processCopiedText(text);
