@@ -50,7 +50,15 @@ export const PURGE_SWEEP: readonly Note[] = [
 ];
 
 // Effects start at full level: only the chime has an attack.
-function steady(wave: OscillatorType, frequency: number, start: number, level: number, releaseTo: number, releaseBy: number, stopAfter: number): Note {
+function steady(
+  wave: OscillatorType,
+  frequency: number,
+  start: number,
+  level: number,
+  releaseTo: number,
+  releaseBy: number,
+  stopAfter: number,
+): Note {
   return {
     wave,
     frequency,
@@ -59,7 +67,7 @@ function steady(wave: OscillatorType, frequency: number, start: number, level: n
     release: { to: releaseTo, by: start + releaseBy },
     stop: start + stopAfter,
   };
-} // prettier-ignore
+}
 
 const CHIRPS: Record<ChirpKind, readonly Note[]> = {
   click: [{ ...steady("sine", 520, 0, 0.08, 0.001, 0.07, 0.08), glide: { to: 880, by: 0.06 } }],
