@@ -87,6 +87,11 @@ export class SmartClipboard extends Feature {
     return this.currentAction;
   }
 
+  /** The suggestion on offer, or null once it has expired (the hub's name for it). */
+  getCurrentSuggestion(): ClipboardSuggestion | null {
+    return this.currentAction;
+  }
+
   clearAction(): void {
     this.dismissTimer?.();
     this.dismissTimer = null;

@@ -79,10 +79,12 @@ describe("SmartClipboard", () => {
     host!.push("clipboard-copied", "  [1,2,3]  ");
     expect(events).toEqual([["suggested", "json"]]);
     expect(clipboard.getCurrentAction()?.content).toBe("[1,2,3]");
+    expect(clipboard.getCurrentSuggestion()).toBe(clipboard.getCurrentAction());
     vi.advanceTimersByTime(5999);
     expect(clipboard.getCurrentAction()).not.toBeNull();
     vi.advanceTimersByTime(1);
     expect(clipboard.getCurrentAction()).toBeNull();
+    expect(clipboard.getCurrentSuggestion()).toBeNull();
     expect(events).toEqual([
       ["suggested", "json"],
       ["cleared", {}],
