@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "framework/entry_guard.hpp"
 #include "framework/gtk/main_thread.hpp"
 #include "platform/x11/monitors.hpp"
 
@@ -37,12 +38,12 @@ Expected<std::vector<platform::x11::MonitorRect>> read_x_monitors() {
 
 GtkMainWindow::GtkMainWindow(std::string label, GtkWidget* window)
     : label_(std::move(label)), window_(window) {
-  g_signal_connect(window_, "map", G_CALLBACK(&GtkMainWindow::on_map), this);
+  g_signal_connect(window_, "map", G_CALLBACK(guarded<&GtkMainWindow::on_map>), this);
   // The window manager may frame the window only after it has taken its
   // shape; shaping it again once it is really on screen lets the frame follow.
   g_signal_connect(window_, "map-event",
                    G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer self) -> gboolean {
-                     on_map(widget, self);
+                     guarded<&GtkMainWindow::on_map>(widget, self);
                      return FALSE;
                    }),
                    this);
