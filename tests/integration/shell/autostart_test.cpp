@@ -1,7 +1,6 @@
 // Start at log-in through a private XDG configuration folder.
 #include <gio/gdesktopappinfo.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 
@@ -9,6 +8,7 @@
 #include "platform/xdg/autostart.hpp"
 #include "platform/xdg/desktop_entry.hpp"
 #include "shell/autostart.hpp"
+#include "support/wait_until.hpp"
 
 namespace pelko {
 namespace {
@@ -61,8 +61,7 @@ TEST(Autostart, TheEntryStartsAProgramWhosePathNeedsEscaping) {
       << (error ? error->message : "");
   g_object_unref(info);
 
-  for (int i = 0; i < 250 && read_file(marker).empty(); ++i)
-    usleep(20000);
+  testing::wait_until([&] { return !read_file(marker).empty(); }, std::chrono::seconds(10));
   EXPECT_EQ(read_file(marker), program.string());
 }
 
