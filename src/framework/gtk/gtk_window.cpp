@@ -38,6 +38,14 @@ Expected<std::vector<platform::x11::MonitorRect>> read_x_monitors() {
 
 GtkMainWindow::GtkMainWindow(std::string label, GtkWidget* window)
     : label_(std::move(label)), window_(window) {
+  visible_ = gtk_widget_get_visible(window_) != FALSE;
+  scale_ = scale_of(window_);
+  g_signal_connect(window_, "show", G_CALLBACK(guarded<&GtkMainWindow::on_visibility_changed>),
+                   this);
+  g_signal_connect(window_, "hide", G_CALLBACK(guarded<&GtkMainWindow::on_visibility_changed>),
+                   this);
+  g_signal_connect(window_, "notify::scale-factor",
+                   G_CALLBACK(guarded<&GtkMainWindow::on_scale_changed>), this);
   g_signal_connect(window_, "map", G_CALLBACK(guarded<&GtkMainWindow::on_map>), this);
   // The window manager may frame the window only after it has taken its
   // shape; shaping it again once it is really on screen lets the frame follow.
@@ -53,6 +61,16 @@ GtkMainWindow::~GtkMainWindow() = default;
 
 void GtkMainWindow::forget_widget() {
   window_ = nullptr;
+  gone_ = true;
+  visible_ = false;
+}
+
+void GtkMainWindow::on_visibility_changed(GtkWidget* widget, gpointer self) {
+  static_cast<GtkMainWindow*>(self)->visible_ = gtk_widget_get_visible(widget) != FALSE;
+}
+
+void GtkMainWindow::on_scale_changed(GtkWidget* widget, GParamSpec*, gpointer self) {
+  static_cast<GtkMainWindow*>(self)->scale_ = scale_of(widget);
 }
 
 void GtkMainWindow::on_map(GtkWidget*, gpointer self) {
@@ -85,10 +103,8 @@ Expected<void> GtkMainWindow::hide() {
 }
 
 Expected<bool> GtkMainWindow::is_visible() {
-  return run_on_main([this]() -> Expected<bool> {
-    if (window_ == nullptr) return fail(kWindowGone);
-    return gtk_widget_get_visible(window_) != FALSE;
-  });
+  if (gone_) return fail(kWindowGone);
+  return visible_.load();
 }
 
 Expected<void> GtkMainWindow::set_focus() {
@@ -130,10 +146,8 @@ Expected<PhysicalSize> GtkMainWindow::outer_size() {
 }
 
 Expected<double> GtkMainWindow::scale_factor() {
-  return run_on_main([this]() -> Expected<double> {
-    if (window_ == nullptr) return fail(kWindowGone);
-    return static_cast<double>(scale_of(window_));
-  });
+  if (gone_) return fail(kWindowGone);
+  return static_cast<double>(scale_.load());
 }
 
 Expected<void> GtkMainWindow::set_position(PhysicalPosition position) {

@@ -38,12 +38,19 @@ class GtkMainWindow : public Window {
 
  private:
   static void on_map(GtkWidget* widget, gpointer self);
+  static void on_visibility_changed(GtkWidget* widget, gpointer self);
+  static void on_scale_changed(GtkWidget* widget, GParamSpec*, gpointer self);
   void apply_input_shape();
   Expected<GdkRectangle> outer_rect();
 
   std::string label_;
   GtkWidget* window_;  // main thread only; null once destroyed
   std::atomic<bool> ignore_cursor_{false};
+  // Kept up to date by the widget's signals, so other threads ask without a
+  // round trip to the main thread.
+  std::atomic<bool> gone_{false};
+  std::atomic<bool> visible_{false};
+  std::atomic<int> scale_{1};
 };
 
 }  // namespace pelko::framework::gtk
