@@ -94,8 +94,10 @@ struct TrayIcon::Parts {
   }
 
   void wait_for_registration() {
-    if (rebuild_timer != 0 || !watcher_present || reaches_watcher() || rebuilds >= kMaxRebuilds)
+    if (indicator == nullptr || rebuild_timer != 0 || !watcher_present || reaches_watcher() ||
+        rebuilds >= kMaxRebuilds) {
       return;
+    }
     rebuild_timer = g_timeout_add(register_wait_ms, guarded<&Parts::on_register_overdue>, this);
   }
 
