@@ -51,7 +51,8 @@ export function phaseEndCard(ended: TimerPhase): ActivityItem {
     id: CARD_ITEM_ID,
     type: "normal_notif",
     priority: 50,
-    islandState: "notification",
+    // The card carries buttons: it needs the taller pill, as any card with actions gets.
+    islandState: "notification-actions",
     petState: card.petState,
     payload: {
       title: card.title,

@@ -43,7 +43,7 @@ describe("the timer in a mock host", () => {
     // To the end: the next module tick sees it and puts the card up.
     await page.clock.fastForward(1_497_000);
     await page.clock.runFor(100);
-    assert.equal(await islandState(page), "notification");
+    assert.equal(await islandState(page), "notification-actions");
     const snapshot = await page.evaluate(() =>
       JSON.parse(localStorage.getItem("pelko_active_timer")),
     );
@@ -58,7 +58,7 @@ describe("the timer in a mock host", () => {
     );
 
     await page.clock.runFor(14_800);
-    assert.equal(await islandState(page), "notification");
+    assert.equal(await islandState(page), "notification-actions");
     await page.clock.runFor(200);
     assert.equal(await islandState(page), "idle");
     assert.deepEqual(errors, []);

@@ -192,7 +192,7 @@ describe("phase-end cards", () => {
       id: CARD_ITEM_ID,
       type: "normal_notif",
       priority: 50,
-      islandState: "notification",
+      islandState: "notification-actions",
       autoDismissMs: 15000,
       ...card,
     });
