@@ -133,7 +133,7 @@ export function expandedMarkup(engine: TimerEngine): string {
           : PHASE_TITLES[phase];
   const presets = PRESET_MINUTES.map(
     (min) =>
-      `<button type="button" class="timer-preset" data-timer-preset="${min}">${min}m</button>`,
+      `<button type="button" class="pet-hub-chip timer-preset" data-timer-preset="${min}">${min}m</button>`,
   ).join("");
   const focusOn = engine.isFocusModeEnabled();
   return `<div class="timer-card" data-phase="${phase}" data-state="${state}">
@@ -158,7 +158,7 @@ export function expandedMarkup(engine: TimerEngine): string {
   <div class="timer-card-controls">
     ${mainAction}${button("add5", "+5m")}${button("skip", "Skip")}${button("reset", "Reset")}
   </div>
-  <div class="timer-card-presets">${presets}<button type="button" class="timer-preset" data-timer-preset="stopwatch">Stopwatch</button></div>
+  <div class="timer-card-presets">${presets}<button type="button" class="pet-hub-chip timer-preset" data-timer-preset="stopwatch">Stopwatch</button></div>
   <label class="timer-focus-switch">
     <input type="checkbox" data-timer-focus-mode${focusOn ? " checked" : ""}>
     <span class="timer-switch-track"><span class="timer-switch-thumb"></span></span>
