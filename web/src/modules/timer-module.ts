@@ -20,6 +20,9 @@ export class TimerModule extends Feature implements IslandModule {
 
   stop(): void {}
 
+  /** A timer action of a notification card ("start_break", "start_focus", "add_5", "skip"). */
+  handleActionClick(_actionId: string): void {}
+
   /** Draws the island's timer view into `element`. */
   renderCompact(_element: HTMLElement, _options: CompactRenderOptions): void {}
 }
