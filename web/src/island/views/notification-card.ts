@@ -94,7 +94,8 @@ export class NotificationCard {
   /** A notification captured from another program; nothing while quiet mode is on. */
   onCaptured(captured: AppNotification | null | undefined): void {
     const { moodManager, activityManager } = this.ctx.services;
-    if (!captured || moodManager.isQuietMode()) return;
+    // The generic re-broadcast command can send any text under this name: only a record counts.
+    if (typeof captured !== "object" || captured === null || moodManager.isQuietMode()) return;
     const { notification, item } = capturedNotification(captured, this.generatedId());
     // Drawn at once, even while a higher item keeps the island.
     this.host.show(notification);

@@ -354,9 +354,10 @@ describe("captured notifications", () => {
     ]);
   });
 
-  it("quiet mode, or no payload: nothing drawn, nothing pushed", async () => {
+  it("quiet mode, or no record: nothing drawn, nothing pushed", async () => {
     const { host, push, services, content } = await page();
     host.push("system-notification-received", null);
+    host.push("system-notification-received", '{"title":"text, not a record"}');
     services.moodManager.setQuietMode(true);
     host.push("system-notification-received", captured());
     expect(push).not.toHaveBeenCalled();
