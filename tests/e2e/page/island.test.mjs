@@ -112,12 +112,20 @@ test("a notification card grows the pill, and a click on it takes it away", asyn
   // The click lands on the app icon, beyond the idle pill's hit region (its
   // edge and 6 px more): only the region grown with the card takes it.
   const icon = await pelko.run(() => {
-    const box = document.querySelector(".slot-notification .notif-app-icon").getBoundingClientRect();
+    const box = document
+      .querySelector(".slot-notification .notif-app-icon")
+      .getBoundingClientRect();
     return { x: box.left, y: box.top, width: box.width, height: box.height };
   });
   const idleRegionLeft = pill.x + (376 - 194) / 2 - 6;
   assert.ok(icon.x + icon.width / 2 < idleRegionLeft, "the icon lies beyond the idle region");
+  await pelko.run(() => {
+    const icon = document.querySelector(".slot-notification .notif-app-icon");
+    icon.addEventListener("mouseover", () => (window.__e2eOverIcon = true));
+  });
   const click = clickAt(pelko.screenOrigin(), icon);
+  // The pointer reaches the page there only once the window catches input there.
+  await pelko.waitFor(() => window.__e2eOverIcon === true, { what: "the pointer on the icon" });
   const clickedAfter = await pelko.run(() => performance.now() - window.__e2eCardShownAt);
   click();
   const goneAfter = await pelko.waitFor(
