@@ -1,3 +1,4 @@
+import { vi } from "vitest";
 import { AppMain } from "../../src/app/app-main";
 import { createPageServices, type PageServices } from "../../src/app/page-services";
 import type { BusEventName } from "../../src/bus/bus-events";
@@ -5,9 +6,12 @@ import type { Lifecycle } from "../../src/lifecycle/feature";
 import { SettingsStore } from "../../src/settings/settings";
 import { manualFrames } from "./app/manual-frames";
 
+/** The pages booted by the running test, taken down by `takeDownPages`. */
+const booted: (() => void)[] = [];
+
 /**
  * The whole page as it starts: fresh services, then the application object,
- * over an empty page with the two layers. `takeDown` disposes both in reverse.
+ * over an empty page with the two layers. `takeDownPages` disposes both in reverse.
  */
 export function bootPage(prepare?: (services: PageServices) => void) {
   document.body.className = "";
@@ -23,6 +27,7 @@ export function bootPage(prepare?: (services: PageServices) => void) {
   const app = new AppMain(services, { win: window, frames: frames.source, settings });
   app.start();
   started.push(app);
+  booted.push(() => started.reverse().forEach((lifecycle) => lifecycle.dispose()));
   const bus = services.eventBus;
   /** Every emission of the watched bus events, in order. */
   const heard: [string, unknown][] = [];
@@ -37,8 +42,15 @@ export function bootPage(prepare?: (services: PageServices) => void) {
     content: app.islandController.content,
     heard,
     watch,
-    takeDown: () => started.reverse().forEach((lifecycle) => lifecycle.dispose()),
   };
+}
+
+/** After each test: takes down every page it booted, the host stand-in and fake timers. */
+export function takeDownPages() {
+  booted.splice(0).forEach((takeDown) => takeDown());
+  vi.useRealTimers();
+  delete window.__PELKO__;
+  delete window.pelko;
 }
 
 /** Lets back-end subscriptions and command answers, which complete asynchronously, take effect. */

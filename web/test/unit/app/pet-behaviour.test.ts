@@ -1,17 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PetAnimController } from "../../../src/pet";
 import { installFakeHost } from "../fake-host";
-import { bootPage, settle } from "../page-harness";
+import { bootPage, settle, takeDownPages } from "../page-harness";
 
 const XP = { amount: 5, reason: "r", totalXP: 5, level: 1, leveledUp: false };
-
-let takeDown: (() => void) | null = null;
 
 /** The whole page on fake timers, with every state change of both pets recorded. */
 async function page() {
   const host = installFakeHost();
   const p = bootPage();
-  takeDown = p.takeDown;
   await settle();
   const record = (controller: PetAnimController) => {
     const states: string[] = [];
@@ -39,12 +36,8 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  takeDown?.();
-  takeDown = null;
+  takeDownPages();
   vi.restoreAllMocks();
-  vi.useRealTimers();
-  delete window.__PELKO__;
-  delete window.pelko;
 });
 
 describe("pet behaviour on the page", () => {

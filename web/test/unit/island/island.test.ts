@@ -3,17 +3,13 @@ import type { PageServices } from "../../../src/app/page-services";
 import { IslandStateSizes, type IslandState } from "../../../src/island/island-state";
 import { installFakeHost } from "../fake-host";
 import type { manualFrames } from "../app/manual-frames";
-import { bootPage, settle } from "../page-harness";
+import { bootPage, settle, takeDownPages } from "../page-harness";
 
 let frames: ReturnType<typeof manualFrames>;
-
-/** Takes down what the test started. */
-let takeDown: (() => void) | null = null;
 
 function boot(prepare?: (services: PageServices) => void) {
   const page = bootPage(prepare);
   frames = page.frames;
-  takeDown = page.takeDown;
   const activeSlots = () =>
     [...page.content.container.querySelectorAll(".island-slot.active")].map((el) =>
       [...el.classList].find((c) => c.startsWith("slot-")),
@@ -25,13 +21,7 @@ beforeEach(() => {
   localStorage.clear();
 });
 
-afterEach(() => {
-  takeDown?.();
-  takeDown = null;
-  vi.useRealTimers();
-  delete window.__PELKO__;
-  delete window.pelko;
-});
+afterEach(takeDownPages);
 
 describe("island controller states", () => {
   const ALL_SIZED = Object.keys(IslandStateSizes) as IslandState[];

@@ -7,25 +7,13 @@ import {
   type NotificationLayout,
 } from "../../../src/island/views/notification-renderer";
 import { installFakeHost } from "../fake-host";
-import { bootPage, settle } from "../page-harness";
+import { bootPage, settle, takeDownPages } from "../page-harness";
 
-let takeDown: (() => void) | null = null;
-
-function boot(...args: Parameters<typeof bootPage>) {
-  const page = bootPage(...args);
-  takeDown = page.takeDown;
-  return page;
-}
+const boot = bootPage;
 
 beforeEach(() => localStorage.clear());
 
-afterEach(() => {
-  takeDown?.();
-  takeDown = null;
-  vi.useRealTimers();
-  delete window.__PELKO__;
-  delete window.pelko;
-});
+afterEach(takeDownPages);
 
 function handlers() {
   return { onDismiss: vi.fn(), onAction: vi.fn(), onClick: vi.fn() };
