@@ -98,7 +98,7 @@ export class AppMain extends Feature {
     const island = this.islandController;
     const freeContainer = this.freePetRenderer.container;
     this.layer("island-viewport").append(island.ambientGlowEl, island.el);
-    freeContainer.style.display = "none";
+    this.freePetRenderer.setShown(false);
     this.layer("free-viewport").append(freeContainer, this.speechBubble.el);
     this.own(() => {
       for (const el of [island.ambientGlowEl, island.el, freeContainer, this.speechBubble.el]) {

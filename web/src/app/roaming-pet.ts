@@ -132,7 +132,7 @@ export class RoamingPet extends Feature {
     island.setOutside(true);
     this.freePos.y = this.groundY;
     const container = freePetRenderer.container;
-    container.style.display = "inline-flex";
+    freePetRenderer.setShown(true);
     this.placeFreePet(this.freePos.x, this.freePos.y);
     freeAnimController.setState("happy", 0.15);
     hitTester.register(container);
@@ -157,7 +157,7 @@ export class RoamingPet extends Feature {
     const { island, freePetRenderer, islandAnimController, hitTester, speechBubble } = this.parts;
     this.petLocation = "inIsland";
     const container = freePetRenderer.container;
-    container.style.display = "none";
+    freePetRenderer.setShown(false);
     hitTester.unregister(container);
     hitTester.unregister(speechBubble.el);
     island.setOutside(false);

@@ -88,7 +88,7 @@ export class IslandController extends Feature {
 
   /** The pet is out on the desktop (true) or back in the pill (false). */
   setOutside(outside: boolean): void {
-    this.petRenderer.container.style.display = outside ? "none" : "inline-flex";
+    this.petRenderer.setShown(!outside);
     this.el.classList.toggle("empty-outside", outside);
     this.setState(outside ? "empty-pill" : "idle");
   }

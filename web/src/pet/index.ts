@@ -1,4 +1,4 @@
-export { PetRenderer } from "./renderer";
+export { PetRenderer, FLOATING_CLASS } from "./renderer";
 export {
   PET_ACCESSORIES,
   isPetAccessory,
