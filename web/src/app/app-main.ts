@@ -1,7 +1,7 @@
 import type { AppMode } from "../bridge/records";
 import { IslandController } from "../island/island-controller";
 import { Feature, FeatureList } from "../lifecycle/feature";
-import { PetAnimController, PetRenderer, type PetAccessory } from "../pet";
+import { PetAnimController, PetPainter, PetRenderer, type PetAccessory } from "../pet";
 import type { SettingsStore } from "../settings/settings";
 import type { FrameSource } from "./frame-source";
 import { FrameLoop } from "./frame-loop";
@@ -54,6 +54,7 @@ export class AppMain extends Feature {
     const doc = win.document;
     const { eventBus: bus, appBridge: bridge, gamificationManager } = services;
 
+    const pixelRatio = () => win.devicePixelRatio || 1;
     this.islandPetRenderer = new PetRenderer(true, doc);
     this.islandAnimController = new PetAnimController();
     this.islandController = new IslandController(
@@ -65,23 +66,37 @@ export class AppMain extends Feature {
     this.freePetRenderer = new PetRenderer(false, doc);
     this.freeAnimController = new PetAnimController();
     this.speechBubble = new SpeechBubble(doc);
-    this.hitTester = new HitTester("main", bridge, win, frames);
+    const wake = () => this.frameLoop.wake();
+    this.hitTester = new HitTester("main", bridge, win, frames, wake);
     this.roamingPet = new RoamingPet({
       win,
       frames,
       bridge,
       island: this.islandController,
       islandPetRenderer: this.islandPetRenderer,
+      islandPetPainter: new PetPainter(this.islandPetRenderer, pixelRatio),
       islandAnimController: this.islandAnimController,
       freePetRenderer: this.freePetRenderer,
+      freePetPainter: new PetPainter(this.freePetRenderer, pixelRatio),
       freeAnimController: this.freeAnimController,
       speechBubble: this.speechBubble,
       hitTester: this.hitTester,
     });
-    this.frameLoop = new FrameLoop(frames, (t, dt) => {
-      this.islandController.update(dt);
-      this.roamingPet.frame(t, dt);
-    });
+    // One loop drives the page; each part answers how soon it needs the next
+    // frame, and the hit tester measures last, after everything has moved.
+    this.frameLoop = new FrameLoop(
+      frames,
+      (t, dt) => {
+        const islandMoves = this.islandController.update(dt);
+        const petWait = this.roamingPet.frame(t, dt);
+        const hitWait = this.hitTester.frame();
+        return islandMoves ? 0 : Math.min(petWait, hitWait);
+      },
+      doc,
+    );
+    this.islandController.onNeedsFrame = wake;
+    this.islandAnimController.onChange = wake;
+    this.freeAnimController.onChange = wake;
 
     const features = this.features;
     features.add(this.islandController);
@@ -91,7 +106,11 @@ export class AppMain extends Feature {
     features.add(new PetRequests(bus, bridge, this.roamingPet));
     features.add(new WindowIgnoreList(bus, bridge, settings));
     features.add(new PetWardrobe(bus, gamificationManager, (name) => this.wearAccessory(name)));
-    features.add(new FullscreenAutoHide(doc.body, bus, bridge, settings));
+    features.add(
+      new FullscreenAutoHide(doc.body, bus, bridge, settings, (hidden) =>
+        this.frameLoop.setHeld("fullscreen-hidden", hidden),
+      ),
+    );
   }
 
   override start(): void {
@@ -114,6 +133,12 @@ export class AppMain extends Feature {
     island.setState("idle");
     this.frameLoop.start();
     this.own(() => this.frameLoop.dispose());
+  }
+
+  /** Bench switch: holds the shown pet still, so what is left idling can be measured. */
+  pausePetMotion(paused: boolean): void {
+    this.roamingPet.pauseMotion(paused);
+    this.frameLoop.wake();
   }
 
   get petLocation(): PetLocation {

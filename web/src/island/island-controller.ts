@@ -39,6 +39,8 @@ export class IslandController extends Feature {
   readonly el: HTMLDivElement;
   readonly ambientGlowEl: HTMLDivElement;
   private currentState: IslandState = "idle";
+  /** Told when the pill starts moving, so a sleeping frame loop runs again. */
+  onNeedsFrame: () => void = () => {};
 
   constructor(
     readonly petRenderer: PetRenderer,
@@ -75,6 +77,7 @@ export class IslandController extends Feature {
     this.el.classList.add(`state-${next}`);
     this.el.classList.toggle("expanded", next.startsWith("expanded"));
     this.el.dataset.state = next;
+    this.onNeedsFrame();
     if (previous.startsWith("notification") && !next.startsWith("notification")) {
       this.bus.emit("island:notification-dismissed", {});
     }
@@ -93,6 +96,11 @@ export class IslandController extends Feature {
     this.setState(outside ? "empty-pill" : "idle");
   }
 
-  /** Advances the pill by one frame of `dt` seconds. */
-  update(_dt: number): void {}
+  /**
+   * Advances the pill by one frame of `dt` seconds; answers whether it still
+   * moves. A settled pill writes nothing and asks for no frames.
+   */
+  update(_dt: number): boolean {
+    return false;
+  }
 }
