@@ -102,6 +102,7 @@ export class HitTester extends Feature {
    */
   frame(): number {
     if (this.dirty || this.animating > 0) this.measure();
+    if (this.animating > 0) this.forgetEndedAnimations();
     return this.animating > 0 ? 0 : Infinity;
   }
 
@@ -163,6 +164,18 @@ export class HitTester extends Feature {
       tracked.running = 0;
     };
     return tracked;
+  }
+
+  // An animation or transition can end without its end event (the element
+  // left the page, an engine that sends no cancel events): ask the element.
+  private forgetEndedAnimations(): void {
+    for (const [el, tracked] of this.elements) {
+      if (tracked.running === 0 || typeof el.getAnimations !== "function") continue;
+      if (el.getAnimations().length === 0) {
+        this.animating -= tracked.running;
+        tracked.running = 0;
+      }
+    }
   }
 
   private forget(el: Element): void {

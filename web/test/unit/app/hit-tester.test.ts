@@ -194,6 +194,18 @@ describe("HitTester", () => {
     expect(box.measured).toBe(measured + 3);
   });
 
+  it("stops measuring every frame when the element has no animation left, end event or not", async () => {
+    const { el } = boxAt(10, 10, 100, 40);
+    const running: Animation[] = [{} as Animation];
+    el.getAnimations = () => running;
+    tester.register(el);
+    el.dispatchEvent(new Event("transitionrun"));
+    await settle();
+    expect(await frame()).toBe(0);
+    running.length = 0; // cancelled without a transitioncancel
+    expect(await frame()).toBe(Infinity);
+  });
+
   it("draws a numbered box per region while the overlay is on", () => {
     tester.register(boxAt(20, 30, 100, 40).el);
     expect(tester.toggleDebugOverlay()).toBe(true);
