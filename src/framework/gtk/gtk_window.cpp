@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "framework/entry_guard.hpp"
 #include "framework/gtk/main_thread.hpp"
 #include "platform/x11/monitors.hpp"
 
@@ -37,21 +38,60 @@ Expected<std::vector<platform::x11::MonitorRect>> read_x_monitors() {
 
 GtkMainWindow::GtkMainWindow(std::string label, GtkWidget* window)
     : label_(std::move(label)), window_(window) {
-  g_signal_connect(window_, "map", G_CALLBACK(&GtkMainWindow::on_map), this);
+  g_signal_connect(window_, "map", G_CALLBACK(guarded<&GtkMainWindow::on_map>), this);
   // The window manager may frame the window only after it has taken its
   // shape; shaping it again once it is really on screen lets the frame follow.
   g_signal_connect(window_, "map-event",
                    G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer self) -> gboolean {
-                     on_map(widget, self);
+                     guarded<&GtkMainWindow::on_map>(widget, self);
                      return FALSE;
                    }),
                    this);
+  auto refresh =
+      +[](GtkWidget*, gpointer self) { static_cast<GtkMainWindow*>(self)->refresh_geometry(); };
+  auto refresh_on_event = +[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+    static_cast<GtkMainWindow*>(self)->refresh_geometry();
+    return FALSE;
+  };
+  g_signal_connect(window_, "show", G_CALLBACK(refresh), this);
+  g_signal_connect(window_, "hide", G_CALLBACK(refresh), this);
+  g_signal_connect(window_, "map", G_CALLBACK(refresh), this);
+  g_signal_connect(window_, "unmap", G_CALLBACK(refresh), this);
+  g_signal_connect(window_, "map-event", G_CALLBACK(refresh_on_event), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(refresh_on_event), this);
+  g_signal_connect(window_, "notify::scale-factor",
+                   G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+                     static_cast<GtkMainWindow*>(self)->refresh_geometry();
+                   }),
+                   this);
+  refresh_geometry();
 }
 
 GtkMainWindow::~GtkMainWindow() = default;
 
 void GtkMainWindow::forget_widget() {
   window_ = nullptr;
+  std::lock_guard lock(geometry_mutex_);
+  geometry_.reset();
+}
+
+void GtkMainWindow::refresh_geometry() {
+  if (window_ == nullptr) return;
+  const GdkRectangle rect = outer_rect_now();
+  WindowGeometry geometry{
+      gtk_widget_get_visible(window_) != FALSE,
+      {rect.x, rect.y},
+      PhysicalSize{static_cast<std::uint32_t>(rect.width), static_cast<std::uint32_t>(rect.height)},
+      static_cast<double>(scale_of(window_)),
+  };
+  std::lock_guard lock(geometry_mutex_);
+  geometry_ = geometry;
+}
+
+Expected<WindowGeometry> GtkMainWindow::geometry() {
+  std::lock_guard lock(geometry_mutex_);
+  if (!geometry_) return fail(kWindowGone);
+  return *geometry_;
 }
 
 void GtkMainWindow::on_map(GtkWidget*, gpointer self) {
@@ -84,10 +124,9 @@ Expected<void> GtkMainWindow::hide() {
 }
 
 Expected<bool> GtkMainWindow::is_visible() {
-  return run_on_main([this]() -> Expected<bool> {
-    if (window_ == nullptr) return fail(kWindowGone);
-    return gtk_widget_get_visible(window_) != FALSE;
-  });
+  auto cached = geometry();
+  if (!cached) return fail(cached.error());
+  return cached->visible;
 }
 
 Expected<void> GtkMainWindow::set_focus() {
@@ -99,19 +138,23 @@ Expected<void> GtkMainWindow::set_focus() {
 
 // The frame's rectangle in physical pixels; for a window not on screen yet,
 // where GTK means to put it.
+GdkRectangle GtkMainWindow::outer_rect_now() const {
+  const int scale = scale_of(window_);
+  GdkRectangle rect{};
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  if (gdk_window != nullptr && gtk_widget_get_mapped(window_)) {
+    gdk_window_get_frame_extents(gdk_window, &rect);
+  } else {
+    gtk_window_get_position(GTK_WINDOW(window_), &rect.x, &rect.y);
+    gtk_window_get_size(GTK_WINDOW(window_), &rect.width, &rect.height);
+  }
+  return GdkRectangle{rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
+}
+
 Expected<GdkRectangle> GtkMainWindow::outer_rect() {
   return run_on_main([this]() -> Expected<GdkRectangle> {
     if (window_ == nullptr) return fail(kWindowGone);
-    const int scale = scale_of(window_);
-    GdkRectangle rect{};
-    GdkWindow* gdk_window = gtk_widget_get_window(window_);
-    if (gdk_window != nullptr && gtk_widget_get_mapped(window_)) {
-      gdk_window_get_frame_extents(gdk_window, &rect);
-    } else {
-      gtk_window_get_position(GTK_WINDOW(window_), &rect.x, &rect.y);
-      gtk_window_get_size(GTK_WINDOW(window_), &rect.width, &rect.height);
-    }
-    return GdkRectangle{rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
+    return outer_rect_now();
   });
 }
 
@@ -129,10 +172,9 @@ Expected<PhysicalSize> GtkMainWindow::outer_size() {
 }
 
 Expected<double> GtkMainWindow::scale_factor() {
-  return run_on_main([this]() -> Expected<double> {
-    if (window_ == nullptr) return fail(kWindowGone);
-    return static_cast<double>(scale_of(window_));
-  });
+  auto cached = geometry();
+  if (!cached) return fail(cached.error());
+  return cached->scale_factor;
 }
 
 Expected<void> GtkMainWindow::set_position(PhysicalPosition position) {

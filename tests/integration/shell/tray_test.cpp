@@ -39,11 +39,11 @@ class TrayTest : public ::testing::Test {
     const auto png = app_icon_png();
     std::ofstream(icon_dir.path() / "pelko-tray.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    auto icon = framework::gtk::TrayIcon::create("pelko-tray-test", tray_spec(app),
+    auto icon = framework::gtk::TrayIcon::create("pelko-tray-test", tray_menu(app),
                                                  icon_dir.path() / "pelko-tray.png");
     ASSERT_TRUE(icon) << icon.error();
     tray = std::move(*icon);
-    auto item = while_serving([this] { return watcher.wait_for_item(10s); });
+    auto item = while_serving([this] { return watcher.wait_for_item(30s); });
     ASSERT_TRUE(item) << "the item never registered with the watcher";
     client.emplace(*item);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <set>
 #include <thread>
 
 #include "fakes/dispatch.hpp"
@@ -110,13 +111,46 @@ TEST_F(DispatcherTest, StoreAndQueueRowsReachTheirServices) {
   EXPECT_EQ(call("pop_notification").json()["id"], "n1");
 }
 
+TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThread) {
+  std::multiset<std::string_view> names;
+  for (const auto& row : command_table()) {
+    names.insert(row.name);
+    EXPECT_EQ(row.runs_on, RunsOn::MainThread) << row.name;
+  }
+  const std::multiset<std::string_view> expected = {
+      "get_work_area",
+      "get_available_monitors",
+      "move_to_monitor",
+      "get_cursor_pos",
+      "focus_main_window",
+      "set_hit_regions",
+      "tools_read_clipboard",
+      "set_app_mode",
+      "emit_bus_event",
+      "purge_memory",
+      "get_autostart",
+      "set_autostart",
+      "is_store_package",
+      "get_power_status",
+      "open_shelf_file",
+      "reveal_shelf_file",
+      "set_typing_pulse_enabled",
+      "push_notification",
+      "pop_notification",
+      "db_list_reminders",
+      "db_create_reminder",
+      "db_delete_reminder",
+      "get_system_status_info",
+  };
+  EXPECT_EQ(names, expected);
+}
+
 TEST(DispatcherTasks, TaskRowsRunOnTheRuntimeAndMayAnswerLater) {
-  static std::atomic<bool> release{false};
+  static std::promise<void> release;
   static const CommandRow rows[] = {
       {"slow_task_command", RunsOn::Task,
        [](CommandCall& call, ShellServices&) {
-         while (!release)
-           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         release.get_future().wait();
          call.resolve(true);
        }},
       {"quick_main_command", RunsOn::MainThread,
@@ -131,8 +165,23 @@ TEST(DispatcherTasks, TaskRowsRunOnTheRuntimeAndMayAnswerLater) {
   ASSERT_TRUE(dispatcher(app, slow));
   // The later call is answered while the task is still running.
   EXPECT_EQ(testing::dispatch(dispatcher, app, "quick_main_command").body, "1");
-  release = true;
+  release.set_value();
   EXPECT_EQ(slow_answer.get_future().get(), "true");
+}
+
+TEST(DispatcherTasks, ATaskThatThrowsIsRejectedAndTheRuntimeGoesOn) {
+  static const CommandRow rows[] = {
+      {"throwing_task", RunsOn::Task,
+       [](CommandCall&, ShellServices&) { throw std::runtime_error("no such session"); }},
+      {"working_task", RunsOn::Task, [](CommandCall& call, ShellServices&) { call.resolve(2); }},
+  };
+  auto [app, host] = testing::make_fake_app();
+  IpcDispatcher dispatcher(ShellServices{}, rows);
+  auto failed = testing::dispatch(dispatcher, app, "throwing_task");
+  EXPECT_TRUE(failed.answered);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.body, "command `throwing_task` failed: no such session");
+  EXPECT_EQ(testing::dispatch(dispatcher, app, "working_task").body, "2");
 }
 
 }  // namespace
