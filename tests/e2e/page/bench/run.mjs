@@ -173,7 +173,9 @@ const report = {
 for (const figure of scenesOnly ? [] : FIGURES) {
   const pelko = median(samples[figure.key].pelko);
   const blank = samples[figure.key].blank ? median(samples[figure.key].blank) : null;
-  const ratio = blank ? pelko / blank : null;
+  // A blank window that measured nothing makes any cost of Pelko's infinitely larger.
+  let ratio = null;
+  if (blank !== null) ratio = blank > 0 ? pelko / blank : pelko > 0 ? Infinity : 1;
   const within = figure.ratioBudget ? ratio <= figure.ratioBudget : pelko <= figure.budget;
   report.figures[figure.key] = {
     label: figure.label,
