@@ -8,6 +8,7 @@
 #include "shell/system_commands.hpp"
 #include "shell/window_commands.hpp"
 #include "system_events/typing_pulse.hpp"
+#include "volume/pulse_endpoint.hpp"
 
 namespace pelko::shell {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 using Call = CommandCall;
 using Services = ShellServices;
 constexpr RunsOn Main = RunsOn::MainThread;
+constexpr RunsOn Task = RunsOn::Task;
 
 void serve_get_work_area(Call& call, Services& services) {
   call.answer(get_work_area(call.app(), *services.desktop));
@@ -133,6 +135,41 @@ void serve_pop_notification(Call& call, Services&) {
   call.resolve(notification ? Json(*notification) : Json(nullptr));
 }
 
+void serve_get_system_volume(Call& call, Services&) {
+  call.answer(volume::read_volume());
+}
+
+void serve_set_system_volume(Call& call, Services&) {
+  std::uint8_t percent = 0;
+  std::optional<bool> muted;
+  if (!call.arg("percent", percent) || !call.arg("muted", muted)) return;
+  call.answer(volume::write_volume(percent, muted));
+}
+
+void serve_media_get_state(Call& call, Services&) {
+  auto state = call.state();
+  if (!state) return;
+  call.resolve(state->media->get_state());
+}
+
+void serve_media_toggle_play_pause(Call& call, Services&) {
+  auto state = call.state();
+  if (!state) return;
+  call.answer(media::toggle_play_pause(state->media, call.app()));
+}
+
+void serve_media_next(Call& call, Services&) {
+  auto state = call.state();
+  if (!state) return;
+  call.answer(media::skip_next(*state->media));
+}
+
+void serve_media_previous(Call& call, Services&) {
+  auto state = call.state();
+  if (!state) return;
+  call.answer(media::skip_previous(*state->media));
+}
+
 void serve_db_list_reminders(Call& call, Services&) {
   auto state = call.state();
   if (!state) return;
@@ -171,8 +208,14 @@ constexpr CommandRow kCommands[] = {
     {"get_power_status", Main, serve_get_power_status},
     {"open_shelf_file", Main, serve_open_shelf_file},
     {"reveal_shelf_file", Main, serve_reveal_shelf_file},
+    {"get_system_volume", Main, serve_get_system_volume},
+    {"set_system_volume", Main, serve_set_system_volume},
     {"push_notification", Main, serve_push_notification},
     {"pop_notification", Main, serve_pop_notification},
+    {"media_get_state", Main, serve_media_get_state},
+    {"media_toggle_play_pause", Task, serve_media_toggle_play_pause},
+    {"media_next", Task, serve_media_next},
+    {"media_previous", Task, serve_media_previous},
     {"set_typing_pulse_enabled", Main, serve_set_typing_pulse_enabled},
     {"db_list_reminders", Main, serve_db_list_reminders},
     {"db_create_reminder", Main, serve_db_create_reminder},
