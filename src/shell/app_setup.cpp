@@ -1,9 +1,9 @@
 #include "shell/app_setup.hpp"
 
 #include <cstdlib>
-#include <system_error>
 
 #include "core/panic.hpp"
+#include "core/private_dirs.hpp"
 
 #include "shell/click_through.hpp"
 #include "shell/clipboard_watcher.hpp"
@@ -37,8 +37,7 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
                          std::shared_ptr<Desktop> desktop) {
   const auto data_dir = choose_data_dir(app.host().app_local_data_dir(), app.host().app_data_dir(),
                                         std::getenv("LOCALAPPDATA"));
-  std::error_code ignored;
-  std::filesystem::create_directories(data_dir, ignored);
+  (void)create_private_dirs(data_dir);
   auto storage = open_store_or_panic(data_dir / "pelko.db");
   auto media = std::make_shared<media::MediaManager>();
   auto notifications = std::make_shared<notifications::NotificationManager>();

@@ -1,53 +1,94 @@
 #include "shell/clipboard_read.hpp"
 
-#include <gtk/gtk.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <vector>
 
-#include <memory>
-
-#include "platform/x11/clipboard_text.hpp"
+#include "core/thread.hpp"
+#include "platform/x11/clipboard_reader.hpp"
+#include "platform/x11/display.hpp"
 
 namespace pelko::shell {
-namespace {
 
-constexpr guint kAnswerTimeoutMs = 2000;
-
-// Shared by the toolkit's answer and the time-out; whichever comes first
-// answers, the other only lets go of its reference.
-struct PendingRead {
-  std::function<void(Expected<std::string>)> done;
-  guint timeout = 0;
-
-  void finish(Expected<std::string> result) {
-    if (!done) return;
-    auto answer = std::move(done);
-    done = nullptr;
-    if (timeout != 0) g_source_remove(std::exchange(timeout, 0));
-    answer(std::move(result));
-  }
+// Shared with the reading thread, which may outlive the object: a thread
+// parked on a lost connection can never be joined.
+struct ClipboardReads::Queue {
+  platform::x11::ClipboardReaderOptions options;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::vector<Done> waiting;
+  std::optional<std::chrono::steady_clock::time_point> reading_since;
+  bool started = false;
+  bool stopping = false;
 };
 
-using PendingPtr = std::shared_ptr<PendingRead>;
+namespace {
+
+using Queue = ClipboardReads::Queue;
+
+void serve(const std::shared_ptr<Queue>& queue) {
+  std::unique_ptr<platform::x11::ClipboardReader> reader;
+  for (;;) {
+    std::vector<ClipboardReads::Done> answering;
+    {
+      std::unique_lock lock(queue->mutex);
+      queue->wake.wait(lock, [&] { return queue->stopping || !queue->waiting.empty(); });
+      if (queue->stopping) return;
+      answering.swap(queue->waiting);
+      queue->reading_since = std::chrono::steady_clock::now();
+    }
+    Expected<std::string> text = fail(platform::x11::kClipboardBusyText);
+    if (!reader) {
+      if (Display* display = platform::x11::thread_display()) {
+        reader = std::make_unique<platform::x11::ClipboardReader>(display, queue->options);
+      }
+    }
+    if (reader) {
+      auto read = reader->read();
+      text = read ? Expected<std::string>(std::move(read->text)) : fail(read.error());
+    }
+    {
+      std::lock_guard lock(queue->mutex);
+      queue->reading_since.reset();
+    }
+    for (auto& done : answering)
+      run_guarded([&] { done(text); });
+  }
+}
 
 }  // namespace
 
-void read_clipboard_text(std::function<void(Expected<std::string>)> done) {
-  auto pending = std::make_shared<PendingRead>(PendingRead{std::move(done)});
-  pending->timeout = g_timeout_add_full(
-      G_PRIORITY_DEFAULT, kAnswerTimeoutMs,
-      +[](gpointer data) -> gboolean {
-        auto& read = **static_cast<PendingPtr*>(data);
-        read.timeout = 0;  // this source ends by returning REMOVE
-        read.finish(fail(platform::x11::kClipboardBusyText));
-        return G_SOURCE_REMOVE;
-      },
-      new PendingPtr(pending), [](gpointer data) { delete static_cast<PendingPtr*>(data); });
-  gtk_clipboard_request_text(
-      gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
-      +[](GtkClipboard*, const gchar* text, gpointer data) {
-        std::unique_ptr<PendingPtr> read(static_cast<PendingPtr*>(data));
-        (*read)->finish(std::string(text != nullptr ? text : ""));
-      },
-      new PendingPtr(pending));
+ClipboardReads::ClipboardReads(platform::x11::ClipboardReaderOptions options)
+    : queue_(std::make_shared<Queue>()) {
+  queue_->options = options;
+}
+
+ClipboardReads::~ClipboardReads() {
+  {
+    std::lock_guard lock(queue_->mutex);
+    queue_->stopping = true;
+  }
+  queue_->wake.notify_all();
+}
+
+void ClipboardReads::read(Done done) {
+  {
+    std::unique_lock lock(queue_->mutex);
+    const auto given_up_after = 2 * queue_->options.deadline + std::chrono::seconds(1);
+    if (queue_->reading_since &&
+        std::chrono::steady_clock::now() - *queue_->reading_since > given_up_after) {
+      lock.unlock();
+      return done(fail(platform::x11::kClipboardBusyText));
+    }
+    queue_->waiting.push_back(std::move(done));
+    if (!queue_->started) {
+      queue_->started = true;
+      spawn_detached([queue = queue_] { serve(queue); });
+    }
+  }
+  queue_->wake.notify_all();
 }
 
 }  // namespace pelko::shell

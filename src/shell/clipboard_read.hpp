@@ -1,17 +1,47 @@
 #pragma once
-// The page's own read of the clipboard, through the toolkit on the main
-// thread: the toolkit answers a selection that our own page owns locally, so
-// the read cannot wait on itself.
+// The page's own read of the clipboard. Reads run on a thread of their own
+// with its own X connection: a slow or huge transfer never holds up the main
+// loop, so no other command waits behind it, and the main loop stays free to
+// answer for a selection that our own page owns.
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/expected.hpp"
+#include "platform/x11/clipboard_text.hpp"
 
 namespace pelko::shell {
 
-// Main thread. done runs once, from the main loop: the clipboard's text
-// exactly as found (empty when it holds no text), or "Unable to access
-// clipboard" when the owner does not answer within two seconds.
-void read_clipboard_text(std::function<void(Expected<std::string>)> done);
+// The page keeps no text longer than 35,000 characters; a megabyte leaves
+// room for any text a person means to paste.
+inline constexpr std::size_t kMaxClipboardReadBytes = 1024 * 1024;
+
+class ClipboardReads {
+ public:
+  using Done = std::function<void(Expected<std::string>)>;
+  struct Queue;
+
+  explicit ClipboardReads(platform::x11::ClipboardReaderOptions options = {
+                              .deadline = std::chrono::milliseconds(2000),
+                              .max_bytes = kMaxClipboardReadBytes,
+                              .read_secrets = true});
+  ~ClipboardReads();  // a read in progress still answers
+  ClipboardReads(const ClipboardReads&) = delete;
+  ClipboardReads& operator=(const ClipboardReads&) = delete;
+
+  // Any thread. done runs once, on the reading thread (on the caller's when
+  // the call is refused at once), with the clipboard's text exactly as found
+  // (empty when it holds no text), or "Unable to access clipboard" when the
+  // owner has not answered in full within the deadline, or the too-large
+  // text for a text over the limit (never a part of it).
+  // Calls made while a read runs are answered together by the next one. When
+  // a read has overrun its deadline by far, its thread has lost the X
+  // connection and stays parked: calls are then refused at once.
+  void read(Done done);
+
+ private:
+  std::shared_ptr<Queue> queue_;
+};
 
 }  // namespace pelko::shell

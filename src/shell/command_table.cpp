@@ -50,10 +50,9 @@ void serve_set_hit_regions(Call& call, Services&) {
   call.answer(set_hit_regions(*state, label, std::move(regions)));
 }
 
-// Answers when the toolkit has the text; the page's call waits, the main
-// loop does not.
-void serve_tools_read_clipboard(Call& call, Services&) {
-  read_clipboard_text([responder = call.responder()](Expected<std::string> text) {
+// Answers from the clipboard's own thread; the main loop goes on meanwhile.
+void serve_tools_read_clipboard(Call& call, Services& services) {
+  services.clipboard->read([responder = call.responder()](Expected<std::string> text) {
     if (!text) return responder.reject(text.error());
     responder.resolve(*text);
   });

@@ -8,6 +8,7 @@
 
 #include "framework/app_handle.hpp"
 #include "framework/ipc.hpp"
+#include "shell/clipboard_read.hpp"
 #include "shell/command_call.hpp"
 #include "shell/desktop.hpp"
 
@@ -16,6 +17,7 @@ namespace pelko::shell {
 // What the command bodies reach beyond the application handle.
 struct ShellServices {
   std::shared_ptr<Desktop> desktop;
+  std::shared_ptr<ClipboardReads> clipboard = std::make_shared<ClipboardReads>();
 };
 
 enum class RunsOn { MainThread, Task };

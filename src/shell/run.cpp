@@ -1,5 +1,7 @@
 #include "shell/run.hpp"
 
+#include <glib-unix.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,16 +29,41 @@ bool has_argument(int argc, char** argv, std::string_view wanted) {
   return false;
 }
 
+// The application once set-up has it; empty before.
+using AppSlot = std::shared_ptr<std::optional<framework::AppHandle>>;
+
+// SIGTERM (a newer copy starting, the session ending) closes the program as
+// closing its window does, so the page's storage is written out. The source
+// is in place before the window exists; it is served by the event loop, which
+// runs only after set-up has filled in the application.
+void close_on_sigterm(AppSlot app) {
+  g_unix_signal_add_full(
+      G_PRIORITY_DEFAULT, SIGTERM,
+      +[](gpointer data) -> gboolean {
+        try {
+          const auto& app = **static_cast<AppSlot*>(data);
+          if (app) app->exit(0);
+        } catch (...) {
+          // Nothing to report to: the signal is dropped.
+        }
+        return G_SOURCE_CONTINUE;
+      },
+      new AppSlot(std::move(app)), +[](gpointer data) { delete static_cast<AppSlot*>(data); });
+}
+
 }  // namespace
 
 void run(int argc, char** argv) {
   auto hit_regions = std::make_shared<PoisonMutex<HitRegionMap>>();
   auto app_mode = std::make_shared<PoisonMutex<std::string>>(std::string("island"));
   auto desktop = make_x11_desktop();
+  auto running_app = std::make_shared<std::optional<framework::AppHandle>>();
+  close_on_sigterm(running_app);
 
   framework::AppBuilder builder;
   builder.invoke_handler(IpcDispatcher(ShellServices{desktop}))
-      .setup([hit_regions, app_mode, desktop](const framework::AppHandle& app) {
+      .setup([hit_regions, app_mode, desktop, running_app](const framework::AppHandle& app) {
+        *running_app = app;
         return app_setup(app, hit_regions, hit_regions, app_mode, desktop);
       })
       .on_window_event(on_main_window_event)

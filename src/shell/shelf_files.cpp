@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/os_error.hpp"
 #include "core/text.hpp"
 #include "platform/xdg/default_app.hpp"
 #include "platform/xdg/file_manager.hpp"
@@ -53,7 +54,7 @@ void reveal_shelf_file(std::string_view path, std::function<void(Expected<void>)
     if (shown) return done({});
     // No file manager on the bus (or it refused): its folder at least.
     if (auto opened = platform::xdg::open_with_default_app(folder); !opened) {
-      return done(fail(opened.error().text));
+      return done(fail(os_error_text(opened.error().error_number)));
     }
     done({});
   });

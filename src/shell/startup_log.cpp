@@ -24,8 +24,10 @@ void write_startup_log(std::string_view text, LogWrite mode, const std::filesyst
   const int fd = ::open(path.c_str(), flags, 0600);
   if (fd < 0) return;
   struct stat info {};
-  // Someone else's file or a device planted under our name is left alone.
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+  // Someone else's file, a device planted under our name, or a hard link to
+  // one of the user's files (a second name for it) is left alone.
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+      info.st_nlink != 1) {
     ::close(fd);
     return;
   }

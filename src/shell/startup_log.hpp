@@ -11,7 +11,8 @@ enum class LogWrite { Replace, Append };
 std::filesystem::path startup_log_path();
 
 // Writes text to the log. The file is opened without following links and
-// written only when it is a regular file of our own user; every failure is
+// written only when it is a regular file of our own user with no other name
+// (one link); every failure is
 // dropped: the program never depends on its log.
 void write_startup_log(std::string_view text, LogWrite mode,
                        const std::filesystem::path& path = startup_log_path());

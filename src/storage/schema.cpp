@@ -93,17 +93,18 @@ CREATE VIRTUAL TABLE IF NOT EXISTS memories_fts USING fts5(
 );
 CREATE INDEX IF NOT EXISTS idx_memories_kind ON memories(kind, deleted_at);
 CREATE INDEX IF NOT EXISTS idx_memories_pinned ON memories(pinned DESC, updated_at DESC);
-PRAGMA user_version = 3;
 )sql";
 
-// After the version has moved to 3, so a failed back-fill is never repeated
-// (a repeat would index every message twice).
+// A back-fill statement that fails is passed over: the step still commits
+// with its version, so the rows are never indexed twice by a second run.
 constexpr std::array<std::string_view, 2> kStep3Backfill = {
     "INSERT OR IGNORE INTO messages_fts(content, conversation_id, message_id) "
     "SELECT content, conversation_id, id FROM messages",
     "INSERT OR IGNORE INTO conversations_fts(title, conversation_id) "
     "SELECT title, id FROM conversations",
 };
+
+constexpr std::string_view kStep3Version = "PRAGMA user_version = 3";
 
 constexpr std::string_view kStep4 = R"sql(
 CREATE TABLE IF NOT EXISTS app_settings (
@@ -125,19 +126,15 @@ Expected<void> run_step3(sqlite::Connection& connection) {
   }
   if (auto created = connection.execute_batch(kStep3Tables); !created) return created;
   for (auto statement : kStep3Backfill) {
-    (void)connection.execute(statement);
+    auto filled = connection.execute(statement);
+    // A failure that ended the whole transaction (a full disk) fails the
+    // step; raising the version now would commit it on its own.
+    if (!filled && sqlite3_get_autocommit(connection.handle()) != 0) return filled;
   }
-  return {};
+  return connection.execute(kStep3Version);
 }
 
-}  // namespace
-
-std::int32_t read_schema_version(sqlite::Connection& connection) {
-  auto row = connection.query_row<std::int32_t>("PRAGMA user_version;");
-  return row ? std::get<0>(*row) : 0;
-}
-
-Expected<void> run_migration_step(sqlite::Connection& connection, std::int32_t step) {
+Expected<void> run_step_statements(sqlite::Connection& connection, std::int32_t step) {
   switch (step) {
     case 1:
       return connection.execute_batch(kStep1);
@@ -152,10 +149,27 @@ Expected<void> run_migration_step(sqlite::Connection& connection, std::int32_t s
   }
 }
 
+}  // namespace
+
+std::int32_t read_schema_version(sqlite::Connection& connection) {
+  auto row = connection.query_row<std::int32_t>("PRAGMA user_version;");
+  return row ? std::get<0>(*row) : 0;
+}
+
+Expected<void> run_migration_step(sqlite::Connection& connection, std::int32_t step) {
+  // IMMEDIATE: the write lock is taken (waiting out the busy timeout) before
+  // the version is read, so two starts never both run the same step.
+  if (auto began = connection.execute("BEGIN IMMEDIATE"); !began) return began;
+  auto done = read_schema_version(connection) < step ? run_step_statements(connection, step)
+                                                     : Expected<void>{};
+  if (done) done = connection.execute("COMMIT");
+  if (!done) (void)connection.execute("ROLLBACK");
+  return done;
+}
+
 Expected<void> migrate(sqlite::Connection& connection) {
-  const std::int32_t version = read_schema_version(connection);
+  if (read_schema_version(connection) >= kSchemaVersion) return {};
   for (std::int32_t step = 1; step <= kSchemaVersion; ++step) {
-    if (version >= step) continue;
     if (auto done = run_migration_step(connection, step); !done) return done;
   }
   return {};

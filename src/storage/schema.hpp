@@ -13,13 +13,14 @@ inline constexpr std::int32_t kSchemaVersion = 4;
 // The version recorded in the file; a failed read counts as 0.
 std::int32_t read_schema_version(sqlite::Connection& connection);
 
-// Runs migration step (1..kSchemaVersion) on its own; each step records its
-// number as the version once its schema statements have succeeded.
+// Runs migration step (1..kSchemaVersion) when the file's version is below
+// it: its statements and the raising of the version to its number form one
+// transaction, so a step that fails or is cut short by a crash leaves nothing
+// behind and runs again whole at the next start.
 Expected<void> run_migration_step(sqlite::Connection& connection, std::int32_t step);
 
 // Brings the file from the version it records to kSchemaVersion, step by
-// step. A version at or above kSchemaVersion runs nothing. A failed step
-// leaves the version it had, so the next start runs it again.
+// step. A version at or above kSchemaVersion runs nothing.
 Expected<void> migrate(sqlite::Connection& connection);
 
 }  // namespace pelko::storage

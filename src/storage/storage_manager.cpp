@@ -1,8 +1,9 @@
 #include "storage/storage_manager.hpp"
 
-#include <system_error>
+#include <algorithm>
+#include <chrono>
 
-#include "core/os_error.hpp"
+#include "core/private_dirs.hpp"
 #include "storage/schema.hpp"
 
 namespace pelko::storage {
@@ -14,14 +15,32 @@ constexpr int kOpenFlags =
     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
 constexpr int kBusyTimeoutMs = 5000;
 
+// Switching to the write-ahead log takes an exclusive lock without calling the
+// busy handler, so a second start doing the same at that moment is told
+// "database is locked" at once. It is tried again until the busy timeout is
+// used up, as every other statement would wait.
+Expected<void> apply_connection_pragmas(sqlite::Connection& connection) {
+  const std::string busy = sqlite3_errstr(SQLITE_BUSY);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  int pause_ms = 1;
+  while (true) {
+    // journal_mode answers the mode now in use; it is not examined.
+    auto done = connection.execute_batch("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;");
+    if (done || done.error() != busy || std::chrono::steady_clock::now() >= deadline) return done;
+    sqlite3_sleep(pause_ms);
+    pause_ms = std::min(pause_ms * 2, 50);
+  }
+}
+
 }  // namespace
 
 Expected<std::shared_ptr<StorageManager>> StorageManager::open(const std::filesystem::path& path,
                                                                UnixMillisClock clock) {
   if (path.has_parent_path()) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return fail(os_error_text(error.value()));
+    if (auto created = create_private_dirs(path.parent_path()); !created) {
+      return fail(created.error());
+    }
   }
 
   auto connection = sqlite::Connection::open(path, kOpenFlags);
@@ -29,12 +48,7 @@ Expected<std::shared_ptr<StorageManager>> StorageManager::open(const std::filesy
   if (auto timeout = connection->set_busy_timeout(kBusyTimeoutMs); !timeout) {
     return fail(timeout.error());
   }
-  // journal_mode answers the mode now in use; it is not examined.
-  if (auto pragmas =
-          connection->execute_batch("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;");
-      !pragmas) {
-    return fail(pragmas.error());
-  }
+  if (auto pragmas = apply_connection_pragmas(*connection); !pragmas) return fail(pragmas.error());
 
   std::shared_ptr<StorageManager> store(
       new StorageManager(std::move(*connection), std::move(clock)));

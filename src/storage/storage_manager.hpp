@@ -4,10 +4,10 @@
 //
 // Every operation takes the lock for its own statements only, prepares its
 // statements afresh, binds every value by position and finalises them before
-// it releases the lock; nothing opens a transaction, so each statement
-// commits on its own. A lock whose holder failed inside answers
-// "poisoned lock: another task failed inside" from then on. Failures found
-// by SQLite answer SQLite's own message for the connection.
+// it releases the lock; no operation opens a transaction, so each statement
+// commits on its own (only the schema steps at opening are transactions). A lock whose holder
+// failed inside answers "poisoned lock: another task failed inside" from then on. Failures found by
+// SQLite answer SQLite's own message for the connection.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <optional>
 #include <vector>
 
 namespace pelko::testing {
@@ -16,6 +17,8 @@ struct Transfer {
   std::string data;
   std::size_t sent = 0;
   bool finished = true;
+  // The requestor took the last piece; the next is due then.
+  std::optional<std::chrono::steady_clock::time_point> next_piece_at;
 };
 
 }  // namespace
@@ -48,10 +51,28 @@ void SelectionOwner::serve() {
   owning_ = XGetSelectionOwner(display, clipboard) == window;
 
   Transfer transfer;
+  auto send_next_piece = [&] {
+    // The next piece, an empty one at the end. A requestor that went away
+    // makes this fail: errors are ignored like a real owner does.
+    transfer.next_piece_at.reset();
+    const std::size_t size =
+        std::min(options_.incremental_chunk, transfer.data.size() - transfer.sent);
+    XChangeProperty(display, transfer.requestor, transfer.property, transfer.type, 8,
+                    PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(transfer.data.data() + transfer.sent),
+                    static_cast<int>(size));
+    transfer.sent += size;
+    if (size == 0) transfer.finished = true;
+    XFlush(display);
+  };
   while (!stop_) {
+    if (transfer.next_piece_at && std::chrono::steady_clock::now() >= *transfer.next_piece_at) {
+      send_next_piece();
+      continue;
+    }
     if (XPending(display) == 0) {
       pollfd connection{ConnectionNumber(display), POLLIN, 0};
-      ::poll(&connection, 1, 20);
+      ::poll(&connection, 1, transfer.next_piece_at ? 5 : 20);
       continue;
     }
     XEvent event;
@@ -59,22 +80,14 @@ void SelectionOwner::serve() {
     if (event.type == PropertyNotify && !transfer.finished &&
         event.xproperty.window == transfer.requestor && event.xproperty.atom == transfer.property &&
         event.xproperty.state == PropertyDelete) {
-      // The requestor took the last piece: the next one, an empty one at the end.
-      const std::size_t size =
-          std::min(options_.incremental_chunk, transfer.data.size() - transfer.sent);
-      XChangeProperty(display, transfer.requestor, transfer.property, transfer.type, 8,
-                      PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(transfer.data.data() + transfer.sent),
-                      static_cast<int>(size));
-      transfer.sent += size;
-      if (size == 0) transfer.finished = true;
-      XFlush(display);
+      transfer.next_piece_at = std::chrono::steady_clock::now() + options_.piece_delay;
       continue;
     }
     if (event.type != SelectionRequest) continue;
+    const XSelectionRequestEvent& request = event.xselectionrequest;
+    last_requestor_ = request.requestor;
     ++requests_;
     if (!options_.answers) continue;
-    const XSelectionRequestEvent& request = event.xselectionrequest;
     XSelectionEvent reply{};
     reply.type = SelectionNotify;
     reply.requestor = request.requestor;
@@ -87,7 +100,23 @@ void SelectionOwner::serve() {
     const std::string target = target_name != nullptr ? target_name : "";
     if (target_name != nullptr) XFree(target_name);
     auto found = targets_.find(target);
-    if (request.target == targets_atom) {
+    if (auto raw = options_.raw_answers.find(target); raw != options_.raw_answers.end()) {
+      const RawSelectionAnswer& answer = raw->second;
+      const int unit = answer.format == 32 ? sizeof(long) : answer.format == 16 ? sizeof(short) : 1;
+      XChangeProperty(display, request.requestor, reply.property,
+                      XInternAtom(display, answer.type.c_str(), False), answer.format,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(answer.data.data()),
+                      static_cast<int>(answer.data.size() / unit));
+      if (answer.type == "INCR") {  // whatever follows is the real owner's to send
+        transfer = Transfer{request.requestor,
+                            reply.property,
+                            request.target,
+                            found != targets_.end() ? found->second : std::string(),
+                            0,
+                            false};
+        XSelectInput(display, request.requestor, PropertyChangeMask);
+      }
+    } else if (request.target == targets_atom) {
       std::vector<Atom> atoms = {targets_atom};
       for (const auto& [name, data] : targets_)
         atoms.push_back(XInternAtom(display, name.c_str(), False));

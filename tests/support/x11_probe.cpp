@@ -7,17 +7,16 @@
 #include <functional>
 #include <thread>
 
+#include "platform/x11/display.hpp"
+#include "platform/x11/property.hpp"
+
 namespace pelko::testing {
 
-namespace {
-// Windows come and go while a test looks at them; their errors are expected.
-int ignore_errors(Display*, XErrorEvent*) {
-  return 0;
-}
-}  // namespace
-
-X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {
-  XSetErrorHandler(ignore_errors);
+// Windows come and go while a test looks at them; their errors are expected,
+// and the program's handler records them without ending the test.
+X11Probe::X11Probe(const char* display_name) {
+  platform::x11::install_error_handlers();
+  display_ = XOpenDisplay(display_name);
 }
 
 X11Probe::~X11Probe() {
@@ -58,39 +57,52 @@ std::optional<::Window> X11Probe::wait_for_window(const std::string& name,
 
 std::vector<std::string> X11Probe::atom_list(::Window window, const std::string& property) {
   std::vector<std::string> out;
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0, 64,
-                         False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    auto* atoms = reinterpret_cast<Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-      char* atom_name = XGetAtomName(display_, atoms[i]);
-      out.emplace_back(atom_name);
-      XFree(atom_name);
-    }
-    XFree(data);
+  const auto value = platform::x11::Property::read(
+      display_, window, XInternAtom(display_, property.c_str(), False), {.type = XA_ATOM});
+  for (std::uint32_t atom : value ? value->items32() : std::vector<std::uint32_t>{}) {
+    char* atom_name = XGetAtomName(display_, atom);
+    out.emplace_back(atom_name != nullptr ? atom_name : "");
+    if (atom_name != nullptr) XFree(atom_name);
   }
   return out;
 }
 
 std::vector<long> X11Probe::cardinals(::Window window, const std::string& property) {
+  const auto value = platform::x11::Property::read(display_, window,
+                                                   XInternAtom(display_, property.c_str(), False));
   std::vector<long> out;
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0, 64,
-                         False, AnyPropertyType, &type, &format, &count, &after,
-                         &data) == Success &&
-      data != nullptr) {
-    auto* values = reinterpret_cast<long*>(data);
-    out.assign(values, values + count);
-    XFree(data);
-  }
+  for (std::uint32_t item : value ? value->items32() : std::vector<std::uint32_t>{})
+    out.push_back(item);
   return out;
+}
+
+void X11Probe::set_root_property(const std::string& name, const std::string& type, int format,
+                                 const std::vector<long>& items) {
+  const Atom property = XInternAtom(display_, name.c_str(), False);
+  std::vector<unsigned char> bytes;
+  for (long item : items) {
+    // Format 8 and 16 take chars and shorts, format 32 takes longs.
+    if (format == 8) bytes.push_back(static_cast<unsigned char>(item));
+    if (format == 16) {
+      const short value = static_cast<short>(item);
+      bytes.insert(bytes.end(), reinterpret_cast<const unsigned char*>(&value),
+                   reinterpret_cast<const unsigned char*>(&value) + sizeof value);
+    }
+    if (format == 32) {
+      bytes.insert(bytes.end(), reinterpret_cast<const unsigned char*>(&item),
+                   reinterpret_cast<const unsigned char*>(&item) + sizeof item);
+    }
+  }
+  XChangeProperty(display_, DefaultRootWindow(display_), property,
+                  XInternAtom(display_, type.c_str(), False), format, PropModeReplace, bytes.data(),
+                  static_cast<int>(items.size()));
+  XSync(display_, False);
+}
+
+void X11Probe::delete_root_property(const std::string& name) {
+  XDeleteProperty(display_, DefaultRootWindow(display_),
+                  XInternAtom(display_, name.c_str(), False));
+  XSync(display_, False);
 }
 
 XWindowAttributes X11Probe::attributes(::Window window) {
@@ -164,6 +176,18 @@ unsigned long X11Probe::root_pixel(int x, int y) {
   const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
   XDestroyImage(image);
   return pixel;
+}
+
+void X11Probe::request_close(::Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
 }
 
 }  // namespace pelko::testing

@@ -11,7 +11,8 @@ namespace pelko::testing {
 
 class X11Probe {
  public:
-  X11Probe();  // opens $DISPLAY; ok() tells whether it worked
+  // Opens display_name, or $DISPLAY for none; ok() tells whether it worked.
+  explicit X11Probe(const char* display_name = nullptr);
   ~X11Probe();
   X11Probe(const X11Probe&) = delete;
   X11Probe& operator=(const X11Probe&) = delete;
@@ -25,12 +26,19 @@ class X11Probe {
                                           std::chrono::milliseconds timeout);
   std::vector<std::string> atom_list(::Window window, const std::string& property);
   std::vector<long> cardinals(::Window window, const std::string& property);
+  // Sets a property of the root window to items of the given type and format
+  // (8, 16 or 32), as any client may.
+  void set_root_property(const std::string& name, const std::string& type, int format,
+                         const std::vector<long>& items);
+  void delete_root_property(const std::string& name);
   XWindowAttributes attributes(::Window window);
   // Root-relative position of the window's top-left corner.
   std::pair<int, int> position(::Window window);
   // Maps a full-screen window of one colour (0xRRGGBB) below everything
   // else, so see-through areas of other windows show that colour.
   ::Window create_backdrop(unsigned long rgb);
+  // Asks the window to close, as a window manager's close button does.
+  void request_close(::Window window);
   // Moves the pointer and clicks the left button through XTest.
   void click_at(int x, int y);
   void move_pointer(int x, int y);

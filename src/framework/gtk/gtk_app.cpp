@@ -2,6 +2,7 @@
 
 #include "framework/app.hpp"
 #include "framework/gtk/gtk_host.hpp"
+#include "platform/x11/display.hpp"
 
 namespace pelko::framework {
 
@@ -37,6 +38,9 @@ Expected<void> AppBuilder::run(AppContext context) {
     return fail(std::string("failed to initialize GTK: cannot open display '") +
                 (display == nullptr ? "" : display) + "'");
   }
+  // Opening the display put the toolkit's X handlers in front: a lost server
+  // would end the process without a report.
+  platform::x11::install_error_handlers();
   auto host = std::make_shared<gtk::GtkHost>(std::move(context), hooks_, automation_);
   AppHandle app(host, std::make_shared<ManagedState>());
   host->create_windows(app);

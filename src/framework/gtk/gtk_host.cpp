@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/private_dirs.hpp"
 #include "framework/gtk/main_thread.hpp"
 #include "framework/gtk/tray_icon.hpp"
 #include "platform/procfs/processes.hpp"
@@ -20,17 +21,6 @@ constexpr std::size_t kRuntimeThreads = 4;
 constexpr guint kExitWaitLimitMs = 5000;
 // The kernel cuts comm to 15 characters: "WebKitWebProces".
 constexpr std::string_view kWebProcessComm = "WebKitWebProc";
-
-std::optional<std::filesystem::path> xdg_data_home() {
-  if (const char* data_home = g_getenv("XDG_DATA_HOME");
-      data_home != nullptr && g_path_is_absolute(data_home)) {
-    return std::filesystem::path(data_home);
-  }
-  if (const char* home = g_getenv("HOME"); home != nullptr && g_path_is_absolute(home)) {
-    return std::filesystem::path(home) / ".local" / "share";
-  }
-  return std::nullopt;
-}
 
 // Our living children whose name starts with prefix.
 std::vector<pid_t> child_processes_named(std::string_view prefix) {
@@ -220,7 +210,7 @@ void GtkHost::exit(int code) {
 }
 
 std::optional<std::filesystem::path> GtkHost::app_local_data_dir() {
-  auto base = xdg_data_home();
+  auto base = platform::xdg::user_data_home();
   if (!base) return std::nullopt;
   return *base / context_.identifier;
 }
@@ -245,12 +235,11 @@ std::filesystem::path GtkHost::write_tray_icon() {
   const auto folder =
       runtime_dir ? std::optional(*runtime_dir / context_.identifier) : app_local_data_dir();
   if (!folder) return {};
-  std::error_code error;
-  std::filesystem::create_directories(*folder, error);
+  if (!create_private_dirs(*folder)) return {};
   const auto file = *folder / "pelko-tray.png";
   const std::string_view bytes(reinterpret_cast<const char*>(context_.icon_png.data()),
                                context_.icon_png.size());
-  if (error || !platform::xdg::write_file_atomically(file, bytes)) return {};
+  if (!platform::xdg::write_file_atomically(file, bytes)) return {};
   return file;
 }
 

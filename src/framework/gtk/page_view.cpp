@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "core/private_dirs.hpp"
 #include "framework/gtk/main_thread.hpp"
 #include "framework/gtk/page_shim.hpp"
 
@@ -47,6 +48,9 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
       on_call_(std::move(on_call)) {
   const std::string data_dir = (options.data_dir / "webview").string();
   const std::string cache_dir = (options.data_dir / "webview-cache").string();
+  // WebKit would create them under the umask; it only adds to folders that exist.
+  (void)create_private_dirs(data_dir);
+  (void)create_private_dirs(cache_dir);
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
   web_context_ = webkit_web_context_new_with_website_data_manager(data_manager);

@@ -1,6 +1,7 @@
 #include "platform/procfs/processes.hpp"
 
 #include <dirent.h>
+#include <linux/limits.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 namespace pelko::platform::procfs {
 
@@ -40,6 +42,22 @@ std::vector<ProcessInfo> list_processes(const std::string& proc_root) {
   }
   ::closedir(dir);
   return out;
+}
+
+std::optional<std::string> executable_name(pid_t pid, const std::string& proc_root) {
+  const std::string link = proc_root + "/" + std::to_string(pid) + "/exe";
+  char target[PATH_MAX];
+  const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+  if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return std::nullopt;
+  std::string_view path(target, static_cast<std::size_t>(length));
+  // A program replaced on disk (an update) while it runs: the link names the
+  // old file with this mark, and the file has no name left.
+  constexpr std::string_view kDeleted = " (deleted)";
+  struct stat info {};
+  if (path.ends_with(kDeleted) && ::stat(link.c_str(), &info) == 0 && info.st_nlink == 0) {
+    path.remove_suffix(kDeleted.size());
+  }
+  return std::string(path.substr(path.rfind('/') + 1));
 }
 
 int open_pidfd(pid_t pid) {

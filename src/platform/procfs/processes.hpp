@@ -2,6 +2,7 @@
 // Processes as /proc lists them (root injectable for tests).
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct ProcessInfo {
 
 // Every process that can be read; entries that vanish meanwhile are skipped.
 std::vector<ProcessInfo> list_processes(const std::string& proc_root = "/proc");
+
+// The file name of the process's executable (the target of /proc/<pid>/exe,
+// without its folder); none when it cannot be read: another user's process,
+// a kernel thread, a zombie, a process that has ended.
+std::optional<std::string> executable_name(pid_t pid, const std::string& proc_root = "/proc");
 
 // A descriptor that pins the process (never a recycled pid) and turns
 // readable when it ends; -1 when the process is gone.

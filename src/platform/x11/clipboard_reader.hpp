@@ -1,7 +1,8 @@
 #pragma once
 // Reading the text of the CLIPBOARD selection over a thread's own X
-// connection, with a bounded wait for the owner's answer. Clipboard contents
-// are secrets: nothing here logs them.
+// connection. Every read has one deadline for the whole exchange with the
+// owner, however the owner paces its answer, and a limit on its size.
+// Clipboard contents are secrets: nothing here logs them.
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -10,42 +11,48 @@
 
 #include "core/expected.hpp"
 #include "platform/x11/clipboard_text.hpp"
+#include "platform/x11/property.hpp"
 
 namespace pelko::platform::x11 {
 
 class ClipboardReader {
  public:
+  using Options = ClipboardReaderOptions;
+
   // display must stay open and be used only by this thread.
-  explicit ClipboardReader(Display* display,
-                           std::chrono::milliseconds timeout = std::chrono::milliseconds(1000),
-                           std::size_t max_bytes = 4 * 1024 * 1024);
+  explicit ClipboardReader(Display* display, Options options = {});
   ~ClipboardReader();
   ClipboardReader(const ClipboardReader&) = delete;
   ClipboardReader& operator=(const ClipboardReader&) = delete;
 
-  // Fails with kClipboardBusyText when the owner does not answer in time or
-  // sends more than max_bytes. While the server reports no change of owner
-  // since the last successful read, the last answer is given again without
+  // Fails with kClipboardBusyText when the owner has not answered in full by
+  // the deadline, and with clipboard_too_large_text(max_bytes) when the text
+  // is larger. While the server reports no change of owner since the last
+  // read, the last text (or the last "too large") is answered again without
   // asking the owner.
   Expected<ClipboardText> read();
 
  private:
-  Expected<ClipboardText> fetch();
-  // The owner's data for target; none when it refuses the conversion.
-  Expected<std::optional<std::string>> convert(Atom target);
-  Expected<std::string> receive_incremental();
-  bool wait_for(Bool (*match)(Display*, XEvent*, XPointer), XEvent& event,
-                std::chrono::steady_clock::time_point deadline);
+  using Deadline = std::chrono::steady_clock::time_point;
+  Expected<ClipboardText> fetch(Deadline deadline);
+  // The owner's first answer for target, already taken off our window; none
+  // when it refuses the conversion.
+  Expected<std::optional<Property>> convert(Atom target, Deadline deadline);
+  // The owner's text for target, all pieces joined; none when it refuses or
+  // answers with something other than text.
+  Expected<std::optional<std::string>> convert_text(Atom target, Deadline deadline);
+  Expected<std::string> receive_incremental(Deadline deadline);
+  bool wait_for(Bool (*match)(Display*, XEvent*, XPointer), XEvent& event, Deadline deadline);
   void note_owner_changes();
+  void open_window();
 
   Display* display_;
-  std::chrono::milliseconds timeout_;
-  std::size_t max_bytes_;
+  Options options_;
   ::Window window_ = 0;
   Atom clipboard_, targets_, utf8_string_, incr_, secret_hint_, property_;
   int fixes_event_base_ = -1;  // -1: the server cannot report owner changes
   bool owner_changed_ = true;
-  std::optional<ClipboardText> last_;
+  std::optional<Expected<ClipboardText>> last_;
 };
 
 }  // namespace pelko::platform::x11

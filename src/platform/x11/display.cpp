@@ -2,7 +2,12 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
+#include <string>
+
+#include "core/panic.hpp"
+#include "platform/x11/error_trap.hpp"
 
 namespace pelko::platform::x11 {
 namespace {
@@ -20,43 +25,52 @@ ThreadConnection& this_thread_connection() {
   return connection;
 }
 
-// The handlers are process-wide; errors on connections that are not ours (the
-// toolkit's) go on to the handlers that were there before.
-XErrorHandler previous_error_handler = nullptr;
-XIOErrorHandler previous_io_error_handler = nullptr;
+// The toolkit's own handler, when one was there before ours: errors on the
+// toolkit's display that none of our traps took go on to it, so its traps
+// keep working. Xlib's default handler (which ends the process) is never kept.
+std::atomic<XErrorHandler> toolkit_error_handler{nullptr};
 
 int on_error(Display* display, XErrorEvent* event) {
+  if (record_x_error(display, *event)) return 0;
   if (display == this_thread_connection().display) return 0;
-  return previous_error_handler != nullptr ? previous_error_handler(display, event) : 0;
+  if (XErrorHandler toolkit = toolkit_error_handler.load()) return toolkit(display, event);
+  return 0;
 }
 
-// A lost connection must not end the process: the thread that owns it is
-// parked for good instead.
+[[noreturn]] void park_this_thread() {
+  for (;;)
+    pause();
+}
+
+// Xlib ends the process if this returns, so it never does.
 int on_io_error(Display* display) {
-  if (display == this_thread_connection().display) {
-    for (;;)
-      pause();
+  if (on_main_thread()) {
+    panic(std::string("lost the connection to the X server ") + DisplayString(display));
   }
-  if (previous_io_error_handler != nullptr) return previous_io_error_handler(display);
-  _exit(1);
-}
-
-void install_handlers_once() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    XInitThreads();
-    previous_error_handler = XSetErrorHandler(on_error);
-    previous_io_error_handler = XSetIOErrorHandler(on_io_error);
-  });
+  park_this_thread();
 }
 
 }  // namespace
+
+void install_error_handlers() {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  XInitThreads();
+  const XErrorHandler before = XSetErrorHandler(on_error);
+  if (before != on_error) {
+    // Asking for the default handler back answers where Xlib keeps it.
+    XSetErrorHandler(nullptr);
+    const XErrorHandler xlib_default = XSetErrorHandler(on_error);
+    toolkit_error_handler.store(before == xlib_default ? nullptr : before);
+  }
+  XSetIOErrorHandler(on_io_error);
+}
 
 Display* thread_display() {
   auto& connection = this_thread_connection();
   if (!connection.tried) {
     connection.tried = true;
-    install_handlers_once();
+    install_error_handlers();
     connection.display = XOpenDisplay(nullptr);
   }
   return connection.display;

@@ -1,13 +1,23 @@
 #pragma once
 // Xlib is never shared between threads: each thread that talks to the X
 // server gets its own connection, opened on first use and kept for the
-// thread's life. Protocol errors on these connections are dropped instead of
-// ending the process: each caller checks the answers it gets.
+// thread's life.
+//
+// What happens when a connection breaks: on the main thread, whose window
+// cannot live without the server, the loss is a panic (reported in the
+// start-up log, then the process ends); any other thread is parked for good,
+// so only the service it runs stops.
 #include <X11/Xlib.h>
 
 namespace pelko::platform::x11 {
 
 // This thread's connection to $DISPLAY, or null when it cannot be opened.
 Display* thread_display();
+
+// Puts the process-wide X error handlers (error_trap.hpp) and the connection
+// loss rule above in place. thread_display() does it; the toolkit calls it
+// again once it has opened its own display, since opening one installs the
+// toolkit's handlers in front of ours. Any thread, any number of times.
+void install_error_handlers();
 
 }  // namespace pelko::platform::x11

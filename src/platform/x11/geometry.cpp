@@ -10,13 +10,16 @@ Rect rect_of(const MonitorRect& m) {
   return {m.x, m.y, static_cast<int>(m.width), static_cast<int>(m.height)};
 }
 
+// Edges are summed in 64 bits: published rectangles may reach past the int
+// range (a window manager's garbage, or anyone's root property).
 Rect intersect(const Rect& a, const Rect& b) {
-  const int left = std::max(a.x, b.x);
-  const int top = std::max(a.y, b.y);
-  const int right = std::min(a.x + a.width, b.x + b.width);
-  const int bottom = std::min(a.y + a.height, b.y + b.height);
+  const long left = std::max<long>(a.x, b.x);
+  const long top = std::max<long>(a.y, b.y);
+  const long right = std::min(long(a.x) + a.width, long(b.x) + b.width);
+  const long bottom = std::min(long(a.y) + a.height, long(b.y) + b.height);
   if (right <= left || bottom <= top) return {};
-  return {left, top, right - left, bottom - top};
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+          static_cast<int>(bottom - top)};
 }
 
 long area(const Rect& r) {

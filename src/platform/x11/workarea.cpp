@@ -2,30 +2,25 @@
 
 #include <X11/Xatom.h>
 
+#include <climits>
 #include <string>
+
+#include "platform/x11/property.hpp"
 
 namespace pelko::platform::x11 {
 namespace {
 
-std::vector<long> cardinal_property(Display* display, const char* name) {
-  std::vector<long> out;
-  const Atom property = XInternAtom(display, name, True);
-  if (property == None) return out;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 4096, False, XA_CARDINAL,
-                         &type, &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    if (type == XA_CARDINAL && format == 32) {
-      auto* values = reinterpret_cast<long*>(data);
-      out.assign(values, values + count);
-    }
-    XFree(data);
-  }
-  return out;
+std::optional<Property> root_cardinals(Display* display, const char* name) {
+  return Property::read(display, DefaultRootWindow(display), existing_atom(display, name),
+                        {.type = XA_CARDINAL});
+}
+
+// x, y, width, height as published; a rectangle no screen can have (a size
+// beyond the int range) is left out.
+std::optional<Rect> rect_of(const std::vector<std::uint32_t>& v) {
+  if (v[2] > INT_MAX || v[3] > INT_MAX) return std::nullopt;
+  return Rect{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]),
+              static_cast<int>(v[2]), static_cast<int>(v[3])};
 }
 
 }  // namespace
@@ -33,17 +28,21 @@ std::vector<long> cardinal_property(Display* display, const char* name) {
 std::vector<Rect> read_work_rects(Display* display) {
   std::vector<Rect> out;
   if (display == nullptr) return out;
-  const auto current = cardinal_property(display, "_NET_CURRENT_DESKTOP");
-  const long desktop = current.empty() ? 0 : current[0];
-  auto values = cardinal_property(display, ("_GTK_WORKAREAS_D" + std::to_string(desktop)).c_str());
-  if (values.size() < 4) {
-    const auto all = cardinal_property(display, "_NET_WORKAREA");
-    const std::size_t at = static_cast<std::size_t>(desktop) * 4;
-    if (all.size() >= at + 4) values.assign(all.begin() + at, all.begin() + at + 4);
+  const auto current = root_cardinals(display, "_NET_CURRENT_DESKTOP");
+  const std::uint32_t desktop = current ? current->item32(0).value_or(0) : 0;
+
+  const auto per_monitor =
+      root_cardinals(display, ("_GTK_WORKAREAS_D" + std::to_string(desktop)).c_str());
+  for (std::size_t i = 0; per_monitor; ++i) {
+    const auto group = per_monitor->group32(i, 4);
+    if (!group) break;
+    if (auto rect = rect_of(*group)) out.push_back(*rect);
   }
-  for (std::size_t i = 0; i + 3 < values.size(); i += 4) {
-    out.push_back({static_cast<int>(values[i]), static_cast<int>(values[i + 1]),
-                   static_cast<int>(values[i + 2]), static_cast<int>(values[i + 3])});
+  if (!out.empty()) return out;
+
+  const auto all = root_cardinals(display, "_NET_WORKAREA");
+  if (auto group = all ? all->group32(desktop, 4) : std::nullopt) {
+    if (auto rect = rect_of(*group)) out.push_back(*rect);
   }
   return out;
 }

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "core/os_error.hpp"
+#include "core/private_dirs.hpp"
 #include "platform/xdg/atomic_file.hpp"
 #include "platform/xdg/desktop_entry.hpp"
 
@@ -36,9 +36,7 @@ bool autostart_entry_exists(const std::filesystem::path& config_home) {
 Expected<void> write_autostart_entry(const std::filesystem::path& config_home,
                                      std::string_view program_path) {
   const auto entry = autostart_entry_path(config_home);
-  std::error_code error;
-  std::filesystem::create_directories(entry.parent_path(), error);
-  if (error) return fail(os_error_text(error.value()));
+  if (auto created = create_private_dirs(entry.parent_path()); !created) return created;
   return write_file_atomically(entry, autostart_entry_text(program_path));
 }
 

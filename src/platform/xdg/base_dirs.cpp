@@ -36,6 +36,13 @@ Expected<std::filesystem::path> user_config_home() {
   return *home / ".config";
 }
 
+Expected<std::filesystem::path> user_data_home() {
+  if (const char* data = absolute_env("XDG_DATA_HOME")) return std::filesystem::path(data);
+  auto home = home_dir();
+  if (!home) return fail(home.error());
+  return *home / ".local" / "share";
+}
+
 Expected<std::filesystem::path> user_runtime_dir() {
   if (const char* runtime = absolute_env("XDG_RUNTIME_DIR")) return std::filesystem::path(runtime);
   return fail("XDG_RUNTIME_DIR is not set");

@@ -10,6 +10,9 @@ namespace pelko::platform::xdg {
 // $XDG_CONFIG_HOME when it holds an absolute path, else ~/.config.
 Expected<std::filesystem::path> user_config_home();
 
+// $XDG_DATA_HOME when it holds an absolute path, else ~/.local/share.
+Expected<std::filesystem::path> user_data_home();
+
 // $XDG_RUNTIME_DIR when it holds an absolute path; fails otherwise.
 Expected<std::filesystem::path> user_runtime_dir();
 

@@ -9,7 +9,9 @@ namespace pelko::platform::xdg {
 struct LaunchError {
   enum class Kind { NoAssociation, LaunchFailed };
   Kind kind;
-  std::string text;  // for the log of a failure, never shown as is
+  // The system's error number for it: ENOENT when no application is
+  // associated, as for a program that is not there.
+  int error_number;
 };
 
 // The file (or folder) goes to the application as a file, never as a URL, and

@@ -2,6 +2,8 @@
 #include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <thread>
 
 #include "support/child_process.hpp"
@@ -44,16 +46,12 @@ class RunningPelko : public ::testing::Test {
 };
 
 TEST_F(RunningPelko, ClosingTheWindowEndsTheProcessWithZero) {
-  // What a window manager's close button sends.
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = *window;
-  event.xclient.message_type = XInternAtom(x.display(), "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x.display(), "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(x.display(), *window, False, NoEventMask, &event);
-  XFlush(x.display());
+  x.request_close(*window);
+  EXPECT_EQ(pelko->wait_for_exit(10s), 0);
+}
+
+TEST_F(RunningPelko, SigtermClosesAsTheWindowsCloseDoes) {
+  ASSERT_EQ(::kill(pelko->pid(), SIGTERM), 0);
   EXPECT_EQ(pelko->wait_for_exit(10s), 0);
 }
 

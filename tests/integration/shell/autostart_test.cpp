@@ -1,6 +1,7 @@
 // Start at log-in through a private XDG configuration folder.
 #include <gio/gdesktopappinfo.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -64,6 +65,20 @@ TEST(Autostart, TheEntryStartsAProgramWhosePathNeedsEscaping) {
   for (int i = 0; i < 250 && read_file(marker).empty(); ++i)
     usleep(20000);
   EXPECT_EQ(read_file(marker), program.string());
+}
+
+TEST(Autostart, FoldersCreatedForTheEntryArePrivateUnderAnOpenUmask) {
+  testing::TempDir home;
+  const auto config_home = home.path() / "new" / "config";
+  const mode_t old_umask = ::umask(0);
+  auto written = platform::xdg::write_autostart_entry(config_home, "/usr/bin/pelko");
+  ::umask(old_umask);
+  ASSERT_TRUE(written) << written.error();
+  for (const auto& folder : {home.path() / "new", config_home, config_home / "autostart"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+  }
 }
 
 }  // namespace

@@ -134,8 +134,7 @@ TEST_F(ShelfFiles, RevealReportsTheSystemsTextWhenNothingStarts) {
   std::filesystem::remove_all(home.opener_workdir());
   auto revealed = reveal(note.string());
   ASSERT_FALSE(revealed);
-  EXPECT_NE(revealed.error().find("No such file or directory"), std::string::npos)
-      << revealed.error();
+  EXPECT_EQ(revealed.error(), "No such file or directory (os error 2)");
 }
 
 }  // namespace

@@ -43,6 +43,12 @@ TEST_F(StartupLogTest, LinksAndForeignFilesAreLeftAlone) {
   write_startup_log("report", LogWrite::Replace, link);
   EXPECT_EQ(read(target), "precious");
 
+  const auto hard_link = dir / "hard.log";
+  fs::create_hard_link(target, hard_link);
+  write_startup_log("report", LogWrite::Replace, hard_link);
+  write_startup_log("report", LogWrite::Append, hard_link);
+  EXPECT_EQ(read(target), "precious");
+
   const auto fifo = dir / "fifo.log";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   write_startup_log("report", LogWrite::Replace, fifo);  // must neither block nor write

@@ -298,7 +298,8 @@ TEST_P(StoreMigrationBlocked, FailsThenSucceedsOnceTheBlockerIsRemoved) {
 INSTANTIATE_TEST_SUITE_P(
     Step3, StoreMigrationBlocked,
     ::testing::Values(
-        // The schema batch stops at its sixth statement; the five before stay.
+        // The schema batch stops at its sixth statement; the five before are
+        // rolled back with it.
         Blocker{"batch_stops_part_way", "CREATE TABLE idx_memories_kind (x);",
                 "there is already a table named idx_memories_kind",
                 "DROP TABLE idx_memories_kind;"},

@@ -1,48 +1,36 @@
 import type { AppMode } from "../bridge/records";
 import { IslandController } from "../island/island-controller";
+import { Feature, FeatureList } from "../lifecycle/feature";
 import { PetAnimController, PetRenderer, type PetAccessory } from "../pet";
+import type { SettingsStore } from "../settings/settings";
 import type { FrameSource } from "./frame-source";
-import { computeGroundY } from "./ground";
+import { FrameLoop } from "./frame-loop";
+import { FullscreenAutoHide } from "./fullscreen-autohide";
 import { HitTester } from "./hit-tester";
-import { readKey } from "./page-storage";
 import type { PageServices } from "./page-services";
-import { createPublicApi } from "./public-api";
+import { PetRequests } from "./pet-requests";
+import { PetWardrobe } from "./pet-wardrobe";
+import { installPublicApi } from "./public-api";
+import { RoamingPet, type PetLocation } from "./roaming-pet";
 import { SpeechBubble } from "./speech-bubble";
+import { WindowIgnoreList } from "./window-ignore-list";
 
-/** Where the pet is. */
-export type PetLocation = "inIsland" | "leaving" | "free" | "dragging" | "approaching" | "entering";
+export type { PetLocation } from "./roaming-pet";
 
 export interface AppMainEnvironment {
   win: Window;
   frames: FrameSource;
-  storage: Storage | null;
-}
-
-interface Point {
-  x: number;
-  y: number;
-}
-
-const MIN_FRAME_DT = 0.001;
-const MAX_FRAME_DT = 0.05;
-/** Scale of the free pet at the end of its flight into the island. */
-const DOCKED_SCALE = 0.4;
-
-function clamp(value: number, min: number, max: number): number {
-  return Math.min(max, Math.max(min, value));
-}
-
-/** Cubic ease in and out over 0..1. */
-function easeInOutCubic(a: number): number {
-  return a < 0.5 ? 4 * a * a * a : 1 - (2 - 2 * a) ** 3 / 2;
+  settings: SettingsStore;
 }
 
 /**
- * The application object: builds both pets and the island, wires the
- * page-wide events, installs `window.pelko` and runs the frame loop. Nothing
- * keeps a reference to it; it lives through its subscriptions and its loop.
+ * The application object. Its constructor builds both pets, the island, the
+ * speech bubble, the hit-region tracker and the page-wide features; `start`
+ * puts the elements on the page, starts the features in their order,
+ * installs `window.pelko` and runs the frame loop. Nothing keeps a reference
+ * to it; it lives through its subscriptions and its loop.
  */
-export class AppMain {
+export class AppMain extends Feature {
   readonly islandPetRenderer: PetRenderer;
   readonly islandAnimController: PetAnimController;
   readonly islandController: IslandController;
@@ -50,86 +38,99 @@ export class AppMain {
   readonly freeAnimController: PetAnimController;
   readonly speechBubble: SpeechBubble;
   readonly hitTester: HitTester;
+  readonly roamingPet: RoamingPet;
+  readonly frameLoop: FrameLoop;
 
-  lastTimeSec = 0;
-  isRunning = true;
-  currentMode: AppMode = "island";
-  petLocation: PetLocation = "inIsland";
-  groundY: number;
-  /** Top-left corner of the free pet's container, page px. */
-  freePos: Point;
-  walkDirection: 1 | -1 = 1;
-  transitionStartTime = 0;
-  transitionDuration = 0.28;
-  transitionStartPos: Point = { x: 0, y: 0 };
-  transitionStartScale = 1;
-  fullscreenAutoHide = true;
-  isFullscreenActive = false;
-
+  /** Started in this order; each feature's subscriptions are its own. */
+  private readonly features = new FeatureList();
   private readonly win: Window;
-  private readonly doc: Document;
-  private readonly frames: FrameSource;
-  private readonly storage: Storage | null;
 
   constructor(
     readonly services: PageServices,
-    { win, frames, storage }: AppMainEnvironment,
+    { win, frames, settings }: AppMainEnvironment,
   ) {
+    super();
     this.win = win;
-    this.doc = win.document;
-    this.frames = frames;
-    this.storage = storage;
-    const { eventBus, appBridge, gamificationManager } = services;
+    const doc = win.document;
+    const { eventBus: bus, appBridge: bridge, gamificationManager } = services;
 
-    this.islandPetRenderer = new PetRenderer(true, this.doc);
+    this.islandPetRenderer = new PetRenderer(true, doc);
     this.islandAnimController = new PetAnimController();
     this.islandController = new IslandController(
       this.islandPetRenderer,
       this.islandAnimController,
-      eventBus,
-      this.doc,
+      bus,
+      doc,
     );
-    this.layer("island-viewport").append(
-      this.islandController.ambientGlowEl,
-      this.islandController.el,
-    );
-
-    this.freePetRenderer = new PetRenderer(false, this.doc);
+    this.freePetRenderer = new PetRenderer(false, doc);
     this.freeAnimController = new PetAnimController();
-    this.freePetRenderer.container.style.display = "none";
-    this.speechBubble = new SpeechBubble(this.doc);
-    this.layer("free-viewport").append(this.freePetRenderer.container, this.speechBubble.el);
-
-    this.groundY = this.computeGroundY();
-    this.freePos = { x: Math.max(100, win.innerWidth - 180), y: this.groundY };
-
-    this.hitTester = new HitTester("main", appBridge, win, frames);
-    this.hitTester.register(this.islandController.el);
-
-    this.setupInteractions();
-    this.setupBridge();
-    this.exposePublicApi();
-
-    void appBridge.getWorkArea().then((area) => {
-      if (area?.height) this.setGroundY(this.computeGroundY(area.height, area.scale_factor));
+    this.speechBubble = new SpeechBubble(doc);
+    this.hitTester = new HitTester("main", bridge, win, frames);
+    this.roamingPet = new RoamingPet({
+      win,
+      frames,
+      bridge,
+      island: this.islandController,
+      islandPetRenderer: this.islandPetRenderer,
+      islandAnimController: this.islandAnimController,
+      freePetRenderer: this.freePetRenderer,
+      freeAnimController: this.freeAnimController,
+      speechBubble: this.speechBubble,
+      hitTester: this.hitTester,
+    });
+    this.frameLoop = new FrameLoop(frames, (t, dt) => {
+      this.islandController.update(dt);
+      this.roamingPet.frame(t, dt);
     });
 
-    const equipped = gamificationManager.getEquippedAccessory();
-    if (equipped !== "none") this.wearAccessory(equipped);
+    const features = this.features;
+    features.add(this.islandController);
+    features.add(this.speechBubble);
+    features.add(this.hitTester);
+    features.add(this.roamingPet);
+    features.add(new PetRequests(bus, bridge, this.roamingPet));
+    features.add(new WindowIgnoreList(bus, bridge, settings));
+    features.add(new PetWardrobe(bus, gamificationManager, (name) => this.wearAccessory(name)));
+    features.add(new FullscreenAutoHide(doc.body, bus, bridge, settings));
+  }
 
-    this.islandController.setState("idle");
+  override start(): void {
+    const island = this.islandController;
+    const freeContainer = this.freePetRenderer.container;
+    this.layer("island-viewport").append(island.ambientGlowEl, island.el);
+    freeContainer.style.display = "none";
+    this.layer("free-viewport").append(freeContainer, this.speechBubble.el);
+    this.own(() => {
+      for (const el of [island.ambientGlowEl, island.el, freeContainer, this.speechBubble.el]) {
+        el.remove();
+      }
+    });
+    this.hitTester.register(island.el);
 
-    this.lastTimeSec = frames.now() / 1000;
-    frames.requestFrame((t) => this.animationLoop(t));
+    this.features.start();
+    this.own(() => this.features.dispose());
+    this.own(installPublicApi(this.win, this));
+
+    island.setState("idle");
+    this.frameLoop.start();
+    this.own(() => this.frameLoop.dispose());
+  }
+
+  get petLocation(): PetLocation {
+    return this.roamingPet.petLocation;
+  }
+
+  get currentMode(): AppMode {
+    return this.roamingPet.currentMode;
   }
 
   computeGroundY(height?: number, scale?: number): number {
-    return computeGroundY(this.win.innerHeight, height, scale);
+    return this.roamingPet.computeGroundY(height, scale);
   }
 
   /** The animation of the pet that is shown: the island pet while it sits in the island. */
   activeAnimController(): PetAnimController {
-    return this.petLocation === "inIsland" ? this.islandAnimController : this.freeAnimController;
+    return this.roamingPet.activeAnimController();
   }
 
   wearAccessory(name: PetAccessory): void {
@@ -137,191 +138,21 @@ export class AppMain {
     this.freeAnimController.setAccessory(name);
   }
 
-  /** Shows `text` in the bubble beside the free pet. */
   sayBesidePet(text: string, ms?: number): void {
-    this.speechBubble.say(text, ms);
-    this.speechBubble.updatePosition(this.freePos.x, this.freePos.y);
+    this.roamingPet.sayBesidePet(text, ms);
   }
 
   toggleMode(): void {
-    if (this.petLocation === "leaving" || this.petLocation === "entering") return;
-    if (this.petLocation === "inIsland") this.leaveIsland();
-    else this.enterIslandDirectly();
+    this.roamingPet.toggleMode();
   }
 
   setMode(mode: AppMode): void {
-    if (mode === "free") {
-      if (this.petLocation === "inIsland") this.leaveIsland();
-    } else if (this.petLocation !== "inIsland") {
-      this.enterIslandDirectly();
-    }
-  }
-
-  /** Brings the free pet out onto the desktop, standing on the ground line. */
-  leaveIsland(): void {
-    if (this.petLocation !== "inIsland") return;
-    this.islandController.setOutside(true);
-    this.freePos.y = this.groundY;
-    const container = this.freePetRenderer.container;
-    container.style.display = "inline-flex";
-    this.placeFreePet(this.freePos.x, this.freePos.y);
-    this.freeAnimController.setState("happy", 0.15);
-    this.hitTester.register(container);
-    this.hitTester.register(this.speechBubble.el);
-    this.petLocation = "free";
-    this.currentMode = "free";
-    void this.services.appBridge.setAppMode("free");
-  }
-
-  /** Starts the free pet's flight back into the island. */
-  enterIslandDirectly(): void {
-    if (this.petLocation === "inIsland" || this.petLocation === "entering") return;
-    this.petLocation = "entering";
-    this.transitionStartTime = this.frames.now() / 1000;
-    this.transitionStartPos = { ...this.freePos };
-    this.transitionStartScale = 1;
-    this.freeAnimController.setState("curious", 0.1);
-    this.speechBubble.hide();
-  }
-
-  finishEnteringIsland(): void {
-    this.petLocation = "inIsland";
-    const container = this.freePetRenderer.container;
-    container.style.display = "none";
-    this.hitTester.unregister(container);
-    this.hitTester.unregister(this.speechBubble.el);
-    this.islandController.setOutside(false);
-    this.islandAnimController.setState("idle", 0.2);
-    this.currentMode = "island";
-    void this.services.appBridge.setAppMode("island");
-  }
-
-  /** One frame: `timeMs` is the frame's time stamp on the page clock. */
-  animationLoop(timeMs: number): void {
-    const t = timeMs / 1000;
-    const dt = clamp(t - this.lastTimeSec, MIN_FRAME_DT, MAX_FRAME_DT);
-    this.lastTimeSec = t;
-    this.islandController.update(dt);
-
-    if (this.petLocation === "inIsland") {
-      this.islandPetRenderer.render(this.islandAnimController.update(t, dt));
-    } else if (this.petLocation === "entering") {
-      const a = Math.min(1, (t - this.transitionStartTime) / this.transitionDuration);
-      const e = easeInOutCubic(a);
-      const dock = this.getIslandDockPos();
-      const start = this.transitionStartPos;
-      const scale = this.transitionStartScale + (DOCKED_SCALE - this.transitionStartScale) * e;
-      this.freePos = { x: start.x + (dock.x - start.x) * e, y: start.y + (dock.y - start.y) * e };
-      this.placeFreePet(this.freePos.x, this.freePos.y, `scale(${scale.toFixed(2)})`);
-      this.freePetRenderer.render(this.freeAnimController.update(t, dt));
-      if (a >= 1) this.finishEnteringIsland();
-    } else {
-      this.placeFreePet(this.freePos.x, this.freePos.y, `scaleX(${this.walkDirection})`);
-      this.freePetRenderer.render(this.freeAnimController.update(t, dt));
-      this.speechBubble.updatePosition(this.freePos.x, this.freePos.y);
-    }
-
-    if (this.isRunning) this.frames.requestFrame((next) => this.animationLoop(next));
-  }
-
-  /** Where the free pet docks: near the pill's left end, at its vertical centre. */
-  getIslandDockPos(): Point {
-    const box = this.islandController.el.getBoundingClientRect();
-    return { x: box.left + 24, y: box.top + box.height / 2 };
-  }
-
-  private setGroundY(y: number): void {
-    this.groundY = y;
-    if (this.petLocation === "inIsland" || this.petLocation === "free") this.freePos.y = y;
-  }
-
-  private placeFreePet(x: number, y: number, extra = ""): void {
-    this.freePetRenderer.container.style.transform =
-      `translate3d(${x.toFixed(1)}px, ${y.toFixed(1)}px, 0) ${extra}`.trim();
+    this.roamingPet.setMode(mode);
   }
 
   private layer(id: string): HTMLElement {
-    const el = this.doc.getElementById(id);
+    const el = this.win.document.getElementById(id);
     if (!el) throw new Error(`the page lacks #${id}`);
     return el;
-  }
-
-  private setupInteractions(): void {
-    this.islandController.el.addEventListener("dblclick", () => this.toggleMode());
-    this.freePetRenderer.container.addEventListener("dblclick", () => this.enterIslandDirectly());
-    this.win.addEventListener("keydown", (e) => {
-      if (e.key === "Escape" && this.petLocation !== "inIsland") this.enterIslandDirectly();
-    });
-    this.win.addEventListener("resize", () => this.setGroundY(this.computeGroundY()));
-  }
-
-  private setupBridge(): void {
-    const { appBridge: bridge, eventBus: bus, gamificationManager } = this.services;
-    const storage = this.storage;
-
-    void bridge.listenToEvent("mode-changed", (mode) => {
-      if (mode === "free" && this.petLocation === "inIsland") this.leaveIsland();
-      else if (mode === "island" && this.petLocation !== "inIsland") this.enterIslandDirectly();
-    });
-    void bridge.listenToEvent("request-mode", (mode) =>
-      this.setMode(mode === "free" ? "free" : "island"),
-    );
-    void bridge.listenToEvent("hotkey-triggered", (action) => {
-      if (action === "toggle-mode") this.toggleMode();
-    });
-    bus.on("app:toggle-mode", () => this.toggleMode());
-    bus.on("pet:action", (action) => {
-      // Payloads come from all over the page: check them rather than trust the type.
-      if (action?.type === "state" && typeof action.payload === "string") {
-        this.activeAnimController().setState(action.payload);
-      }
-    });
-    void bridge.listenToEvent("pet-say", (text) => {
-      if (typeof text === "string") this.sayBesidePet(text, 4500);
-    });
-
-    const ignoreList = readKey(storage, "pelko_window_ignore_list");
-    if (ignoreList) {
-      const names = ignoreList
-        .split(",")
-        .map((name) => name.trim().toLowerCase())
-        .filter((name) => name !== "");
-      void bridge.setWindowIgnoreList(names);
-    }
-
-    bus.on("settings:window-ignore-list-changed", (list) => {
-      if (Array.isArray(list)) void bridge.setWindowIgnoreList(list);
-    });
-    bus.on("pet:accessory-changed", (name) => this.wearAccessory(name));
-    bus.on("pet:ambient-headphones", (on) =>
-      this.wearAccessory(on ? "headphones" : gamificationManager.getEquippedAccessory()),
-    );
-
-    this.fullscreenAutoHide = readKey(storage, "pelko_fullscreen_autohide") !== "off";
-    void bridge.listenToEvent("fullscreen-changed", (active) => {
-      this.isFullscreenActive = Boolean(active);
-      this.applyFullscreenAutoHide();
-    });
-    bus.on("settings:fullscreen-autohide-changed", (on) => {
-      this.fullscreenAutoHide = Boolean(on);
-      this.applyFullscreenAutoHide();
-    });
-    bus.on("pet:say", (message) => {
-      const text = message?.text;
-      if (typeof text === "string" && text !== "" && this.petLocation !== "inIsland") {
-        this.sayBesidePet(text, 4000);
-      }
-    });
-  }
-
-  private applyFullscreenAutoHide(): void {
-    this.doc.body.classList.toggle(
-      "fullscreen-hidden",
-      this.fullscreenAutoHide && this.isFullscreenActive,
-    );
-  }
-
-  private exposePublicApi(): void {
-    this.win.pelko = createPublicApi(this);
   }
 }

@@ -1,5 +1,7 @@
 import type { AppBridge } from "../bridge/app-bridge";
 import type { HitRect } from "../bridge/records";
+import { afterMs, listenDom, type Disposer } from "../lifecycle/disposables";
+import { Feature } from "../lifecycle/feature";
 import type { FrameSource } from "./frame-source";
 
 /** Pixels added on every side of a measured element. */
@@ -10,14 +12,15 @@ const OVERLAY_ID = "hit-test-debug-overlay";
 
 /**
  * Keeps the window's click-through regions in step with what the page shows:
- * the window takes the mouse only over the registered elements.
+ * the window takes the mouse only over the registered elements. Tracking
+ * (every frame, and every resize) runs from `start` until `dispose`.
  */
-export class HitTester {
+export class HitTester extends Feature {
   private readonly elements = new Set<Element>();
   private lastRectsJson = "";
   private latest: HitRect[] = [];
   private lastIpcTime = 0;
-  private pendingTimeout: ReturnType<typeof setTimeout> | null = null;
+  private cancelPendingSend: Disposer | null = null;
   private overlayEl: HTMLElement | null = null;
   private isDebugOverlayVisible = false;
 
@@ -27,12 +30,20 @@ export class HitTester {
     private readonly win: Window,
     private readonly frames: FrameSource,
   ) {
+    super();
+  }
+
+  override start(): void {
+    let tracking = true;
     const track = () => {
+      if (!tracking) return;
       this.measure();
-      frames.requestFrame(track);
+      this.frames.requestFrame(track);
     };
-    frames.requestFrame(track);
-    win.addEventListener("resize", () => this.measure(true));
+    this.frames.requestFrame(track);
+    this.own(() => (tracking = false));
+    this.own(listenDom(this.win, "resize", () => this.measure(true)));
+    this.own(() => this.cancelTrailingSend());
   }
 
   register(el: Element): void {
@@ -67,16 +78,20 @@ export class HitTester {
 
     const elapsed = this.frames.now() - this.lastIpcTime;
     if (force || elapsed >= SEND_INTERVAL_MS) {
-      if (this.pendingTimeout !== null) clearTimeout(this.pendingTimeout);
-      this.pendingTimeout = null;
+      this.cancelTrailingSend();
       this.send(rects);
-    } else if (this.pendingTimeout === null) {
+    } else if (this.cancelPendingSend === null) {
       // The trailing send carries whatever list is the latest when it fires.
-      this.pendingTimeout = setTimeout(() => {
-        this.pendingTimeout = null;
+      this.cancelPendingSend = afterMs(SEND_INTERVAL_MS - elapsed, () => {
+        this.cancelPendingSend = null;
         this.send(this.latest);
-      }, SEND_INTERVAL_MS - elapsed);
+      });
     }
+  }
+
+  private cancelTrailingSend(): void {
+    this.cancelPendingSend?.();
+    this.cancelPendingSend = null;
   }
 
   private send(rects: HitRect[]): void {

@@ -3,6 +3,7 @@ import type { BusEvents, PageBus } from "../bus/bus-events";
 import { EventBus } from "../bus/event-bus";
 import { LanguageManager } from "../i18n/language-manager";
 import { ActivityManager } from "../island/activity-manager";
+import { FeatureList, type Lifecycle } from "../lifecycle/feature";
 import { IslandModuleManager } from "../modules/island-module-manager";
 import { StatusWidgetsModule } from "../modules/status-widgets-module";
 import { TimerModule } from "../modules/timer-module";
@@ -18,11 +19,12 @@ import { TimerEngine } from "../services/timer-engine";
 import { UpdateChecker } from "../services/update-checker";
 import { WeatherService } from "../services/weather-service";
 import { WellnessManager } from "../services/wellness-manager";
+import type { SettingsStore } from "../settings/settings";
 
 /** What the page's services are built on; tests hand in their own. */
 export interface PageEnvironment {
   win: Window;
-  storage: Storage | null;
+  settings: SettingsStore;
 }
 
 /** The page's single service instances. */
@@ -49,31 +51,36 @@ export interface PageServices {
 }
 
 /**
- * Creates the services in their one fixed order. Each may rely on those made
- * before it (and may announce things on the bus at creation, which only the
- * earlier ones hear), so the order below is part of the design.
+ * Creates the services in their one fixed order. Creating one has no effect;
+ * `start` then starts them in that same order, and each may rely on those
+ * started before it (a service may announce things on the bus while it
+ * starts, which only the earlier ones hear), so the order below is part of
+ * the design. `dispose` takes them down in reverse.
  */
-export function createPageServices({ win, storage }: PageEnvironment): PageServices {
+export function createPageServices({ win, settings }: PageEnvironment): PageServices & Lifecycle {
+  const lifecycle = new FeatureList();
+  const add = <T extends Lifecycle>(service: T) => lifecycle.add(service);
+
   const eventBus: PageBus = new EventBus<BusEvents>();
-  const moodManager = new MoodManager(eventBus, storage);
-  const petCare = new PetCare(storage);
+  const moodManager = add(new MoodManager(eventBus, settings));
+  const petCare = add(new PetCare(settings));
   // Colours the pet before anything draws it.
-  const skinManager = new SkinManager(win.document.documentElement, storage);
+  const skinManager = add(new SkinManager(win.document.documentElement, settings));
   const appBridge = new AppBridge(win);
-  const activityManager = new ActivityManager(eventBus);
-  const soundEngine = new SoundEngine();
-  const timerEngine = new TimerEngine(eventBus, storage);
-  const timerModule = new TimerModule(eventBus);
-  const statusWidgetsModule = new StatusWidgetsModule(eventBus, appBridge, storage);
-  const islandModuleManager = new IslandModuleManager(eventBus, storage);
-  const languageManager = new LanguageManager(storage);
-  const gamificationManager = new GamificationManager(eventBus, storage, languageManager);
-  const smartClipboard = new SmartClipboard(eventBus, appBridge, storage);
-  const clipboardHistory = new ClipboardHistory(storage);
-  const updateChecker = new UpdateChecker(eventBus, appBridge);
-  const weatherService = new WeatherService(storage);
-  const wellnessManager = new WellnessManager(storage);
-  const dailyProductivity = new DailyProductivity(storage);
+  const activityManager = add(new ActivityManager(eventBus));
+  const soundEngine = add(new SoundEngine());
+  const timerEngine = add(new TimerEngine(eventBus, settings));
+  const timerModule = add(new TimerModule(eventBus));
+  const statusWidgetsModule = add(new StatusWidgetsModule(eventBus, appBridge, settings));
+  const islandModuleManager = add(new IslandModuleManager(eventBus, settings));
+  const languageManager = add(new LanguageManager(settings));
+  const gamificationManager = add(new GamificationManager(eventBus, settings, languageManager));
+  const smartClipboard = add(new SmartClipboard(eventBus, appBridge, settings));
+  const clipboardHistory = add(new ClipboardHistory(settings));
+  const updateChecker = add(new UpdateChecker(eventBus, appBridge));
+  const weatherService = add(new WeatherService(settings));
+  const wellnessManager = add(new WellnessManager(settings));
+  const dailyProductivity = add(new DailyProductivity(settings));
   return {
     eventBus,
     moodManager,
@@ -94,5 +101,10 @@ export function createPageServices({ win, storage }: PageEnvironment): PageServi
     weatherService,
     wellnessManager,
     dailyProductivity,
+    start: () => lifecycle.start(),
+    dispose: () => {
+      lifecycle.dispose();
+      eventBus.clear();
+    },
   };
 }

@@ -2,6 +2,7 @@ import type { AppMode } from "../bridge/records";
 import type { IslandState } from "../island/island-state";
 import type { PetAccessory, PetStateName } from "../pet";
 import type { PetSkin } from "../services/skin-presets";
+import type { Disposer } from "../lifecycle/disposables";
 import type { AppMain, PetLocation } from "./app-main";
 
 /** The page's scripting object, `window.pelko`; every member acts at the time of the call. */
@@ -57,5 +58,14 @@ export function createPublicApi(app: AppMain): PelkoPublicApi {
       getMode: () => app.currentMode,
       loadSkin: (record) => app.services.skinManager.loadFromJson(record),
     },
+  };
+}
+
+/** Installs `window.pelko` for `app`; the disposer takes it away again. */
+export function installPublicApi(win: Window, app: AppMain): Disposer {
+  const api = createPublicApi(app);
+  win.pelko = api;
+  return () => {
+    if (win.pelko === api) delete win.pelko;
   };
 }

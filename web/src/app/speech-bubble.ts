@@ -1,10 +1,14 @@
-/** The text bubble beside the free pet. */
-export class SpeechBubble {
+import { afterMs, listenDom, type Disposer } from "../lifecycle/disposables";
+import { Feature } from "../lifecycle/feature";
+
+/** The text bubble beside the free pet; a click hides it. */
+export class SpeechBubble extends Feature {
   readonly el: HTMLDivElement;
   private readonly textEl: HTMLSpanElement;
-  private hideTimeout: ReturnType<typeof setTimeout> | null = null;
+  private cancelPendingHide: Disposer | null = null;
 
   constructor(doc: Document) {
+    super();
     this.el = doc.createElement("div");
     this.el.className = "pelko-speech-bubble";
     const content = doc.createElement("div");
@@ -15,7 +19,11 @@ export class SpeechBubble {
     const tail = doc.createElement("div");
     tail.className = "bubble-tail";
     this.el.append(content, tail);
-    this.el.addEventListener("click", () => this.hide());
+  }
+
+  override start(): void {
+    this.own(listenDom(this.el, "click", () => this.hide()));
+    this.own(() => this.cancelHide());
   }
 
   say(text: string, ms = 4200): void {
@@ -23,7 +31,7 @@ export class SpeechBubble {
     // Outside text: shown as plain text, never as markup.
     this.textEl.textContent = text;
     this.el.classList.add("visible");
-    this.hideTimeout = setTimeout(() => this.hide(), ms);
+    this.cancelPendingHide = afterMs(ms, () => this.hide());
   }
 
   hide(): void {
@@ -42,7 +50,7 @@ export class SpeechBubble {
   }
 
   private cancelHide(): void {
-    if (this.hideTimeout !== null) clearTimeout(this.hideTimeout);
-    this.hideTimeout = null;
+    this.cancelPendingHide?.();
+    this.cancelPendingHide = null;
   }
 }

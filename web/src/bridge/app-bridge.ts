@@ -1,3 +1,4 @@
+import { listenDom, type Disposer } from "../lifecycle/disposables";
 import { hasNativeHost, requireHost } from "./host";
 import type {
   ActiveWindowInfo,
@@ -98,23 +99,52 @@ export class AppBridge {
   }
 
   /**
-   * Listens to a back-end event; the handler gets the payload only. Completes
-   * with the function that stops listening.
+   * Listens to a back-end event; the handler gets the payload only. Answers
+   * at once with the function that stops listening, although the host's
+   * registration completes later: stopping before it completes unlistens as
+   * soon as it does, and no event reaches the handler after the stop.
    */
-  async listenToEvent<K extends BackendEventName>(
+  listenToEvent<K extends BackendEventName>(
     name: K,
     handler: (payload: BackendEvents[K]) => void,
-  ): Promise<() => void> {
-    try {
-      return await requireHost(this.win).event.listen(name, (e) =>
-        handler(e.payload as BackendEvents[K]),
-      );
-    } catch {
+  ): Disposer {
+    let stopped = false;
+    let unlisten: Disposer | null = null;
+    const deliver = (payload: unknown) => {
+      if (!stopped) handler(payload as BackendEvents[K]);
+    };
+    const listenOnWindow = () => {
       const type = FALLBACK_EVENT_PREFIX + name;
-      const listener = (e: Event) => handler((e as CustomEvent).detail as BackendEvents[K]);
-      this.win.addEventListener(type, listener);
-      return () => this.win.removeEventListener(type, listener);
+      unlisten = listenDom(this.win, type, (e) => deliver((e as CustomEvent).detail));
+    };
+
+    const host = this.win.__PELKO__;
+    if (!host) {
+      listenOnWindow();
+    } else {
+      let registration: Promise<Disposer>;
+      try {
+        registration = Promise.resolve(host.event.listen(name, (e) => deliver(e.payload)));
+      } catch (error) {
+        registration = Promise.reject(error);
+      }
+      registration.then(
+        (stop) => {
+          if (stopped) stop();
+          else unlisten = stop;
+        },
+        // A failed registration falls back to window events, silently.
+        () => {
+          if (!stopped) listenOnWindow();
+        },
+      );
     }
+    return () => {
+      if (stopped) return;
+      stopped = true;
+      unlisten?.();
+      unlisten = null;
+    };
   }
 
   async broadcastEvent(name: string, payload?: unknown): Promise<void> {

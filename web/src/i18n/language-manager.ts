@@ -1,16 +1,26 @@
-import { readKey, writeKey } from "../app/page-storage";
+import { Feature } from "../lifecycle/feature";
+import { defineSetting, type SettingsStore } from "../settings/settings";
 import type { Dictionary } from "./dictionary";
 import { DEFAULT_LANGUAGE, isLanguageCode, Translations, type LanguageCode } from "./translations";
 
-export const LANGUAGE_STORAGE_KEY = "pelko_ui_language";
+/** The interface language; a code without a dictionary means the default. */
+export const UI_LANGUAGE = defineSetting<LanguageCode>({
+  key: "pelko_ui_language",
+  defaultValue: DEFAULT_LANGUAGE,
+  parse: (text) => (isLanguageCode(text) ? text : undefined),
+  serialise: (code) => code,
+});
 
 /** Holds the interface language; readers ask for the dictionary each time they build a text. */
-export class LanguageManager {
-  private lang: LanguageCode;
+export class LanguageManager extends Feature {
+  private lang: LanguageCode = DEFAULT_LANGUAGE;
 
-  constructor(private readonly storage: Storage | null) {
-    const stored = readKey(storage, LANGUAGE_STORAGE_KEY);
-    this.lang = isLanguageCode(stored) ? stored : DEFAULT_LANGUAGE;
+  constructor(private readonly settings: SettingsStore) {
+    super();
+  }
+
+  override start(): void {
+    this.lang = this.settings.get(UI_LANGUAGE);
   }
 
   getLang(): LanguageCode {
@@ -21,7 +31,7 @@ export class LanguageManager {
   setLang(code: string): void {
     if (!isLanguageCode(code)) return;
     this.lang = code;
-    writeKey(this.storage, LANGUAGE_STORAGE_KEY, code);
+    this.settings.set(UI_LANGUAGE, code);
   }
 
   /** The whole dictionary of one language: languages are never mixed key by key. */

@@ -1,4 +1,5 @@
 import type { PageBus } from "../bus/bus-events";
+import { Feature } from "../lifecycle/feature";
 import type { PetAnimController, PetRenderer, PetStateName } from "../pet";
 import type { IslandState } from "./island-state";
 
@@ -31,9 +32,10 @@ const PILL_PET_STATES: Partial<Record<IslandState, [PetStateName, number]>> = {
 /**
  * The black pill at the top centre and the pet that sits in it. So far it
  * only keeps its state and the pill pet's animation; sizes, content slots and
- * pointer rules come with the island itself.
+ * pointer rules come with the island itself. Construction builds its
+ * detached elements; `start` listens to state requests and enters "idle".
  */
-export class IslandController {
+export class IslandController extends Feature {
   readonly el: HTMLDivElement;
   readonly ambientGlowEl: HTMLDivElement;
   private currentState: IslandState = "idle";
@@ -44,6 +46,7 @@ export class IslandController {
     private readonly bus: PageBus,
     doc: Document,
   ) {
+    super();
     this.el = doc.createElement("div");
     this.el.className = "pelko-island";
     this.ambientGlowEl = doc.createElement("div");
@@ -53,8 +56,10 @@ export class IslandController {
     }
     petRenderer.container.classList.add("island-pet");
     this.el.appendChild(petRenderer.container);
+  }
 
-    bus.on("island:request-state", (state) => this.setState(state));
+  override start(): void {
+    this.own(this.bus.on("island:request-state", (state) => this.setState(state)));
     this.setState("idle");
   }
 

@@ -1,9 +1,13 @@
 import type { PageBus } from "../bus/bus-events";
+import { Feature } from "../lifecycle/feature";
+import type { SettingsStore } from "../settings/settings";
 
 /** Starts and stops the island modules. Not built yet. */
-export class IslandModuleManager {
+export class IslandModuleManager extends Feature {
   constructor(
     readonly bus: PageBus,
-    readonly storage: Storage | null,
-  ) {}
+    readonly settings: SettingsStore,
+  ) {
+    super();
+  }
 }

@@ -1,11 +1,15 @@
-import type { PageBus } from "../bus/bus-events";
 import type { AppBridge } from "../bridge/app-bridge";
+import type { PageBus } from "../bus/bus-events";
+import { Feature } from "../lifecycle/feature";
+import type { SettingsStore } from "../settings/settings";
 
 /** The island module of the system read-outs. Not built yet. */
-export class StatusWidgetsModule {
+export class StatusWidgetsModule extends Feature {
   constructor(
     readonly bus: PageBus,
     readonly bridge: AppBridge,
-    readonly storage: Storage | null,
-  ) {}
+    readonly settings: SettingsStore,
+  ) {
+    super();
+  }
 }

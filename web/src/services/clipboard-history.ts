@@ -1,4 +1,9 @@
+import { Feature } from "../lifecycle/feature";
+import type { SettingsStore } from "../settings/settings";
+
 /** The list of recently copied texts. Not built yet. */
-export class ClipboardHistory {
-  constructor(readonly storage: Storage | null) {}
+export class ClipboardHistory extends Feature {
+  constructor(readonly settings: SettingsStore) {
+    super();
+  }
 }

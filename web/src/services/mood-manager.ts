@@ -1,11 +1,15 @@
 import type { PageBus } from "../bus/bus-events";
+import { Feature } from "../lifecycle/feature";
+import type { SettingsStore } from "../settings/settings";
 
 export type PetMood = "calm" | "cheerful" | "curious" | "sleepy" | "proud" | "focused" | "worried";
 
 /** The pet's mood and its reactions to music, notifications and experience. Not built yet. */
-export class MoodManager {
+export class MoodManager extends Feature {
   constructor(
     readonly bus: PageBus,
-    readonly storage: Storage | null,
-  ) {}
+    readonly settings: SettingsStore,
+  ) {
+    super();
+  }
 }

@@ -1,7 +1,9 @@
-import { readKey, writeKey } from "../app/page-storage";
+import { Feature } from "../lifecycle/feature";
+import { textSetting, type SettingsStore } from "../settings/settings";
 import { SKIN_COLOR_PROPERTIES, SkinPresets, type PetSkin, type SkinColors } from "./skin-presets";
 
-export const SKIN_STORAGE_KEY = "pelko_selected_skin";
+/** The id of the last skin applied and remembered (a preset or a loaded record). */
+export const SELECTED_SKIN = textSetting("pelko_selected_skin");
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
@@ -31,14 +33,19 @@ function sanitizeSkin(record: unknown): PetSkin | null {
 }
 
 /** Applies the pet's colour skin to the root element's `--pet-*` properties. */
-export class SkinManager {
+export class SkinManager extends Feature {
   private currentSkin: PetSkin = SkinPresets[0];
 
   constructor(
     private readonly root: HTMLElement | null,
-    private readonly storage: Storage | null,
+    private readonly settings: SettingsStore,
   ) {
-    const storedId = readKey(storage, SKIN_STORAGE_KEY);
+    super();
+  }
+
+  /** Applies the stored preset, else the first one, without storing anything. */
+  override start(): void {
+    const storedId = this.settings.get(SELECTED_SKIN);
     const chosen = SkinPresets.find((skin) => skin.id === storedId) ?? SkinPresets[0];
     this.applySkin(chosen, false);
   }
@@ -62,7 +69,7 @@ export class SkinManager {
   applySkin(skin: PetSkin, persist = true): void {
     this.currentSkin = skin;
     // A record without an id is applied but not remembered.
-    if (persist && skin.id) writeKey(this.storage, SKIN_STORAGE_KEY, skin.id);
+    if (persist && skin.id) this.settings.set(SELECTED_SKIN, skin.id);
     if (!this.root) return;
     for (const [key, property] of SKIN_COLOR_PROPERTIES) {
       const value = skin.colors[key];

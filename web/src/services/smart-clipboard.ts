@@ -1,5 +1,7 @@
 import type { AppBridge } from "../bridge/app-bridge";
-import type { PageBus } from "../bus/bus-events";
+import type { Empty, PageBus } from "../bus/bus-events";
+import { Feature } from "../lifecycle/feature";
+import type { SettingsStore } from "../settings/settings";
 
 export interface ClipboardSuggestion {
   type: "json" | "code" | "translate";
@@ -9,11 +11,19 @@ export interface ClipboardSuggestion {
   summary: string;
 }
 
+export interface SmartClipboardEvents {
+  "clipboard:action-suggested": ClipboardSuggestion;
+  /** Sent 6 s after a suggestion. */
+  "clipboard:action-cleared": Empty;
+}
+
 /** Offers an action for text copied anywhere on the desktop. Not built yet. */
-export class SmartClipboard {
+export class SmartClipboard extends Feature {
   constructor(
     readonly bus: PageBus,
     readonly bridge: AppBridge,
-    readonly storage: Storage | null,
-  ) {}
+    readonly settings: SettingsStore,
+  ) {
+    super();
+  }
 }

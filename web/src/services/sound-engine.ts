@@ -1,2 +1,4 @@
+import { Feature } from "../lifecycle/feature";
+
 /** The page's chirps and chimes. Not built yet. */
-export class SoundEngine {}
+export class SoundEngine extends Feature {}

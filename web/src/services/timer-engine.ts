@@ -1,9 +1,18 @@
 import type { PageBus } from "../bus/bus-events";
+import { Feature } from "../lifecycle/feature";
+import type { SettingsStore } from "../settings/settings";
+
+export interface TimerEngineEvents {
+  /** A focus session was recorded. */
+  "timer:focus-completed": { durationSec: number; label: string };
+}
 
 /** The focus timer. Not built yet. */
-export class TimerEngine {
+export class TimerEngine extends Feature {
   constructor(
     readonly bus: PageBus,
-    readonly storage: Storage | null,
-  ) {}
+    readonly settings: SettingsStore,
+  ) {
+    super();
+  }
 }

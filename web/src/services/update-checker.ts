@@ -1,5 +1,6 @@
 import type { AppBridge } from "../bridge/app-bridge";
 import type { PageBus } from "../bus/bus-events";
+import { Feature } from "../lifecycle/feature";
 
 export interface UpdateInfo {
   available: boolean;
@@ -11,10 +12,16 @@ export interface UpdateInfo {
   isStoreManaged?: boolean;
 }
 
+export interface UpdateCheckerEvents {
+  "app:update-available": UpdateInfo;
+}
+
 /** Looks for a newer release. Not built yet: no check is scheduled. */
-export class UpdateChecker {
+export class UpdateChecker extends Feature {
   constructor(
     readonly bus: PageBus,
     readonly bridge: AppBridge,
-  ) {}
+  ) {
+    super();
+  }
 }

@@ -1,4 +1,9 @@
+import { Feature } from "../lifecycle/feature";
+import type { SettingsStore } from "../settings/settings";
+
 /** The weather read-out's data. Not built yet. */
-export class WeatherService {
-  constructor(readonly storage: Storage | null) {}
+export class WeatherService extends Feature {
+  constructor(readonly settings: SettingsStore) {
+    super();
+  }
 }

@@ -1,7 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AppMain } from "../../../src/app/app-main";
 import { computeGroundY } from "../../../src/app/ground";
 import { createPageServices, type PageServices } from "../../../src/app/page-services";
+import type { Lifecycle } from "../../../src/lifecycle/feature";
+import { SettingsStore } from "../../../src/settings/settings";
 import { installFakeHost as installHost } from "../fake-host";
 import { manualFrames } from "./manual-frames";
 
@@ -15,8 +17,34 @@ function freshPage() {
   frames = manualFrames();
 }
 
-function boot(services: PageServices = createPageServices({ win: window, storage: localStorage })) {
-  return new AppMain(services, { win: window, frames: frames.source, storage: localStorage });
+/** Everything a test started, taken down after it. */
+let started: Lifecycle[] = [];
+
+function buildServices() {
+  return createPageServices({ win: window, settings: new SettingsStore(localStorage) });
+}
+
+function buildApp(services: PageServices) {
+  return new AppMain(services, {
+    win: window,
+    frames: frames.source,
+    settings: new SettingsStore(localStorage),
+  });
+}
+
+function start<T extends Lifecycle>(lifecycle: T): T {
+  lifecycle.start();
+  started.push(lifecycle);
+  return lifecycle;
+}
+
+/** Fresh services over the page's storage, started as the page starts them. */
+function startedServices() {
+  return start(buildServices());
+}
+
+function boot(services: PageServices = startedServices()) {
+  return start(buildApp(services));
 }
 
 beforeEach(() => {
@@ -25,6 +53,8 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  for (const lifecycle of started.reverse()) lifecycle.dispose();
+  started = [];
   delete window.__PELKO__;
   delete window.pelko;
 });
@@ -32,12 +62,12 @@ afterEach(() => {
 describe("page start-up", () => {
   it("colours the pet from the stored skin before the pets are built", () => {
     localStorage.setItem("pelko_selected_skin", "sakura-pink");
-    createPageServices({ win: window, storage: localStorage });
+    startedServices();
     expect(document.documentElement.style.getPropertyValue("--pet-body")).toBe("#FBCFE8");
   });
 
   it("a bus event sent while the services load never reaches the application object", () => {
-    const services = createPageServices({ win: window, storage: localStorage });
+    const services = startedServices();
     services.eventBus.emit("pet:action", { type: "state", payload: "sleep" });
     const app = boot(services);
     expect(app.islandAnimController.getStateName()).toBe("idle");
@@ -155,5 +185,75 @@ describe("full-screen auto-hide", () => {
     expect(hidden()).toBe(true);
     host.push("fullscreen-changed", false);
     expect(hidden()).toBe(false);
+  });
+});
+
+describe("building, starting and taking down", () => {
+  const BACK_END_EVENTS = [
+    "mode-changed",
+    "request-mode",
+    "hotkey-triggered",
+    "pet-say",
+    "fullscreen-changed",
+  ];
+
+  it("building the services and the application object has no effect until they start", () => {
+    localStorage.setItem("pelko_selected_skin", "sakura-pink");
+    localStorage.setItem("pelko_window_ignore_list", "foo");
+    const host = installHost();
+    const reads = vi.spyOn(Storage.prototype, "getItem");
+    const services = buildServices();
+    const app = buildApp(services);
+
+    expect(reads).not.toHaveBeenCalled();
+    expect(host.invoke).not.toHaveBeenCalled();
+    expect(BACK_END_EVENTS.map(host.listening)).toEqual([0, 0, 0, 0, 0]);
+    expect(document.documentElement.getAttribute("style")).toBeNull();
+    expect(document.getElementById("island-viewport")?.childElementCount).toBe(0);
+    expect(window.pelko).toBeUndefined();
+    expect(frames.pending()).toBe(0);
+    services.eventBus.emit("island:request-state", "timer");
+    expect(app.islandController.getState()).toBe("idle");
+
+    start(services);
+    start(app);
+    expect(document.documentElement.style.getPropertyValue("--pet-body")).toBe("#FBCFE8");
+    expect(host.invoke).toHaveBeenCalledWith("set_window_ignore_list", { list: ["foo"] });
+    expect(BACK_END_EVENTS.map(host.listening)).toEqual([1, 1, 1, 1, 1]);
+    expect(window.pelko).toBeDefined();
+    services.eventBus.emit("island:request-state", "timer");
+    expect(app.islandController.getState()).toBe("timer");
+    reads.mockRestore();
+  });
+
+  it("taking the page down removes every subscription, element and frame, and a fresh one works", async () => {
+    const host = installHost();
+    const services = startedServices();
+    const app = boot(services);
+    window.pelko?.app.setMode("free");
+    frames.step();
+    expect(frames.pending()).toBeGreaterThan(0);
+
+    // Taken down before the host answered the registrations: each unlistens once it does.
+    app.dispose();
+    services.dispose();
+    await vi.waitFor(() => expect(BACK_END_EVENTS.map(host.listening)).toEqual([0, 0, 0, 0, 0]));
+    expect(window.pelko).toBeUndefined();
+    expect(document.getElementById("island-viewport")?.childElementCount).toBe(0);
+    expect(document.getElementById("free-viewport")?.childElementCount).toBe(0);
+    frames.step();
+    expect(frames.pending()).toBe(0);
+    const sent = host.invoke.mock.calls.length;
+    window.dispatchEvent(new Event("resize"));
+    services.eventBus.emit("pet:action", { type: "state", payload: "sleep" });
+    expect(host.invoke.mock.calls.length).toBe(sent);
+    expect(app.freeAnimController.getStateName()).not.toBe("sleep");
+
+    const fresh = boot();
+    await vi.waitFor(() => expect(host.listening("request-mode")).toBe(1));
+    host.push("request-mode", "free");
+    host.push("hotkey-triggered", "toggle-mode");
+    expect(fresh.petLocation).toBe("entering");
+    expect(app.petLocation).toBe("free");
   });
 });

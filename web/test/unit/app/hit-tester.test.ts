@@ -27,6 +27,7 @@ beforeEach(() => {
   } as unknown as AppBridge;
   frames = manualFrames();
   tester = new HitTester("main", bridge, window, frames.source);
+  tester.start();
 });
 
 afterEach(() => vi.useRealTimers());

@@ -10,6 +10,8 @@ export function manualFrames() {
   };
   return {
     source,
+    /** How many frames are requested and not yet run. */
+    pending: () => queue.length,
     /** Moves the clock on by `ms` and runs the frames that were requested. */
     step(ms = 16) {
       now += ms;

@@ -71,7 +71,7 @@ describe("AppBridge without the native host", () => {
   it("a broadcast reaches the page's own listener, which can stop", async () => {
     const b = bridge();
     const heard: unknown[] = [];
-    const stop = await b.listenToEvent("pet-say", (text) => heard.push(text));
+    const stop = b.listenToEvent("pet-say", (text) => heard.push(text));
     await b.broadcastEvent("pet-say", "hello");
     stop();
     await b.broadcastEvent("pet-say", "again");
@@ -119,9 +119,49 @@ describe("AppBridge with the native host", () => {
   it("hands a back-end event's payload to the listener", async () => {
     const { push } = installHost({});
     const heard: unknown[] = [];
-    await new AppBridge(window).listenToEvent("fullscreen-changed", (p) => heard.push(p));
+    new AppBridge(window).listenToEvent("fullscreen-changed", (p) => heard.push(p));
     push("fullscreen-changed", true);
     expect(heard).toEqual([true]);
+  });
+
+  it("stopping before the host's registration completes unlistens once it does", async () => {
+    const { host, push, listening } = installHost({});
+    const listen = host.event.listen;
+    let release!: () => void;
+    const held = new Promise<void>((done) => (release = done));
+    host.event.listen = async (name, cb) => {
+      const stop = await listen(name, cb);
+      await held;
+      return stop;
+    };
+    const heard: unknown[] = [];
+    const stop = new AppBridge(window).listenToEvent("pet-say", (p) => heard.push(p));
+    await Promise.resolve();
+    expect(listening("pet-say")).toBe(1);
+    stop();
+    // Registered on the host's side, not yet answered: nothing reaches the handler.
+    push("pet-say", "early");
+    release();
+    await vi.waitFor(() => expect(listening("pet-say")).toBe(0));
+    push("pet-say", "late");
+    expect(heard).toEqual([]);
+  });
+
+  it("falls back to window events when the host refuses the registration", async () => {
+    const { host } = installHost({});
+    host.event.listen = async () => {
+      throw new Error("refused");
+    };
+    const b = new AppBridge(window);
+    const heard: unknown[] = [];
+    const stop = b.listenToEvent("pet-say", (p) => heard.push(p));
+    await vi.waitFor(() => {
+      window.dispatchEvent(new CustomEvent("pelko-event:pet-say", { detail: "hi" }));
+      expect(heard).toEqual(["hi"]);
+    });
+    stop();
+    window.dispatchEvent(new CustomEvent("pelko-event:pet-say", { detail: "gone" }));
+    expect(heard).toEqual(["hi"]);
   });
 
   it("focusAppWindow rejects with the host's text", async () => {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { LanguageManager } from "../../../src/i18n/language-manager";
+import { SettingsStore } from "../../../src/settings/settings";
 import { LANGUAGES, Translations } from "../../../src/i18n/translations";
 
 /** Every leaf as [path, value]; a list counts as one leaf. */
@@ -104,6 +105,13 @@ describe("Translations", () => {
   });
 });
 
+/** A language manager over the page's storage, started as the page starts it. */
+function startedLanguage(): LanguageManager {
+  const manager = new LanguageManager(new SettingsStore(localStorage));
+  manager.start();
+  return manager;
+}
+
 describe("LanguageManager", () => {
   it.each([
     ["ru", "ru"],
@@ -113,14 +121,14 @@ describe("LanguageManager", () => {
   ])("stored %j starts the page in %s and leaves the stored value alone", (stored, expected) => {
     localStorage.clear();
     if (stored !== null) localStorage.setItem("pelko_ui_language", stored);
-    const manager = new LanguageManager(localStorage);
+    const manager = startedLanguage();
     expect(manager.getLang()).toBe(expected);
     expect(localStorage.getItem("pelko_ui_language")).toBe(stored);
   });
 
   it("switches and stores a known language; ignores an unknown one", () => {
     localStorage.clear();
-    const manager = new LanguageManager(localStorage);
+    const manager = startedLanguage();
     manager.setLang("en");
     expect(manager.t().petHub.levelUpMsg.replace("{level}", "3")).toBe(
       "Congratulations! You reached Level 3!",

@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { SkinManager } from "../../../src/services/skin-manager";
 import { SKIN_COLOR_PROPERTIES } from "../../../src/services/skin-presets";
+import { SettingsStore } from "../../../src/settings/settings";
 import spritesheetDemo from "../../../public/skins/spritesheet-demo/skin.json";
 import defaultSkinFile from "../../../public/skins/default/skin.json";
 
@@ -20,6 +21,13 @@ const refusingStorage = {
   },
 } as unknown as Storage;
 
+/** A skin manager over `storage`, started as the page starts it. */
+function startedSkins(storage: Storage): SkinManager {
+  const skins = new SkinManager(root(), new SettingsStore(storage));
+  skins.start();
+  return skins;
+}
+
 beforeEach(() => {
   localStorage.clear();
   root().removeAttribute("style");
@@ -28,18 +36,18 @@ beforeEach(() => {
 describe("SkinManager", () => {
   it("starts with the stored preset, else the default, without storing anything", () => {
     localStorage.setItem("pelko_selected_skin", "midnight-obsidian");
-    expect(new SkinManager(root(), localStorage).getCurrentSkin().id).toBe("midnight-obsidian");
+    expect(startedSkins(localStorage).getCurrentSkin().id).toBe("midnight-obsidian");
     expect(root().style.getPropertyValue("--pet-eye")).toBe("#F8FAFC");
     expect(root().style.getPropertyValue("--pet-eye-highlight")).toBe("#38BDF8");
     expect(root().style.getPropertyValue("--pet-ground-shadow")).toBe("rgba(15, 23, 42, 0.34)");
 
     localStorage.setItem("pelko_selected_skin", "some-loaded-record");
-    expect(new SkinManager(root(), localStorage).getCurrentSkin().id).toBe("default-pelko");
+    expect(startedSkins(localStorage).getCurrentSkin().id).toBe("default-pelko");
     expect(localStorage.getItem("pelko_selected_skin")).toBe("some-loaded-record");
   });
 
   it("the spritesheet file after Midnight changes only body, belly and outline", () => {
-    const skins = new SkinManager(root(), localStorage);
+    const skins = startedSkins(localStorage);
     skins.selectSkin("midnight-obsidian");
     const before = shownColors();
     expect(skins.loadFromJson(spritesheetDemo)?.id).toBe("spritesheet-demo");
@@ -51,12 +59,12 @@ describe("SkinManager", () => {
   });
 
   it("the default skin file carries the default preset's colours", () => {
-    const skins = new SkinManager(root(), localStorage);
+    const skins = startedSkins(localStorage);
     expect(defaultSkinFile.colors).toEqual(skins.getPresets()[0].colors);
   });
 
   it("an unknown id returns null, changes no colour and stores nothing", () => {
-    const skins = new SkinManager(root(), localStorage);
+    const skins = startedSkins(localStorage);
     const before = shownColors();
     expect(skins.selectSkin("no-such-skin")).toBeNull();
     expect(shownColors()).toEqual(before);
@@ -69,7 +77,7 @@ describe("SkinManager", () => {
     ["colors a list", { id: "x", colors: ["#fff"] }],
     ["not an object", "skin"],
   ])("refuses a record with %s and changes nothing", (_case, record) => {
-    const skins = new SkinManager(root(), localStorage);
+    const skins = startedSkins(localStorage);
     const before = shownColors();
     expect(skins.loadFromJson(record)).toBeNull();
     expect(shownColors()).toEqual(before);
@@ -78,7 +86,7 @@ describe("SkinManager", () => {
   });
 
   it("applies only text colours of the known keys", () => {
-    const skins = new SkinManager(root(), localStorage);
+    const skins = startedSkins(localStorage);
     skins.loadFromJson({
       id: "odd",
       colors: { petBody: 12, petBelly: { x: 1 }, petEye: "#123456", color: "red" },
@@ -89,7 +97,7 @@ describe("SkinManager", () => {
   });
 
   it("works with a storage that throws: default skin, recolours all the same", () => {
-    const skins = new SkinManager(root(), refusingStorage);
+    const skins = startedSkins(refusingStorage);
     expect(skins.getCurrentSkin().id).toBe("default-pelko");
     expect(skins.selectSkin("sakura-pink")?.id).toBe("sakura-pink");
     expect(root().style.getPropertyValue("--pet-body")).toBe("#FBCFE8");

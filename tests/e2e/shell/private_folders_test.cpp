@@ -1,0 +1,55 @@
+// The folders the real program creates are its user's alone, even when it
+// starts with a umask that would let everyone write to them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "support/child_process.hpp"
+#include "support/x11_probe.hpp"
+
+namespace pelko {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+TEST(PrivateFolders, UnderUmask000EveryFolderThatTheProgramCreatesIsPrivate) {
+  testing::X11Probe x;
+  ASSERT_TRUE(x.ok()) << "needs the desktop sandbox";
+  testing::TempDir tmp;
+  const fs::path data_home = tmp.path() / "data";
+  const fs::path runtime = tmp.path() / "runtime";
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);  // as the session makes it
+
+  testing::ChildProcess pelko(
+      {"/bin/sh", "-c", "umask 000 && exec \"$0\" \"$@\"", PELKO_BINARY, "--e2e"},
+      {{"XDG_DATA_HOME", data_home.string()},
+       {"XDG_CONFIG_HOME", (tmp.path() / "config").string()},
+       {"XDG_RUNTIME_DIR", runtime.string()},
+       {"TMPDIR", tmp.path().string()}});
+  ASSERT_TRUE(x.wait_for_window("Pelko", 20s)) << "no window named Pelko appeared";
+
+  const fs::path app_data = data_home / "com.pelko.desktop";
+  const std::vector<fs::path> folders = {data_home, app_data, app_data / "webview",
+                                         app_data / "webview-cache", runtime / "com.pelko.desktop"};
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  auto all_there = [&] {
+    for (const auto& folder : folders) {
+      if (!fs::is_directory(folder)) return false;
+    }
+    return fs::exists(app_data / "pelko.db");
+  };
+  while (!all_there() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  for (const auto& folder : folders) {
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder << " was not created";
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+  }
+  EXPECT_TRUE(pelko.running());
+}
+
+}  // namespace
+}  // namespace pelko

@@ -1,0 +1,53 @@
+import type { AppBridge } from "../bridge/app-bridge";
+import type { PageBus } from "../bus/bus-events";
+import { Feature } from "../lifecycle/feature";
+import { onOffSetting, type SettingsStore } from "../settings/settings";
+
+/** Hide both page layers while a full-screen application is in front. */
+export const FULLSCREEN_AUTOHIDE = onOffSetting("pelko_fullscreen_autohide", true);
+
+export interface FullscreenAutoHideEvents {
+  /** The auto-hide switch changed. */
+  "settings:fullscreen-autohide-changed": boolean;
+}
+
+/**
+ * The body carries `fullscreen-hidden` (which hides both layers) exactly
+ * while auto-hide is on and the back end reports a full-screen application.
+ */
+export class FullscreenAutoHide extends Feature {
+  fullscreenAutoHide = true;
+  isFullscreenActive = false;
+
+  constructor(
+    private readonly body: HTMLElement,
+    private readonly bus: PageBus,
+    private readonly bridge: AppBridge,
+    private readonly settings: SettingsStore,
+  ) {
+    super();
+  }
+
+  override start(): void {
+    this.fullscreenAutoHide = this.settings.get(FULLSCREEN_AUTOHIDE);
+    this.own(
+      this.bridge.listenToEvent("fullscreen-changed", (active) => {
+        this.isFullscreenActive = Boolean(active);
+        this.apply();
+      }),
+    );
+    this.own(
+      this.bus.on("settings:fullscreen-autohide-changed", (on) => {
+        this.fullscreenAutoHide = Boolean(on);
+        this.apply();
+      }),
+    );
+  }
+
+  private apply(): void {
+    this.body.classList.toggle(
+      "fullscreen-hidden",
+      this.fullscreenAutoHide && this.isFullscreenActive,
+    );
+  }
+}

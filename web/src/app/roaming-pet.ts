@@ -1,0 +1,207 @@
+import type { AppBridge } from "../bridge/app-bridge";
+import type { AppMode } from "../bridge/records";
+import type { Empty } from "../bus/bus-events";
+import type { IslandController } from "../island/island-controller";
+import { listenDom } from "../lifecycle/disposables";
+import { Feature } from "../lifecycle/feature";
+import type { PetAnimController, PetRenderer } from "../pet";
+import type { FrameSource } from "./frame-source";
+import { computeGroundY } from "./ground";
+import type { HitTester } from "./hit-tester";
+import type { SpeechBubble } from "./speech-bubble";
+
+/** Where the pet is. */
+export type PetLocation = "inIsland" | "leaving" | "free" | "dragging" | "approaching" | "entering";
+
+export interface RoamingPetEvents {
+  /** Asks for cursor chase on or off. */
+  "pet:toggle-chase-cursor": boolean;
+  "pet:chase-state-changed": boolean;
+  /** Asks for a falling star. */
+  "pet:drop-star": Empty;
+  "pet:star-caught": { total: number };
+}
+
+export interface Point {
+  x: number;
+  y: number;
+}
+
+/** Scale of the free pet at the end of its flight into the island. */
+const DOCKED_SCALE = 0.4;
+
+/** Cubic ease in and out over 0..1. */
+function easeInOutCubic(a: number): number {
+  return a < 0.5 ? 4 * a * a * a : 1 - (2 - 2 * a) ** 3 / 2;
+}
+
+/** What the roaming pet moves between. */
+export interface RoamingPetParts {
+  win: Window;
+  frames: FrameSource;
+  bridge: AppBridge;
+  island: IslandController;
+  islandPetRenderer: PetRenderer;
+  islandAnimController: PetAnimController;
+  freePetRenderer: PetRenderer;
+  freeAnimController: PetAnimController;
+  speechBubble: SpeechBubble;
+  hitTester: HitTester;
+}
+
+/**
+ * Where the pet is: in the island, or out on the desktop as the free pet,
+ * and the moves between the two. Draws whichever pet is shown, one frame at
+ * a time.
+ */
+export class RoamingPet extends Feature {
+  currentMode: AppMode = "island";
+  petLocation: PetLocation = "inIsland";
+  groundY = 0;
+  /** Top-left corner of the free pet's container, page px. */
+  freePos: Point = { x: 0, y: 0 };
+  walkDirection: 1 | -1 = 1;
+  transitionStartTime = 0;
+  transitionDuration = 0.28;
+  transitionStartPos: Point = { x: 0, y: 0 };
+  transitionStartScale = 1;
+
+  constructor(private readonly parts: RoamingPetParts) {
+    super();
+  }
+
+  /** Places the free pet at its start and follows the page's size and the work area. */
+  override start(): void {
+    const { win, bridge, island, freePetRenderer } = this.parts;
+    this.groundY = this.computeGroundY();
+    this.freePos = { x: Math.max(100, win.innerWidth - 180), y: this.groundY };
+
+    this.own(listenDom(island.el, "dblclick", () => this.toggleMode()));
+    this.own(listenDom(freePetRenderer.container, "dblclick", () => this.enterIslandDirectly()));
+    this.own(
+      listenDom(win, "keydown", (e: KeyboardEvent) => {
+        if (e.key === "Escape" && this.petLocation !== "inIsland") this.enterIslandDirectly();
+      }),
+    );
+    this.own(listenDom(win, "resize", () => this.setGroundY(this.computeGroundY())));
+
+    let active = true;
+    this.own(() => (active = false));
+    void bridge.getWorkArea().then((area) => {
+      if (active && area?.height) {
+        this.setGroundY(this.computeGroundY(area.height, area.scale_factor));
+      }
+    });
+  }
+
+  computeGroundY(height?: number, scale?: number): number {
+    return computeGroundY(this.parts.win.innerHeight, height, scale);
+  }
+
+  /** The animation of the pet that is shown: the island pet while it sits in the island. */
+  activeAnimController(): PetAnimController {
+    return this.petLocation === "inIsland"
+      ? this.parts.islandAnimController
+      : this.parts.freeAnimController;
+  }
+
+  /** Shows `text` in the bubble beside the free pet. */
+  sayBesidePet(text: string, ms?: number): void {
+    this.parts.speechBubble.say(text, ms);
+    this.parts.speechBubble.updatePosition(this.freePos.x, this.freePos.y);
+  }
+
+  toggleMode(): void {
+    if (this.petLocation === "leaving" || this.petLocation === "entering") return;
+    if (this.petLocation === "inIsland") this.leaveIsland();
+    else this.enterIslandDirectly();
+  }
+
+  setMode(mode: AppMode): void {
+    if (mode === "free") {
+      if (this.petLocation === "inIsland") this.leaveIsland();
+    } else if (this.petLocation !== "inIsland") {
+      this.enterIslandDirectly();
+    }
+  }
+
+  /** Brings the free pet out onto the desktop, standing on the ground line. */
+  leaveIsland(): void {
+    if (this.petLocation !== "inIsland") return;
+    const { island, freePetRenderer, freeAnimController, hitTester, speechBubble } = this.parts;
+    island.setOutside(true);
+    this.freePos.y = this.groundY;
+    const container = freePetRenderer.container;
+    container.style.display = "inline-flex";
+    this.placeFreePet(this.freePos.x, this.freePos.y);
+    freeAnimController.setState("happy", 0.15);
+    hitTester.register(container);
+    hitTester.register(speechBubble.el);
+    this.petLocation = "free";
+    this.currentMode = "free";
+    void this.parts.bridge.setAppMode("free");
+  }
+
+  /** Starts the free pet's flight back into the island. */
+  enterIslandDirectly(): void {
+    if (this.petLocation === "inIsland" || this.petLocation === "entering") return;
+    this.petLocation = "entering";
+    this.transitionStartTime = this.parts.frames.now() / 1000;
+    this.transitionStartPos = { ...this.freePos };
+    this.transitionStartScale = 1;
+    this.parts.freeAnimController.setState("curious", 0.1);
+    this.parts.speechBubble.hide();
+  }
+
+  finishEnteringIsland(): void {
+    const { island, freePetRenderer, islandAnimController, hitTester, speechBubble } = this.parts;
+    this.petLocation = "inIsland";
+    const container = freePetRenderer.container;
+    container.style.display = "none";
+    hitTester.unregister(container);
+    hitTester.unregister(speechBubble.el);
+    island.setOutside(false);
+    islandAnimController.setState("idle", 0.2);
+    this.currentMode = "island";
+    void this.parts.bridge.setAppMode("island");
+  }
+
+  /** Draws the shown pet for the frame at `t` seconds, `dt` after the last one. */
+  frame(t: number, dt: number): void {
+    const { islandPetRenderer, islandAnimController, freePetRenderer, freeAnimController } =
+      this.parts;
+    if (this.petLocation === "inIsland") {
+      islandPetRenderer.render(islandAnimController.update(t, dt));
+    } else if (this.petLocation === "entering") {
+      const a = Math.min(1, (t - this.transitionStartTime) / this.transitionDuration);
+      const e = easeInOutCubic(a);
+      const dock = this.getIslandDockPos();
+      const start = this.transitionStartPos;
+      const scale = this.transitionStartScale + (DOCKED_SCALE - this.transitionStartScale) * e;
+      this.freePos = { x: start.x + (dock.x - start.x) * e, y: start.y + (dock.y - start.y) * e };
+      this.placeFreePet(this.freePos.x, this.freePos.y, `scale(${scale.toFixed(2)})`);
+      freePetRenderer.render(freeAnimController.update(t, dt));
+      if (a >= 1) this.finishEnteringIsland();
+    } else {
+      this.placeFreePet(this.freePos.x, this.freePos.y, `scaleX(${this.walkDirection})`);
+      freePetRenderer.render(freeAnimController.update(t, dt));
+      this.parts.speechBubble.updatePosition(this.freePos.x, this.freePos.y);
+    }
+  }
+
+  /** Where the free pet docks: near the pill's left end, at its vertical centre. */
+  getIslandDockPos(): Point {
+    const box = this.parts.island.el.getBoundingClientRect();
+    return { x: box.left + 24, y: box.top + box.height / 2 };
+  }
+
+  private setGroundY(y: number): void {
+    this.groundY = y;
+    if (this.petLocation === "inIsland" || this.petLocation === "free") this.freePos.y = y;
+  }
+
+  private placeFreePet(x: number, y: number, extra = ""): void {
+    this.parts.freePetRenderer.container.style.transform =
+      `translate3d(${x.toFixed(1)}px, ${y.toFixed(1)}px, 0) ${extra}`.trim();
+  }
+}
