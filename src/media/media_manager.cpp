@@ -1,8 +1,5 @@
 #include "media/media_manager.hpp"
 
-#include <thread>
-
-#include "core/thread.hpp"
 #include "media/mpris_provider.hpp"
 
 namespace pelko::media {
@@ -46,14 +43,7 @@ MediaManager::MediaManager(std::shared_ptr<MediaProvider> provider)
     : provider_(std::move(provider)), cache_(std::make_shared<MediaCache>()) {}
 
 void MediaManager::start_polling(framework::AppHandle app) const {
-  spawn_detached(
-      [poller = MediaPoller(*this, std::move(app))]() mutable {
-        while (true) {
-          std::this_thread::sleep_for(poller.next_interval());
-          poller.tick();
-        }
-      },
-      kServiceThreadStack);
+  start_periodic_service(MediaPoller(*this, std::move(app)));
 }
 
 void MediaManager::refresh(const framework::AppHandle& app) {
@@ -72,16 +62,14 @@ void MediaPoller::tick() {
 }
 
 Expected<bool> toggle_play_pause(const std::shared_ptr<MediaManager>& manager,
-                                 const framework::AppHandle& app) {
+                                 const framework::AppHandle& app, Sleeper sleep) {
   auto accepted = manager->provider().control(MediaCommand::TogglePlayPause);
   if (accepted) manager->invert_is_playing();
   (void)app.emit(kMediaStateChangedEvent, Json(manager->get_state()));
-  spawn_detached(
-      [manager, app] {
-        std::this_thread::sleep_for(kRefreshDelay);
-        manager->refresh(app);
-      },
-      kServiceThreadStack);
+  spawn_service_thread([manager, app, sleep = std::move(sleep)] {
+    sleep(kRefreshDelay);
+    manager->refresh(app);
+  });
   return accepted;
 }
 

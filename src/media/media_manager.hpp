@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/periodic_service.hpp"
 #include "framework/app_handle.hpp"
 #include "media/media_provider.hpp"
 #include "media/media_state.hpp"
@@ -77,9 +78,10 @@ class MediaPoller {
 
 // The media commands. The toggle inverts the cached playing flag when the
 // session answered (accepted or declined), announces the cache either way and
-// starts one refresh kRefreshDelay later.
+// starts one refresh on its own thread, sleep(kRefreshDelay) later.
 Expected<bool> toggle_play_pause(const std::shared_ptr<MediaManager>& manager,
-                                 const framework::AppHandle& app);
+                                 const framework::AppHandle& app,
+                                 Sleeper sleep = sleep_this_thread);
 Expected<bool> skip_next(const MediaManager& manager);
 Expected<bool> skip_previous(const MediaManager& manager);
 

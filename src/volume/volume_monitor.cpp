@@ -1,8 +1,6 @@
 #include "volume/volume_monitor.hpp"
 
-#include <thread>
-
-#include "core/thread.hpp"
+#include "core/periodic_service.hpp"
 #include "volume/pulse_endpoint.hpp"
 
 namespace pelko::volume {
@@ -27,15 +25,7 @@ void VolumeMonitor::tick() {
 }
 
 void start_volume_monitor(framework::AppHandle app) {
-  spawn_detached(
-      [monitor = VolumeMonitor(std::move(app), read_volume)]() mutable {
-        monitor.baseline();
-        while (true) {
-          std::this_thread::sleep_for(kVolumeMonitorInterval);
-          monitor.tick();
-        }
-      },
-      kServiceThreadStack);
+  start_periodic_service(VolumeMonitor(std::move(app), read_volume), kVolumeMonitorInterval);
 }
 
 }  // namespace pelko::volume

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -206,7 +208,14 @@ TEST_F(MediaToggle, AnswersInvertsAnnouncesAndRefreshes) {
     provider->queue_control(c.answer);
     provider->queue_state(playing("Real", 5'000));
 
-    auto answer = toggle_play_pause(manager, fake.first);
+    // The refresh waits in its sleep until the test has seen the first event.
+    std::atomic<int> pause_ms{0};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto answer = toggle_play_pause(manager, fake.first, [&pause_ms, released](milliseconds pause) {
+      pause_ms = static_cast<int>(pause.count());
+      released.wait();
+    });
 
     EXPECT_EQ(answer, c.answer) << c.what;
     EXPECT_THAT(provider->commands(), ::testing::ElementsAre(MediaCommand::TogglePlayPause));
@@ -215,18 +224,20 @@ TEST_F(MediaToggle, AnswersInvertsAnnouncesAndRefreshes) {
     ASSERT_EQ(first.size(), 1u) << c.what;
     EXPECT_EQ(first[0].payload["is_playing"], c.inverted) << c.what;
     EXPECT_EQ(first[0].payload["has_session"], false) << c.what;
+    release.set_value();
     // Later: what the session really reports, stored and sent.
     auto both = fake.second->wait_for(kMediaStateChangedEvent, 2);
     ASSERT_EQ(both.size(), 2u) << c.what;
     EXPECT_EQ(both[1].payload, Json(playing("Real", 5'000))) << c.what;
     EXPECT_EQ(manager->get_state(), playing("Real", 5'000)) << c.what;
+    EXPECT_EQ(pause_ms, 150) << c.what;
   }
 }
 
 TEST_F(MediaToggle, ARefreshThatFailsStoresAndSendsNothing) {
   provider->queue_control(true);
   provider->queue_state(fail("no bus"));
-  ASSERT_EQ(toggle_play_pause(manager, app), true);
+  ASSERT_EQ(toggle_play_pause(manager, app, [](milliseconds) {}), true);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (provider->pending_states() > 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(milliseconds(5));

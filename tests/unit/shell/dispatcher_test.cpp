@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <set>
 #include <thread>
 
 #include "fakes/dispatch.hpp"
@@ -108,6 +109,48 @@ TEST_F(DispatcherTest, StoreAndQueueRowsReachTheirServices) {
   ASSERT_TRUE(pushed.ok) << pushed.body;
   EXPECT_EQ(host->events_named("notification-received").size(), 1u);
   EXPECT_EQ(call("pop_notification").json()["id"], "n1");
+}
+
+TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThreadButTheMediaControls) {
+  const std::set<std::string_view> tasks = {"media_toggle_play_pause", "media_next",
+                                            "media_previous"};
+  std::multiset<std::string_view> names;
+  for (const auto& row : command_table()) {
+    names.insert(row.name);
+    EXPECT_EQ(row.runs_on, tasks.contains(row.name) ? RunsOn::Task : RunsOn::MainThread)
+        << row.name;
+  }
+  const std::multiset<std::string_view> expected = {
+      "get_work_area",
+      "get_available_monitors",
+      "move_to_monitor",
+      "get_cursor_pos",
+      "focus_main_window",
+      "set_hit_regions",
+      "tools_read_clipboard",
+      "set_app_mode",
+      "emit_bus_event",
+      "purge_memory",
+      "get_autostart",
+      "set_autostart",
+      "is_store_package",
+      "get_power_status",
+      "open_shelf_file",
+      "reveal_shelf_file",
+      "set_typing_pulse_enabled",
+      "push_notification",
+      "pop_notification",
+      "db_list_reminders",
+      "db_create_reminder",
+      "db_delete_reminder",
+      "media_get_state",
+      "media_toggle_play_pause",
+      "media_next",
+      "media_previous",
+      "get_system_volume",
+      "set_system_volume",
+  };
+  EXPECT_EQ(names, expected);
 }
 
 TEST(DispatcherTasks, TaskRowsRunOnTheRuntimeAndMayAnswerLater) {

@@ -14,7 +14,7 @@ import { MoodManager } from "../services/mood-manager";
 import { PetCare } from "../services/pet-care";
 import { SkinManager } from "../services/skin-manager";
 import { SmartClipboard } from "../services/smart-clipboard";
-import { SoundEngine } from "../services/sound-engine";
+import { SoundEngine, type AudioPlatform } from "../services/sound-engine";
 import { TimerEngine } from "../services/timer-engine";
 import { UpdateChecker } from "../services/update-checker";
 import { WeatherService } from "../services/weather-service";
@@ -67,15 +67,15 @@ export function createPageServices({ win, settings }: PageEnvironment): PageServ
   // Colours the pet before anything draws it.
   const skinManager = add(new SkinManager(win.document.documentElement, settings));
   const appBridge = new AppBridge(win);
-  const activityManager = add(new ActivityManager(eventBus));
-  const soundEngine = add(new SoundEngine());
+  const activityManager = add(new ActivityManager());
+  const soundEngine = add(new SoundEngine(win as unknown as AudioPlatform));
   const timerEngine = add(new TimerEngine(eventBus, settings));
   const timerModule = add(new TimerModule(eventBus));
   const statusWidgetsModule = add(new StatusWidgetsModule(eventBus, appBridge, settings));
   const islandModuleManager = add(new IslandModuleManager(eventBus, settings));
   const languageManager = add(new LanguageManager(settings));
   const gamificationManager = add(new GamificationManager(eventBus, settings, languageManager));
-  const smartClipboard = add(new SmartClipboard(eventBus, appBridge, settings));
+  const smartClipboard = add(new SmartClipboard(eventBus, appBridge, settings, win));
   const clipboardHistory = add(new ClipboardHistory(settings));
   const updateChecker = add(new UpdateChecker(eventBus, appBridge));
   const weatherService = add(new WeatherService(settings));

@@ -3,6 +3,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve } from "node:path";
+import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 
 const DIST = resolve(import.meta.dirname, "../../dist");
@@ -14,6 +15,11 @@ const CONTENT_TYPES = {
   ".json": "application/json",
 };
 
+/** The outside services the page talks to; the native policy admits the same origins. */
+export const OUTSIDE_SERVICES = JSON.parse(
+  readFileSync(resolve(import.meta.dirname, "../../src/services/outside-services.json"), "utf8"),
+);
+
 // The page's own policy: no inline script may run.
 const CSP = [
   "default-src 'self'",
@@ -22,7 +28,7 @@ const CSP = [
   "img-src 'self' data: blob:",
   "media-src 'self' data: blob:",
   "font-src 'self' data:",
-  "connect-src 'self'",
+  `connect-src 'self' ipc: http://ipc.localhost ${OUTSIDE_SERVICES.releaseApiOrigin} ${OUTSIDE_SERVICES.forecastOrigin} ${OUTSIDE_SERVICES.geocodingOrigin}`,
   "object-src 'none'",
   "base-uri 'none'",
   "frame-src 'none'",
@@ -113,12 +119,32 @@ export function installMockHost() {
   };
 }
 
+const OUTSIDE_ORIGINS = [
+  OUTSIDE_SERVICES.releaseApiOrigin,
+  OUTSIDE_SERVICES.forecastOrigin,
+  OUTSIDE_SERVICES.geocodingOrigin,
+];
+
+/**
+ * The browser's own log line for a request to an outside service that found
+ * no network (the update check 5 s after load): the page handles the failure
+ * quietly, so it is no error of the page's.
+ */
+function isOutsideRequestFailure(msg) {
+  const url = msg.location()?.url ?? "";
+  return (
+    msg.text().startsWith("Failed to load resource") &&
+    OUTSIDE_ORIGINS.some((origin) => url.startsWith(`${origin}/`))
+  );
+}
+
 /** Opens the page and collects console errors and uncaught exceptions. */
 export async function openPage(context, url, { mockHost }) {
   const page = await context.newPage();
   const errors = [];
   page.on("console", (msg) => {
-    if (msg.type() === "error") errors.push(msg.text());
+    if (msg.type() !== "error" || isOutsideRequestFailure(msg)) return;
+    errors.push(msg.text());
   });
   page.on("pageerror", (error) => errors.push(String(error)));
   if (mockHost) await page.addInitScript(installMockHost);
@@ -137,4 +163,21 @@ export function frames(page, n = 2) {
       }),
     n,
   );
+}
+
+/**
+ * Serves the page and opens Chromium for the tests of one file; the answer's
+ * `server` and `browser` are filled in before the first test.
+ */
+export function useBrowser() {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await serveDist();
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }
