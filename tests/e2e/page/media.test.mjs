@@ -82,9 +82,21 @@ test("without a player the controls reject and the state is the default", async 
   });
 });
 
+/** A null sink of the test's own as the default sink; the sandbox's is the default again after. */
+function useOwnSink(t, name) {
+  const pactl = (...args) => execFileSync("pactl", args, { encoding: "utf8" }).trim();
+  const previous = pactl("get-default-sink");
+  const module = pactl("load-module", "module-null-sink", `sink_name=${name}`);
+  pactl("set-default-sink", name);
+  t.after(() => {
+    pactl("set-default-sink", previous);
+    pactl("unload-module", module);
+  });
+}
+
 test("the master volume is set and read back, and changes come back as events", async (t) => {
+  useOwnSink(t, "pelko_e2e_volume");
   const pelko = await startPelko(t);
-  execFileSync("pactl", ["set-sink-mute", "@DEFAULT_SINK@", "0"]);
   assert.deepEqual(await pelko.invoke("set_system_volume", { percent: 150, muted: null }), {
     percent: 100,
     muted: false,
@@ -102,6 +114,6 @@ test("the master volume is set and read back, and changes come back as events", 
   assert.deepEqual(await changes.next(), { percent: 35, muted: true });
 
   // A change made by another program is seen too.
-  execFileSync("pactl", ["set-sink-volume", "@DEFAULT_SINK@", "62%"]);
+  execFileSync("pactl", ["set-sink-volume", "pelko_e2e_volume", "62%"]);
   assert.deepEqual(await changes.next(), { percent: 62, muted: true });
 });
