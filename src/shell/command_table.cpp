@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "media/media_commands.hpp"
+#include "hardware/hardware_commands.hpp"
 #include "notifications/notification_commands.hpp"
 #include "shell/ipc_dispatcher.hpp"
 #include "shell/shell_commands.hpp"
@@ -20,6 +21,7 @@ std::span<const CommandRow> command_table() {
              storage::storage_command_rows(),
              media::media_command_rows(),
              volume::volume_command_rows(),
+             hardware::hardware_command_rows(),
          }) {
       rows.insert(rows.end(), area.begin(), area.end());
     }

@@ -149,6 +149,7 @@ TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThreadButTheMediaControls) {
       "media_previous",
       "get_system_volume",
       "set_system_volume",
+      "get_system_status_info",
   };
   EXPECT_EQ(names, expected);
 }
