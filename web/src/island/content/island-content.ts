@@ -116,8 +116,9 @@ export class IslandContent extends Feature {
     this.notificationCard = new NotificationCard(this.ctx);
     this.music = new MusicViews(this.ctx);
     this.readouts = new Readouts(this.ctx);
-    this.drawers = new Drawers(this.ctx);
-    this.toolsTab = new ToolsTab(this.ctx);
+    const progressChanged = () => this.refreshProgressUI();
+    this.drawers = new Drawers(this.ctx, progressChanged);
+    this.toolsTab = new ToolsTab(this.ctx, this.readouts, progressChanged);
     this.settingsTab = new SettingsTab(this.ctx);
     this.petHub = new PetHub(this.ctx, this.readouts);
   }
@@ -183,7 +184,7 @@ export class IslandContent extends Feature {
       this.toolsTab.syncHubTimerCard();
       this.toolsTab.renderAmbientButtons();
       this.toolsTab.renderTodoList();
-      this.toolsTab.loadReminders();
+      void this.toolsTab.loadReminders();
     } else {
       this.petHub.refreshPetCareUI();
       this.petHub.refreshWaterUI();
@@ -304,6 +305,12 @@ export class IslandContent extends Feature {
     }
   }
 
+  /** After an XP award: the level badge and the day's recap. */
+  private refreshProgressUI(): void {
+    this.readouts.refreshLevelBadge();
+    this.petHub.refreshDailyRecapUI();
+  }
+
   private requestState(state: IslandState): void {
     this.services.eventBus.emit("island:request-state", state);
   }
@@ -390,8 +397,8 @@ export class IslandContent extends Feature {
     }
     this.music.attach();
     this.readouts.attach();
-    this.drawers.attach();
-    this.toolsTab.attach();
+    this.drawers.attach(own);
+    this.toolsTab.attach(own);
     this.settingsTab.attach();
     this.petHub.attach(own);
     own(
@@ -434,7 +441,7 @@ export class IslandContent extends Feature {
     });
     listen("reminder:triggered", () => {
       soundEngine.playChime();
-      this.toolsTab.loadReminders();
+      void this.toolsTab.loadReminders();
     });
     listen("notch-drag-enter", (paths) => this.drawers.onDragEnter(paths));
     listen("notch-drag-leave", () => this.drawers.onDragLeave());
@@ -454,7 +461,7 @@ export class IslandContent extends Feature {
     this.petHub.refreshPetCareUI();
     this.petHub.refreshWaterUI();
     this.toolsTab.renderTodoList();
-    this.toolsTab.loadReminders();
+    void this.toolsTab.loadReminders();
     this.settingsTab.renderSkinsPicker();
     this.settingsTab.renderWardrobe();
     this.drawers.renderShelfList();
