@@ -439,8 +439,9 @@ export class IslandContent extends Feature {
       if (typeof text === "string") clipboardHistory.add(text);
       this.drawers.renderClipboardList();
     });
-    listen("reminder:triggered", () => {
+    listen("reminder:triggered", (entry) => {
       soundEngine.playChime();
+      this.toolsTab.showReminderCard(entry);
       void this.toolsTab.loadReminders();
     });
     listen("notch-drag-enter", (paths) => this.drawers.onDragEnter(paths));

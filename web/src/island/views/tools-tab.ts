@@ -58,6 +58,7 @@ const AMBIENT_WITHOUT_SLIDER = 0.18;
 const DEFAULT_REMINDER_MIN = 15;
 const REMINDERS_SHOWN = 4;
 const CALC_COPIED_MS = 1100;
+const REMINDER_CARD_MS = 6500;
 
 export function toolsTabMarkup(): string {
   const chips = TIMER_PRESETS.map(
@@ -298,6 +299,25 @@ export class ToolsTab {
       .filter((entry) => entry?.status === "pending")
       .slice(0, REMINDERS_SHOWN);
     list.innerHTML = pending.map((entry) => reminderRow(entry)).join("");
+  }
+
+  /** A fired reminder's card: its text under the reminders title, gone after 6.5 s. */
+  showReminderCard(entry: ReminderEntry | null | undefined): void {
+    if (!entry || typeof entry.text !== "string") return;
+    const { activityManager, languageManager } = this.ctx.services;
+    activityManager.push({
+      id: `reminder_${entry.id}`,
+      type: "normal_notif",
+      islandState: "notification",
+      petState: "alert",
+      payload: {
+        title: languageManager.t().petHub.remindersTitle,
+        text: entry.text,
+        appName: "PELKO",
+        appIcon: "internal",
+      },
+      autoDismissMs: REMINDER_CARD_MS,
+    });
   }
 
   relabel(): void {

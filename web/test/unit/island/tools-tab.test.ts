@@ -221,6 +221,26 @@ describe("reminders", () => {
   });
 });
 
+describe("a reminder that fires", () => {
+  it("chimes, shows its card for 6.5 s and leaves the list", async () => {
+    const entry = reminder(3, unixAt(10, 0));
+    const answers: Record<string, unknown> = { db_list_reminders: [entry] };
+    const { host, services, content, $$, requested } = startContent(answers);
+    const chime = vi.spyOn(services.soundEngine, "playChime");
+    await settle();
+    expect($$("#reminder-list .mini-list-row")).toHaveLength(1);
+    answers.db_list_reminders = [{ ...entry, status: "triggered" }];
+    host.push("reminder:triggered", entry);
+    await settle();
+    expect(chime).toHaveBeenCalledTimes(1);
+    expect(requested.at(-1)).toBe("notification");
+    expect(content.getCurrentNotification()).toMatchObject({ title: "Reminder", text: "task 3" });
+    expect($$("#reminder-list .mini-list-row")).toHaveLength(0);
+    vi.advanceTimersByTime(6500);
+    expect(requested.at(-1)).toBe("idle");
+  });
+});
+
 describe("drawer buttons", () => {
   it("open the shelf and the clipboard list", () => {
     const { $, requested } = startContent();
