@@ -157,6 +157,8 @@ export class ToolsTab {
   private readonly flash = new ButtonFlash();
   /** Only the newest reminder load draws: an older answer arriving late is dropped. */
   private reminderLoads = 0;
+  /** The result the button shows when it is not confirming a copy. */
+  private calcResult = "";
 
   constructor(
     readonly ctx: IslandViewContext,
@@ -334,6 +336,7 @@ export class ToolsTab {
     const button = byId(this.ctx.root, "quick-calc-result");
     if (!button) return;
     const result = quickCalc(text, this.ctx.services.languageManager.getLang());
+    this.calcResult = result ?? "";
     if (result) {
       button.textContent = result;
       button.style.display = "inline-flex";
@@ -342,8 +345,9 @@ export class ToolsTab {
     }
   }
 
+  /** Copies the result itself: while the button confirms a copy, its text is the confirmation. */
   private async copyCalcResult(button: HTMLElement): Promise<void> {
-    const value = (button.textContent ?? "").replace(/^=\s*/, "");
+    const value = this.calcResult.replace(/^=\s*/, "");
     if (value === "") return;
     const { soundEngine, languageManager } = this.ctx.services;
     if (!(await writeClipboard(this.ctx.win, value))) return;

@@ -23,6 +23,9 @@ describe("the quick calculator", () => {
     await settle();
     expect(written).toEqual(["4"]);
     expect(result.textContent).toBe("Copied");
+    click(result);
+    await settle();
+    expect(written).toEqual(["4", "4"]);
     vi.advanceTimersByTime(1099);
     expect(result.textContent).toBe("Copied");
     vi.advanceTimersByTime(1);
