@@ -6,37 +6,46 @@ import { ButtonFlash, writeClipboard } from "./button-flash";
 import { SHELF_FILES, withDroppedPaths, type ShelfFile } from "./shelf-files";
 import { byId, onClick, setText, type IslandViewContext } from "./view-context";
 
-export function shelfMarkup(): string {
+/** The header shared by the shelf and the clipboard list: titles left, clear and close right. */
+function drawerHeader(
+  left: string,
+  clearId: string,
+  clearText: string,
+  closeId: string,
+  closeTitle: string,
+) {
   return `<div class="shelf-header">
-      <div class="shelf-header-left">
-        <span class="shelf-title" id="lbl-shelf-title">Notch File Shelf</span>
-        <span class="shelf-hint" id="lbl-shelf-hint">Drop files onto the island</span>
-      </div>
+      <div class="shelf-header-left">${left}</div>
       <div class="shelf-header-actions">
-        <button class="pet-hub-btn" id="btn-shelf-clear">Clear All</button>
-        <button class="icon-btn" id="btn-shelf-close" title="Close">✕</button>
+        <button class="pet-hub-btn" id="${clearId}">${clearText}</button>
+        <button class="icon-btn" id="${closeId}" title="${closeTitle}">✕</button>
       </div>
-    </div>
-    <div class="shelf-drop-zone" id="shelf-drop-zone">
-      <div class="shelf-empty-state" id="shelf-empty-state">Shelf is empty.</div>
-      <div class="shelf-list" id="shelf-list"></div>
     </div>`;
 }
 
-export function clipboardMarkup(): string {
-  return `<div class="shelf-header">
-      <div class="shelf-header-left">
-        <span class="shelf-title" id="lbl-clipboard-title">Clipboard History</span>
-      </div>
-      <div class="shelf-header-actions">
-        <button class="pet-hub-btn" id="btn-clipboard-clear">Clear</button>
-        <button class="icon-btn" id="btn-clipboard-close" title="Close (Esc)">✕</button>
-      </div>
-    </div>
-    <div class="shelf-drop-zone" id="clipboard-scroll">
-      <div class="shelf-empty-state" id="clipboard-empty-state">Nothing copied yet.</div>
-      <div class="shelf-list" id="clipboard-list"></div>
+/** The scrolling box under the header, with its empty note and its list. */
+function drawerBox(boxId: string, emptyId: string, emptyText: string, listId: string) {
+  return `<div class="shelf-drop-zone" id="${boxId}">
+      <div class="shelf-empty-state" id="${emptyId}">${emptyText}</div>
+      <div class="shelf-list" id="${listId}"></div>
     </div>`;
+}
+
+export function shelfMarkup(): string {
+  const titles = `<span class="shelf-title" id="lbl-shelf-title">Notch File Shelf</span>
+        <span class="shelf-hint" id="lbl-shelf-hint">Drop files onto the island</span>`;
+  return (
+    drawerHeader(titles, "btn-shelf-clear", "Clear All", "btn-shelf-close", "Close") +
+    drawerBox("shelf-drop-zone", "shelf-empty-state", "Shelf is empty.", "shelf-list")
+  );
+}
+
+export function clipboardMarkup(): string {
+  const title = `<span class="shelf-title" id="lbl-clipboard-title">Clipboard History</span>`;
+  return (
+    drawerHeader(title, "btn-clipboard-clear", "Clear", "btn-clipboard-close", "Close (Esc)") +
+    drawerBox("clipboard-scroll", "clipboard-empty-state", "Nothing copied yet.", "clipboard-list")
+  );
 }
 
 export function memoMarkup(): string {
