@@ -10,6 +10,7 @@
 #include "shell/data_dir.hpp"
 #include "shell/tray_menu.hpp"
 #include "storage/reminder_checker.hpp"
+#include "window_walker/window_tracker.hpp"
 
 namespace pelko::shell {
 
@@ -40,6 +41,7 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
   auto storage = open_store_or_panic(data_dir / "pelko.db");
   auto notifications = std::make_shared<notifications::NotificationManager>();
 
+  window_walker::start_window_tracker(app);
   storage::start_reminder_checker(app, storage, notifications);
   start_clipboard_watcher(app);
 

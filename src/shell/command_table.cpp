@@ -1,4 +1,7 @@
 // The program's commands: one row each, arguments read in the order listed.
+#include <vector>
+
+#include "context/context_commands.hpp"
 #include "shell/autostart.hpp"
 #include "shell/click_through.hpp"
 #include "shell/clipboard_read.hpp"
@@ -8,6 +11,7 @@
 #include "shell/system_commands.hpp"
 #include "shell/window_commands.hpp"
 #include "system_events/typing_pulse.hpp"
+#include "window_walker/window_walker_commands.hpp"
 
 namespace pelko::shell {
 namespace {
@@ -181,7 +185,17 @@ constexpr CommandRow kCommands[] = {
 }  // namespace
 
 std::span<const CommandRow> command_table() {
-  return kCommands;
+  static const std::vector<CommandRow> table = [] {
+    std::vector<CommandRow> rows(std::begin(kCommands), std::end(kCommands));
+    for (std::span<const CommandRow> area : {
+             window_walker::window_walker_command_rows(),
+             context::context_command_rows(),
+         }) {
+      rows.insert(rows.end(), area.begin(), area.end());
+    }
+    return rows;
+  }();
+  return table;
 }
 
 }  // namespace pelko::shell
