@@ -139,7 +139,8 @@ ClientPids ClientPids::query(Display* display) {
   if (!XResQueryExtension(display, &event_base, &error_base)) return out;
   int count = 0;
   XResClient* clients = nullptr;
-  if (XResQueryClients(display, &count, &clients) != Success) return out;
+  // This call answers non-zero for success; XResQueryClientIds answers Success.
+  if (XResQueryClients(display, &count, &clients) == 0) return out;
   for (int i = 0; clients != nullptr && i < count; ++i)
     out.clients_.push_back({clients[i].resource_base, clients[i].resource_mask, 0});
   if (clients != nullptr) XFree(clients);
