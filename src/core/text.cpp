@@ -57,25 +57,6 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
-std::string lossy_utf16(std::u16string_view units) {
-  std::string out;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    char32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    char buffer[4];
-    int32_t length = 0;
-    U8_APPEND_UNSAFE(reinterpret_cast<uint8_t*>(buffer), length, c);
-    out.append(buffer, length);
-  }
-  return out;
-}
-
 std::string_view trim_unicode(std::string_view text) {
   int32_t begin = 0;
   const auto size = static_cast<int32_t>(text.size());

@@ -12,9 +12,6 @@ std::string lossy_utf8(std::string_view bytes);
 // True when the bytes are well-formed UTF-8 (no surrogates, no overlongs).
 bool is_valid_utf8(std::string_view bytes);
 
-// Decodes UTF-16 code units, replacing unpaired surrogates with U+FFFD.
-std::string lossy_utf16(std::u16string_view units);
-
 // Trims Unicode white space (White_Space property) from both ends.
 std::string_view trim_unicode(std::string_view text);
 

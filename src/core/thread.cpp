@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/os_error.hpp"
 #include "core/panic.hpp"
 
 namespace pelko {
@@ -31,13 +32,15 @@ void* detached_main(void* raw) {
   return nullptr;
 }
 
-bool create_thread(pthread_t* thread, std::size_t stack_size, void* (*entry)(void*), void* arg) {
+// Answers 0 or the error number of the step that failed.
+int create_thread(pthread_t* thread, std::size_t stack_size, void* (*entry)(void*), void* arg) {
   pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
-  bool ok = stack_size == 0 || pthread_attr_setstacksize(&attributes, stack_size) == 0;
-  ok = ok && pthread_create(thread, &attributes, entry, arg) == 0;
+  int error = pthread_attr_init(&attributes);
+  if (error != 0) return error;
+  if (stack_size != 0) error = pthread_attr_setstacksize(&attributes, stack_size);
+  if (error == 0) error = pthread_create(thread, &attributes, entry, arg);
   pthread_attr_destroy(&attributes);
-  return ok;
+  return error;
 }
 
 }  // namespace
@@ -53,8 +56,8 @@ void run_guarded(const std::function<void()>& body) noexcept {
 void spawn_detached(std::function<void()> body, std::size_t stack_size) {
   auto start = std::make_unique<ThreadStart>(ThreadStart{std::move(body)});
   pthread_t thread;
-  if (!create_thread(&thread, stack_size, detached_main, start.get())) {
-    panic("failed to spawn thread");
+  if (const int error = create_thread(&thread, stack_size, detached_main, start.get())) {
+    panic("failed to spawn thread: " + os_error_text(error));
   }
   start.release();
   pthread_detach(thread);
@@ -64,7 +67,7 @@ bool run_on_thread_and_join(std::function<void()> body, std::size_t stack_size,
                             const char* creation_failure) {
   ThreadStart start{std::move(body)};
   pthread_t thread;
-  if (!create_thread(&thread, stack_size, thread_main, &start)) panic(creation_failure);
+  if (create_thread(&thread, stack_size, thread_main, &start) != 0) panic(creation_failure);
   pthread_join(thread, nullptr);
   return start.completed;
 }

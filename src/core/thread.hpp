@@ -1,16 +1,24 @@
 #pragma once
-// Detached threads whose body may panic without ending the process.
+// Threads whose body may panic without ending the process.
 #include <cstddef>
 #include <functional>
 
 namespace pelko {
 
+// Every background service thread gets this stack.
 inline constexpr std::size_t kServiceThreadStack = 2 * 1024 * 1024;
 
 // Starts a detached thread running body; a panic or an exception inside ends
 // only that thread (reported through the panic hook). A thread that cannot be
-// created is a panic "failed to spawn thread". stack_size 0 keeps the default.
+// created is a panic whose message begins "failed to spawn thread". stack_size
+// 0 keeps the default.
 void spawn_detached(std::function<void()> body, std::size_t stack_size = 0);
+
+// A background service's thread: detached, with kServiceThreadStack. The body
+// owns what it captured (its own copy of the app handle) for ever.
+inline void spawn_service_thread(std::function<void()> body) {
+  spawn_detached(std::move(body), kServiceThreadStack);
+}
 
 // Runs body on a new thread with the given stack and waits for it. Answers
 // false when the body panicked or threw; a thread that cannot be created is a

@@ -34,7 +34,7 @@ class AppHost {
   virtual std::optional<std::filesystem::path> app_local_data_dir() = 0;
   virtual std::optional<std::filesystem::path> app_data_dir() = 0;
   // Builds the tray icon with its menu; main thread only.
-  virtual Expected<void> create_tray(TraySpec spec) = 0;
+  virtual Expected<void> create_tray(TrayMenu menu) = 0;
 };
 
 // Values shared with commands, looked up by type.

@@ -29,8 +29,6 @@ class FileDragTracker {
   // The drag went away without a drop.
   void leave();
 
-  bool active() const { return active_; }
-
  private:
   Sink sink_;
   bool active_ = false;

@@ -15,9 +15,11 @@ struct TrayMenuEntry {
   static TrayMenuEntry separator() { return {std::nullopt, {}}; }
 };
 
-struct TraySpec {
+// The tray icon's menu: its entries top to bottom, the tooltip the icon
+// shows, and where a chosen item's id goes.
+struct TrayMenu {
   std::string tooltip;
-  std::vector<TrayMenuEntry> menu;
+  std::vector<TrayMenuEntry> items;
   std::function<void(const std::string& item_id)> on_menu_event;  // main thread
 };
 

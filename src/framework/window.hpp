@@ -23,6 +23,14 @@ struct PhysicalSize {
   bool operator==(const PhysicalSize&) const = default;
 };
 
+// What a poller needs to place the pointer in the window, in one read.
+struct WindowGeometry {
+  bool visible = false;
+  PhysicalPosition position;         // outer position
+  std::optional<PhysicalSize> size;  // outer size; none when it cannot be read
+  double scale_factor = 1.0;
+};
+
 struct Monitor {
   std::optional<std::string> name;
   PhysicalPosition position;
@@ -44,6 +52,22 @@ class Window {
   virtual Expected<PhysicalPosition> outer_position() = 0;
   virtual Expected<PhysicalSize> outer_size() = 0;
   virtual Expected<double> scale_factor() = 0;
+
+  // Visibility, outer position, outer size and scale together. A window that
+  // keeps them current from its own signals answers without waiting for the
+  // main thread; this default asks the queries one by one and stops at the
+  // first failure (or when hidden), except for the size.
+  virtual Expected<WindowGeometry> geometry() {
+    auto visible = is_visible();
+    if (!visible) return fail(visible.error());
+    if (!*visible) return WindowGeometry{};
+    auto position = outer_position();
+    if (!position) return fail(position.error());
+    auto scale = scale_factor();
+    if (!scale) return fail(scale.error());
+    auto size = outer_size();
+    return WindowGeometry{true, *position, size ? std::optional(*size) : std::nullopt, *scale};
+  }
 
   virtual Expected<void> set_position(PhysicalPosition position) = 0;
   virtual Expected<void> set_size(PhysicalSize size) = 0;

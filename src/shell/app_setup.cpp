@@ -49,7 +49,7 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
       AppState{std::move(hit_regions), std::move(app_mode), storage, notifications}));
 
   // Without a tray the program runs on; the window still has every way out.
-  (void)app.host().create_tray(tray_spec(app));
+  (void)app.host().create_tray(tray_menu(app));
 
   if (auto window = app.get_window("main")) place_main_window(*window);
   start_click_through_poller(app, std::move(poller_hit_regions), std::move(desktop));

@@ -1,10 +1,8 @@
 #include "shell/click_through.hpp"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
-#include "core/thread.hpp"
+#include "core/periodic_service.hpp"
 
 namespace pelko::shell {
 
@@ -33,24 +31,21 @@ bool ClickThroughPoller::regions_contain(double px, double py) {
   return found != (*regions)->end() && any_region_contains(found->second, px, py);
 }
 
+// One pointer query; the window's geometry is its cached copy.
 void ClickThroughPoller::tick() {
   const auto pointer = desktop_->pointer();
   if (!pointer) return;
   auto window = app_.get_window("main");
   if (!window) return;
-  auto visible = window->is_visible();
-  if (!visible || !*visible) return;
-  const auto position = window->outer_position();
-  if (!position) return;
-  const auto scale = window->scale_factor();
-  if (!scale) return;
+  const auto geometry = window->geometry();
+  if (!geometry || !geometry->visible) return;
 
-  const double px = static_cast<double>(pointer->x - position->x) / *scale;
-  const double py = static_cast<double>(pointer->y - position->y) / *scale;
+  const double scale = geometry->scale_factor;
+  const double px = static_cast<double>(pointer->x - geometry->position.x) / scale;
+  const double py = static_cast<double>(pointer->y - geometry->position.y) / scale;
   const bool inside = regions_contain(px, py);
   const bool dragging = in_drag_zone(px, py, pointer->left_button_down, [&] {
-    auto size = window->outer_size();
-    return size ? std::optional<double>(size->width / *scale) : std::nullopt;
+    return geometry->size ? std::optional<double>(geometry->size->width / scale) : std::nullopt;
   });
   const bool ignore = !(inside || dragging);
   if (ignore != ignoring_) {
@@ -61,13 +56,9 @@ void ClickThroughPoller::tick() {
 
 void start_click_through_poller(framework::AppHandle app, SharedHitRegions hit_regions,
                                 std::shared_ptr<Desktop> desktop) {
-  spawn_detached([poller = std::make_shared<ClickThroughPoller>(
-                      std::move(app), std::move(hit_regions), std::move(desktop))] {
-    for (;;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      poller->tick();
-    }
-  });
+  start_periodic_service(
+      ClickThroughPoller(std::move(app), std::move(hit_regions), std::move(desktop)),
+      kClickThroughInterval);
 }
 
 Expected<void> set_hit_regions(AppState& state, const std::string& window_label,

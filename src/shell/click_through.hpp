@@ -2,6 +2,7 @@
 // Whether the window lets the mouse through: everywhere except over the
 // rectangles the page registered and, while the left button is held, over the
 // band at the top centre where the island lives.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 
 namespace pelko::shell {
 
+inline constexpr std::chrono::milliseconds kClickThroughInterval{20};
 inline constexpr double kDragZoneHeight = 110;
 inline constexpr double kDragZoneHalfWidth = 230;
 
@@ -43,6 +45,7 @@ class ClickThroughPoller {
   bool ignoring_ = true;
 };
 
+// Runs the poller as a periodic service (core/periodic_service.hpp).
 void start_click_through_poller(framework::AppHandle app, SharedHitRegions hit_regions,
                                 std::shared_ptr<Desktop> desktop);
 

@@ -2,19 +2,13 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
+#include "core/periodic_service.hpp"
 #include "core/text.hpp"
-#include "core/thread.hpp"
 #include "platform/x11/clipboard_reader.hpp"
 #include "platform/x11/display.hpp"
 
 namespace pelko::shell {
-namespace {
-
-constexpr auto kInterval = std::chrono::milliseconds(700);
-
-}  // namespace
 
 ClipboardWatcher::ClipboardWatcher(framework::AppHandle app, ClipboardSource read_clipboard)
     : app_(std::move(app)), read_clipboard_(std::move(read_clipboard)) {}
@@ -28,22 +22,27 @@ void ClipboardWatcher::tick() {
   (void)app_.emit("clipboard-copied", remembered_);
 }
 
-void start_clipboard_watcher(framework::AppHandle app) {
-  spawn_detached([app = std::move(app)] {
-    std::unique_ptr<platform::x11::ClipboardReader> reader;
-    ClipboardWatcher watcher(app, [&reader]() -> Expected<platform::x11::ClipboardText> {
-      if (!reader) {
-        Display* display = platform::x11::thread_display();
-        if (display == nullptr) return fail(platform::x11::kClipboardBusyText);
-        reader = std::make_unique<platform::x11::ClipboardReader>(display);
-      }
-      return reader->read();
-    });
-    for (;;) {
-      std::this_thread::sleep_for(kInterval);
-      watcher.tick();
+namespace {
+
+constexpr auto kInterval = std::chrono::milliseconds(700);
+
+// Reads through the calling thread's own X connection, made on first use.
+ClipboardSource thread_clipboard_source() {
+  auto reader = std::make_shared<std::unique_ptr<platform::x11::ClipboardReader>>();
+  return [reader]() -> Expected<platform::x11::ClipboardText> {
+    if (!*reader) {
+      Display* display = platform::x11::thread_display();
+      if (display == nullptr) return fail(platform::x11::kClipboardBusyText);
+      *reader = std::make_unique<platform::x11::ClipboardReader>(display);
     }
-  });
+    return (*reader)->read();
+  };
+}
+
+}  // namespace
+
+void start_clipboard_watcher(framework::AppHandle app) {
+  start_periodic_service(ClipboardWatcher(std::move(app), thread_clipboard_source()), kInterval);
 }
 
 }  // namespace pelko::shell

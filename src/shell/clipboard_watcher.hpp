@@ -30,8 +30,9 @@ class ClipboardWatcher {
   std::string remembered_;  // the last text reported
 };
 
-// Starts the watcher on its own thread with its own X connection; it runs for
-// the life of the process. Without a display every read fails quietly.
+// Starts the watcher as a periodic service (core/periodic_service.hpp) that
+// reads through its own X connection. Without a display every read fails
+// quietly.
 void start_clipboard_watcher(framework::AppHandle app);
 
 }  // namespace pelko::shell

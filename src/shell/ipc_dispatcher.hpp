@@ -8,27 +8,11 @@
 
 #include "framework/app_handle.hpp"
 #include "framework/ipc.hpp"
-#include "shell/clipboard_read.hpp"
-#include "shell/command_call.hpp"
-#include "shell/desktop.hpp"
+#include "shell/command_row.hpp"
 
 namespace pelko::shell {
 
-// What the command bodies reach beyond the application handle.
-struct ShellServices {
-  std::shared_ptr<Desktop> desktop;
-  std::shared_ptr<ClipboardReads> clipboard = std::make_shared<ClipboardReads>();
-};
-
-enum class RunsOn { MainThread, Task };
-
-struct CommandRow {
-  std::string_view name;
-  RunsOn runs_on;
-  void (*serve)(CommandCall& call, ShellServices& services);
-};
-
-// The program's command table, one row per command.
+// The program's command table: every area's rows, one row per command.
 std::span<const CommandRow> command_table();
 
 class IpcDispatcher {

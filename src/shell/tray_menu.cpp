@@ -54,8 +54,8 @@ void on_tray_menu_event(const framework::AppHandle& app, std::string_view item_i
   }
 }
 
-framework::TraySpec tray_spec(const framework::AppHandle& app) {
-  return framework::TraySpec{
+framework::TrayMenu tray_menu(const framework::AppHandle& app) {
+  return framework::TrayMenu{
       kTrayTooltip,
       {
           TrayMenuEntry::item("toggle_show", "Show / Hide"),

@@ -26,6 +26,6 @@ TrayAction tray_action_for(std::string_view item_id);
 void on_tray_menu_event(const framework::AppHandle& app, std::string_view item_id);
 
 // The eight items with their separators, the tooltip and the handler.
-framework::TraySpec tray_spec(const framework::AppHandle& app);
+framework::TrayMenu tray_menu(const framework::AppHandle& app);
 
 }  // namespace pelko::shell

@@ -1,9 +1,8 @@
 #include "storage/reminder_checker.hpp"
 
 #include <string>
-#include <thread>
 
-#include "core/thread.hpp"
+#include "core/periodic_service.hpp"
 
 namespace pelko::storage {
 
@@ -32,15 +31,8 @@ void ReminderChecker::tick() {
 void start_reminder_checker(framework::AppHandle app, std::shared_ptr<StorageManager> store,
                             std::shared_ptr<notifications::NotificationManager> notifications,
                             std::chrono::milliseconds interval) {
-  ReminderChecker checker(std::move(app), std::move(store), std::move(notifications));
-  spawn_detached(
-      [checker = std::move(checker), interval]() mutable {
-        while (true) {
-          std::this_thread::sleep_for(interval);
-          checker.tick();
-        }
-      },
-      kServiceThreadStack);
+  start_periodic_service(
+      ReminderChecker(std::move(app), std::move(store), std::move(notifications)), interval);
 }
 
 }  // namespace pelko::storage

@@ -43,9 +43,9 @@ class ReminderChecker {
   UnixMillisClock clock_;
 };
 
-// Starts the checker on its own detached thread for the life of the process:
-// sleep interval, tick, repeat. interval is shortened only by tests. A thread
-// that cannot be started is a panic ("failed to spawn thread").
+// Starts the checker as a periodic service (core/periodic_service.hpp): sleep
+// interval, tick, for the life of the process. interval is shortened only by
+// tests.
 void start_reminder_checker(framework::AppHandle app, std::shared_ptr<StorageManager> store,
                             std::shared_ptr<notifications::NotificationManager> notifications,
                             std::chrono::milliseconds interval = kReminderCheckInterval);

@@ -49,33 +49,31 @@ void activate(Display* display, ::Window window) {
 // On a thread of its own with its own connection, so the main loop never
 // waits for the window manager.
 void ask_attention_unless_activated(::Window window) {
-  spawn_detached(
-      [window] {
-        Display* display = platform::x11::thread_display();
-        if (display == nullptr) return;
-        const ::Window root = DefaultRootWindow(display);
-        XSelectInput(display, root, PropertyChangeMask);
-        const auto& atoms = platform::x11::ewmh_atoms(display);
-        const auto deadline = std::chrono::steady_clock::now() + kActivationWait;
-        while (platform::x11::active_window(display) != window) {
-          const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-              deadline - std::chrono::steady_clock::now());
-          if (left.count() <= 0) {
-            send_to_window_manager(display, window, atoms.net_wm_state,
-                                   {kStateAdd, static_cast<long>(atoms.state_demands_attention), 0,
-                                    kSourceIndicationUser});
-            return;
-          }
-          // Any property change of the root wakes the check; the rest is dropped.
-          pollfd connection{ConnectionNumber(display), POLLIN, 0};
-          if (XPending(display) == 0) ::poll(&connection, 1, static_cast<int>(left.count()));
-          while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-          }
-        }
-      },
-      kServiceThreadStack);
+  spawn_service_thread([window] {
+    Display* display = platform::x11::thread_display();
+    if (display == nullptr) return;
+    const ::Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, PropertyChangeMask);
+    const auto& atoms = platform::x11::ewmh_atoms(display);
+    const auto deadline = std::chrono::steady_clock::now() + kActivationWait;
+    while (platform::x11::active_window(display) != window) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        send_to_window_manager(display, window, atoms.net_wm_state,
+                               {kStateAdd, static_cast<long>(atoms.state_demands_attention), 0,
+                                kSourceIndicationUser});
+        return;
+      }
+      // Any property change of the root wakes the check; the rest is dropped.
+      pollfd connection{ConnectionNumber(display), POLLIN, 0};
+      if (XPending(display) == 0) ::poll(&connection, 1, static_cast<int>(left.count()));
+      while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+      }
+    }
+  });
 }
 
 std::optional<::Window> find_window(Display* display, const FocusTarget& target) {

@@ -1,9 +1,8 @@
 #include "window_walker/window_tracker.hpp"
 
 #include <atomic>
-#include <thread>
 
-#include "core/thread.hpp"
+#include "core/periodic_service.hpp"
 #include "window_walker/fingerprint.hpp"
 #include "window_walker/walkable_windows.hpp"
 
@@ -27,15 +26,8 @@ void WindowTracker::tick() {
 
 void start_window_tracker(framework::AppHandle app) {
   if (tracker_active.exchange(true)) return;
-  WindowTracker tracker(std::move(app), make_desktop_window_listing());
-  spawn_detached(
-      [tracker = std::make_shared<WindowTracker>(std::move(tracker))] {
-        for (;;) {
-          std::this_thread::sleep_for(kWindowTrackerInterval);
-          tracker->tick();
-        }
-      },
-      kServiceThreadStack);
+  start_periodic_service(WindowTracker(std::move(app), make_desktop_window_listing()),
+                         kWindowTrackerInterval);
 }
 
 }  // namespace pelko::window_walker

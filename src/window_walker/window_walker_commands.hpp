@@ -1,7 +1,7 @@
 #pragma once
 #include <span>
 
-#include "shell/ipc_dispatcher.hpp"
+#include "shell/command_row.hpp"
 
 namespace pelko::window_walker {
 

@@ -46,10 +46,10 @@ class FakeHost : public framework::AppHost {
   framework::Runtime& runtime() override { return runtime_; }
   std::optional<std::filesystem::path> app_local_data_dir() override { return local_data_dir_; }
   std::optional<std::filesystem::path> app_data_dir() override { return data_dir_; }
-  Expected<void> create_tray(framework::TraySpec spec) override {
+  Expected<void> create_tray(framework::TrayMenu menu) override {
     std::lock_guard lock(mutex_);
     if (tray_failure_) return fail(*tray_failure_);
-    tray_ = std::move(spec);
+    tray_ = std::move(menu);
     return {};
   }
 
@@ -98,7 +98,7 @@ class FakeHost : public framework::AppHost {
     std::lock_guard lock(mutex_);
     return exit_code_;
   }
-  std::optional<framework::TraySpec> tray() const {
+  std::optional<framework::TrayMenu> tray() const {
     std::lock_guard lock(mutex_);
     return tray_;
   }
@@ -114,7 +114,7 @@ class FakeHost : public framework::AppHost {
   std::vector<EmittedEvent> events_;
   std::optional<std::string> emit_failure_;
   std::optional<std::string> tray_failure_;
-  std::optional<framework::TraySpec> tray_;
+  std::optional<framework::TrayMenu> tray_;
   std::optional<int> exit_code_;
 };
 

@@ -219,9 +219,9 @@ std::optional<std::filesystem::path> GtkHost::app_data_dir() {
   return app_local_data_dir();
 }
 
-Expected<void> GtkHost::create_tray(TraySpec spec) {
+Expected<void> GtkHost::create_tray(TrayMenu menu) {
   if (tray_) return fail("the tray exists already");
-  auto icon = TrayIcon::create(context_.identifier, std::move(spec), write_tray_icon());
+  auto icon = TrayIcon::create(context_.identifier, std::move(menu), write_tray_icon());
   if (!icon) return fail(icon.error());
   tray_ = std::make_unique<Tray>(Tray{std::move(*icon)});
   return {};

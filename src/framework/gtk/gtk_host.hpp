@@ -34,7 +34,7 @@ class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
   Runtime& runtime() override { return runtime_; }
   std::optional<std::filesystem::path> app_local_data_dir() override;
   std::optional<std::filesystem::path> app_data_dir() override;
-  Expected<void> create_tray(TraySpec spec) override;
+  Expected<void> create_tray(TrayMenu menu) override;
 
   const AppContext& context() const { return context_; }
 

@@ -46,12 +46,49 @@ GtkMainWindow::GtkMainWindow(std::string label, GtkWidget* window)
                      return FALSE;
                    }),
                    this);
+  auto refresh =
+      +[](GtkWidget*, gpointer self) { static_cast<GtkMainWindow*>(self)->refresh_geometry(); };
+  auto refresh_on_event = +[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+    static_cast<GtkMainWindow*>(self)->refresh_geometry();
+    return FALSE;
+  };
+  g_signal_connect(window_, "map", G_CALLBACK(refresh), this);
+  g_signal_connect(window_, "unmap", G_CALLBACK(refresh), this);
+  g_signal_connect(window_, "map-event", G_CALLBACK(refresh_on_event), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(refresh_on_event), this);
+  g_signal_connect(window_, "notify::scale-factor",
+                   G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+                     static_cast<GtkMainWindow*>(self)->refresh_geometry();
+                   }),
+                   this);
+  refresh_geometry();
 }
 
 GtkMainWindow::~GtkMainWindow() = default;
 
 void GtkMainWindow::forget_widget() {
   window_ = nullptr;
+  std::lock_guard lock(geometry_mutex_);
+  geometry_.reset();
+}
+
+void GtkMainWindow::refresh_geometry() {
+  if (window_ == nullptr) return;
+  const GdkRectangle rect = outer_rect_now();
+  WindowGeometry geometry{
+      gtk_widget_get_visible(window_) != FALSE,
+      {rect.x, rect.y},
+      PhysicalSize{static_cast<std::uint32_t>(rect.width), static_cast<std::uint32_t>(rect.height)},
+      static_cast<double>(scale_of(window_)),
+  };
+  std::lock_guard lock(geometry_mutex_);
+  geometry_ = geometry;
+}
+
+Expected<WindowGeometry> GtkMainWindow::geometry() {
+  std::lock_guard lock(geometry_mutex_);
+  if (!geometry_) return fail(kWindowGone);
+  return *geometry_;
 }
 
 void GtkMainWindow::on_map(GtkWidget*, gpointer self) {
@@ -99,19 +136,23 @@ Expected<void> GtkMainWindow::set_focus() {
 
 // The frame's rectangle in physical pixels; for a window not on screen yet,
 // where GTK means to put it.
+GdkRectangle GtkMainWindow::outer_rect_now() const {
+  const int scale = scale_of(window_);
+  GdkRectangle rect{};
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  if (gdk_window != nullptr && gtk_widget_get_mapped(window_)) {
+    gdk_window_get_frame_extents(gdk_window, &rect);
+  } else {
+    gtk_window_get_position(GTK_WINDOW(window_), &rect.x, &rect.y);
+    gtk_window_get_size(GTK_WINDOW(window_), &rect.width, &rect.height);
+  }
+  return GdkRectangle{rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
+}
+
 Expected<GdkRectangle> GtkMainWindow::outer_rect() {
   return run_on_main([this]() -> Expected<GdkRectangle> {
     if (window_ == nullptr) return fail(kWindowGone);
-    const int scale = scale_of(window_);
-    GdkRectangle rect{};
-    GdkWindow* gdk_window = gtk_widget_get_window(window_);
-    if (gdk_window != nullptr && gtk_widget_get_mapped(window_)) {
-      gdk_window_get_frame_extents(gdk_window, &rect);
-    } else {
-      gtk_window_get_position(GTK_WINDOW(window_), &rect.x, &rect.y);
-      gtk_window_get_size(GTK_WINDOW(window_), &rect.width, &rect.height);
-    }
-    return GdkRectangle{rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
+    return outer_rect_now();
   });
 }
 

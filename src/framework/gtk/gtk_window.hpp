@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "framework/window.hpp"
@@ -24,6 +26,7 @@ class GtkMainWindow : public Window {
   Expected<PhysicalPosition> outer_position() override;
   Expected<PhysicalSize> outer_size() override;
   Expected<double> scale_factor() override;
+  Expected<WindowGeometry> geometry() override;
   Expected<void> set_position(PhysicalPosition position) override;
   Expected<void> set_size(PhysicalSize size) override;
   Expected<void> set_always_on_top(bool on_top) override;
@@ -40,6 +43,13 @@ class GtkMainWindow : public Window {
   static void on_map(GtkWidget* widget, gpointer self);
   void apply_input_shape();
   Expected<GdkRectangle> outer_rect();
+  GdkRectangle outer_rect_now() const;  // main thread, window alive
+  void refresh_geometry();              // main thread
+
+  // Kept current from map, unmap, configure and scale changes, so pollers
+  // read it without a trip to the main thread; none once the widget is gone.
+  mutable std::mutex geometry_mutex_;
+  std::optional<WindowGeometry> geometry_;
 
   std::string label_;
   GtkWidget* window_;  // main thread only; null once destroyed

@@ -34,7 +34,6 @@ class PageView {
   PageView& operator=(const PageView&) = delete;
 
   GtkWidget* widget() const { return GTK_WIDGET(view_); }
-  WebKitWebContext* web_context() const { return web_context_; }
 
   void load();
   // Main thread: runs the page's listeners for one event.

@@ -19,7 +19,7 @@ constexpr const char* kItemIdKey = "pelko-tray-item-id";
 }  // namespace
 
 struct TrayIcon::Parts {
-  TraySpec spec;
+  TrayMenu tray_menu;
   AppIndicator* indicator = nullptr;
   GtkWidget* menu = nullptr;
 
@@ -31,19 +31,19 @@ struct TrayIcon::Parts {
   static void on_activate(GtkMenuItem* item, gpointer self) {
     auto* parts = static_cast<Parts*>(self);
     const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemIdKey));
-    if (id != nullptr && parts->spec.on_menu_event) parts->spec.on_menu_event(id);
+    if (id != nullptr && parts->tray_menu.on_menu_event) parts->tray_menu.on_menu_event(id);
   }
 };
 
-Expected<std::unique_ptr<TrayIcon>> TrayIcon::create(const std::string& id, TraySpec spec,
+Expected<std::unique_ptr<TrayIcon>> TrayIcon::create(const std::string& id, TrayMenu tray_menu,
                                                      const std::filesystem::path& icon_png) {
   if (!is_main_thread()) return fail("the tray is built on the main thread");
   auto parts = std::make_unique<Parts>();
-  parts->spec = std::move(spec);
+  parts->tray_menu = std::move(tray_menu);
 
   parts->menu = gtk_menu_new();
   g_object_ref_sink(parts->menu);
-  for (const auto& entry : parts->spec.menu) {
+  for (const auto& entry : parts->tray_menu.items) {
     GtkWidget* item =
         entry.id ? gtk_menu_item_new_with_label(entry.text.c_str()) : gtk_separator_menu_item_new();
     if (entry.id) {
@@ -62,9 +62,10 @@ Expected<std::unique_ptr<TrayIcon>> TrayIcon::create(const std::string& id, Tray
   if (parts->indicator == nullptr) return fail("the tray icon could not be created");
   if (!icon_png.empty()) {
     app_indicator_set_icon_theme_path(parts->indicator, icon_png.parent_path().c_str());
-    app_indicator_set_icon_full(parts->indicator, icon_name.c_str(), parts->spec.tooltip.c_str());
+    app_indicator_set_icon_full(parts->indicator, icon_name.c_str(),
+                                parts->tray_menu.tooltip.c_str());
   }
-  app_indicator_set_title(parts->indicator, parts->spec.tooltip.c_str());
+  app_indicator_set_title(parts->indicator, parts->tray_menu.tooltip.c_str());
   app_indicator_set_menu(parts->indicator, GTK_MENU(parts->menu));
   app_indicator_set_status(parts->indicator, APP_INDICATOR_STATUS_ACTIVE);
   return std::unique_ptr<TrayIcon>(new TrayIcon(std::move(parts)));
@@ -74,7 +75,7 @@ Expected<std::unique_ptr<TrayIcon>> TrayIcon::create(const std::string& id, Tray
 
 struct TrayIcon::Parts {};
 
-Expected<std::unique_ptr<TrayIcon>> TrayIcon::create(const std::string&, TraySpec,
+Expected<std::unique_ptr<TrayIcon>> TrayIcon::create(const std::string&, TrayMenu,
                                                      const std::filesystem::path&) {
   return fail("this build has no tray support");
 }

@@ -14,9 +14,9 @@ namespace pelko::framework::gtk {
 class TrayIcon {
  public:
   // Main thread. id names the item on the bus; icon_png is a PNG file, empty
-  // for an item without an image. Menu choices reach spec.on_menu_event on
+  // for an item without an image. Menu choices reach tray_menu.on_menu_event on
   // the main thread.
-  static Expected<std::unique_ptr<TrayIcon>> create(const std::string& id, TraySpec spec,
+  static Expected<std::unique_ptr<TrayIcon>> create(const std::string& id, TrayMenu tray_menu,
                                                     const std::filesystem::path& icon_png);
   ~TrayIcon();
   TrayIcon(const TrayIcon&) = delete;

@@ -39,7 +39,7 @@ class TrayTest : public ::testing::Test {
     const auto png = app_icon_png();
     std::ofstream(icon_dir.path() / "pelko-tray.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    auto icon = framework::gtk::TrayIcon::create("pelko-tray-test", tray_spec(app),
+    auto icon = framework::gtk::TrayIcon::create("pelko-tray-test", tray_menu(app),
                                                  icon_dir.path() / "pelko-tray.png");
     ASSERT_TRUE(icon) << icon.error();
     tray = std::move(*icon);

@@ -12,11 +12,6 @@ TEST(Text, LossyDecodingReplacesInvalidSequences) {
             "a\xEF\xBF\xBD"
             "b");
   EXPECT_EQ(lossy_utf8("\xE2\x82"), "\xEF\xBF\xBD");  // truncated sequence
-  EXPECT_EQ(lossy_utf16(u"a\xD800"
-                        "b"),
-            "a\xEF\xBF\xBD"
-            "b");
-  EXPECT_EQ(lossy_utf16(u"\U0001F600"), "\xF0\x9F\x98\x80");
 }
 
 TEST(Text, TrimUsesUnicodeWhiteSpace) {

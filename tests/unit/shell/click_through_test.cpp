@@ -139,5 +139,44 @@ TEST_F(PollerTest, PoisonedRegionsCountAsNoneAndTheCommandSaysSo) {
   EXPECT_EQ(result.error(), "poisoned lock: another task failed inside");
 }
 
+// A window that keeps its geometry from its own signals: its queries that
+// wait for the main thread would fail here.
+class CachedGeometryWindow : public testing::FakeWindow {
+ public:
+  Expected<framework::WindowGeometry> geometry() override {
+    ++reads;
+    return cached;
+  }
+  framework::WindowGeometry cached{true, {100, 50}, framework::PhysicalSize{1920, 1080}, 2.0};
+  int reads = 0;
+};
+
+TEST(PollerGeometry, ATickIsOnePointerQueryOverTheCachedGeometry) {
+  auto host = std::make_shared<testing::FakeHost>();
+  auto window = std::make_shared<CachedGeometryWindow>();
+  window->fail_queries = true;
+  host->add_window(window);
+  auto desktop = std::make_shared<testing::FakeDesktop>();
+  auto regions = std::make_shared<PoisonMutex<HitRegionMap>>();
+  (**regions->lock())["main"] = {{10, 10, 5, 5}};
+  ClickThroughPoller poller{{host, std::make_shared<framework::ManagedState>()}, regions, desktop};
+
+  desktop->pointer_state = {{100 + 24, 50 + 24, false}};  // logical (12, 12)
+  poller.tick();
+  EXPECT_EQ(window->calls(), std::vector<std::string>{"catch mouse"});
+  // Drag band: centre line at 1920 / 2 / 2 = 480 logical pixels.
+  desktop->pointer_state = {{100 + 2 * 480, 50 + 2 * 100, true}};
+  poller.tick();
+  desktop->pointer_state = {{100 + 2 * 711, 50 + 2 * 100, true}};  // 231 from the centre
+  poller.tick();
+  EXPECT_EQ(window->calls(), (std::vector<std::string>{"catch mouse", "ignore mouse"}));
+
+  window->cached.visible = false;
+  desktop->pointer_state = {{100 + 24, 50 + 24, false}};
+  poller.tick();
+  EXPECT_EQ(window->calls().size(), 2u) << "hidden: no switch";
+  EXPECT_EQ(window->reads, 4);
+}
+
 }  // namespace
 }  // namespace pelko::shell

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <set>
 #include <thread>
 
 #include "fakes/dispatch.hpp"
 #include "fakes/shell_fixture.hpp"
 #include "support/child_process.hpp"
 #include "system_events/typing_pulse.hpp"
+#include "window_walker/ignore_list.hpp"
 
 namespace pelko::shell {
 namespace {
@@ -50,6 +52,11 @@ TEST_F(DispatcherTest, ArgumentsAreDecodedWithTextsNamingCommandAndKey) {
       {"set_typing_pulse_enabled", R"({"enabled": 1})",
        "invalid args `enabled` for command `set_typing_pulse_enabled`: invalid type: integer `1`, "
        "expected a boolean"},
+      {"set_window_ignore_list", R"({"list": "chrome"})",
+       "invalid args `list` for command `set_window_ignore_list`: invalid type: string "
+       "\"chrome\", expected a sequence"},
+      {"focus_app_window", R"({"app_name": "Slack"})",
+       "command `focus_app_window` missing required key `appName`"},
   };
   for (const auto& [name, args, text] : cases) {
     auto result = call(name, args);
@@ -72,6 +79,14 @@ TEST_F(DispatcherTest, ExtraKeysAndAStateKeyFromThePageAreIgnored) {
   EXPECT_FALSE(system_events::TYPING_PULSE_ENABLED.load());
   EXPECT_TRUE(call("set_typing_pulse_enabled", R"({"enabled": true})").ok);
   EXPECT_TRUE(system_events::TYPING_PULSE_ENABLED.load());
+}
+
+TEST_F(DispatcherTest, IgnoreListIsStoredNormalised) {
+  auto result = call("set_window_ignore_list", R"({"list": [" Code.EXE ", "", "   "]})");
+  ASSERT_TRUE(result.ok) << result.body;
+  EXPECT_EQ(result.body, "null");
+  EXPECT_EQ(window_walker::window_ignore_list(), std::vector<std::string>{"code.exe"});
+  EXPECT_TRUE(call("set_window_ignore_list", R"({"list": []})").ok);
 }
 
 TEST_F(DispatcherTest, StateBeforeItIsRegisteredIsRefused) {
@@ -108,6 +123,43 @@ TEST_F(DispatcherTest, StoreAndQueueRowsReachTheirServices) {
   ASSERT_TRUE(pushed.ok) << pushed.body;
   EXPECT_EQ(host->events_named("notification-received").size(), 1u);
   EXPECT_EQ(call("pop_notification").json()["id"], "n1");
+}
+
+TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThread) {
+  std::multiset<std::string_view> names;
+  for (const auto& row : command_table()) {
+    names.insert(row.name);
+    EXPECT_EQ(row.runs_on, RunsOn::MainThread) << row.name;
+  }
+  const std::multiset<std::string_view> expected = {
+      "get_work_area",
+      "get_available_monitors",
+      "move_to_monitor",
+      "get_cursor_pos",
+      "focus_main_window",
+      "set_hit_regions",
+      "tools_read_clipboard",
+      "set_app_mode",
+      "emit_bus_event",
+      "purge_memory",
+      "get_autostart",
+      "set_autostart",
+      "is_store_package",
+      "get_power_status",
+      "open_shelf_file",
+      "reveal_shelf_file",
+      "set_typing_pulse_enabled",
+      "push_notification",
+      "pop_notification",
+      "db_list_reminders",
+      "db_create_reminder",
+      "db_delete_reminder",
+      "get_walkable_windows",
+      "set_window_ignore_list",
+      "focus_app_window",
+      "get_active_window",
+  };
+  EXPECT_EQ(names, expected);
 }
 
 TEST(DispatcherTasks, TaskRowsRunOnTheRuntimeAndMayAnswerLater) {

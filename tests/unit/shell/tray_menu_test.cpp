@@ -13,10 +13,10 @@ namespace {
 
 TEST(TrayMenu, ItemsAndSeparatorsInOrder) {
   auto [app, host] = testing::make_fake_app();
-  const auto spec = tray_spec(app);
-  EXPECT_EQ(spec.tooltip, "Pelko \xE2\x80\x94 Living Desktop Pet");
+  const auto menu = tray_menu(app);
+  EXPECT_EQ(menu.tooltip, "Pelko \xE2\x80\x94 Living Desktop Pet");
   std::vector<std::string> rows;
-  for (const auto& entry : spec.menu)
+  for (const auto& entry : menu.items)
     rows.push_back(entry.id ? *entry.id + "=" + entry.text : "-");
   EXPECT_EQ(rows, (std::vector<std::string>{
                       "toggle_show=Show / Hide", "-", "pomodoro_25=Start 25m Pomodoro",
@@ -36,7 +36,7 @@ TEST(TrayMenu, EachIdEmitsItsEventOrNothing) {
   };
   for (const auto& [id, event, payload] : cases) {
     auto [app, host] = testing::make_fake_app();
-    tray_spec(app).on_menu_event(id);
+    tray_menu(app).on_menu_event(id);
     auto events = host->events();
     ASSERT_EQ(events.size(), 1u) << id;
     EXPECT_EQ(events[0].name, event) << id;

@@ -59,8 +59,8 @@ export class AppMain extends Feature {
     this.islandController = new IslandController(
       this.islandPetRenderer,
       this.islandAnimController,
-      bus,
-      doc,
+      services,
+      { win, settings },
     );
     this.freePetRenderer = new PetRenderer(false, doc);
     this.freeAnimController = new PetAnimController();
@@ -71,6 +71,7 @@ export class AppMain extends Feature {
       frames,
       bridge,
       island: this.islandController,
+      activityManager: services.activityManager,
       islandPetRenderer: this.islandPetRenderer,
       islandAnimController: this.islandAnimController,
       freePetRenderer: this.freePetRenderer,
@@ -97,11 +98,18 @@ export class AppMain extends Feature {
   override start(): void {
     const island = this.islandController;
     const freeContainer = this.freePetRenderer.container;
-    this.layer("island-viewport").append(island.ambientGlowEl, island.el);
+    const particles = island.musicParticles.canvas;
+    this.layer("island-viewport").append(island.ambientGlowEl, particles, island.el);
     freeContainer.style.display = "none";
     this.layer("free-viewport").append(freeContainer, this.speechBubble.el);
     this.own(() => {
-      for (const el of [island.ambientGlowEl, island.el, freeContainer, this.speechBubble.el]) {
+      for (const el of [
+        island.ambientGlowEl,
+        particles,
+        island.el,
+        freeContainer,
+        this.speechBubble.el,
+      ]) {
         el.remove();
       }
     });
@@ -112,6 +120,7 @@ export class AppMain extends Feature {
     this.own(installPublicApi(this.win, this));
 
     island.setState("idle");
+    this.services.activityManager.reannounceActive();
     this.frameLoop.start();
     this.own(() => this.frameLoop.dispose());
   }

@@ -67,7 +67,7 @@ export function createPageServices({ win, settings }: PageEnvironment): PageServ
   // Colours the pet before anything draws it.
   const skinManager = add(new SkinManager(win.document.documentElement, settings));
   const appBridge = new AppBridge(win);
-  const activityManager = add(new ActivityManager(eventBus));
+  const activityManager = add(new ActivityManager());
   const soundEngine = add(new SoundEngine());
   const timerEngine = add(new TimerEngine(eventBus, settings));
   const timerModule = add(new TimerModule(eventBus));

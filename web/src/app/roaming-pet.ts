@@ -1,6 +1,7 @@
 import type { AppBridge } from "../bridge/app-bridge";
 import type { AppMode } from "../bridge/records";
 import type { Empty } from "../bus/bus-events";
+import type { ActivityManager } from "../island/activity-manager";
 import type { IslandController } from "../island/island-controller";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
@@ -27,6 +28,8 @@ export interface Point {
   y: number;
 }
 
+/** A double click here stays with the island instead of sending the pet out. */
+const HUB_OR_CONTROL = ".slot-expanded, button, input, select, textarea";
 /** Scale of the free pet at the end of its flight into the island. */
 const DOCKED_SCALE = 0.4;
 
@@ -41,6 +44,7 @@ export interface RoamingPetParts {
   frames: FrameSource;
   bridge: AppBridge;
   island: IslandController;
+  activityManager: ActivityManager;
   islandPetRenderer: PetRenderer;
   islandAnimController: PetAnimController;
   freePetRenderer: PetRenderer;
@@ -76,7 +80,14 @@ export class RoamingPet extends Feature {
     this.groundY = this.computeGroundY();
     this.freePos = { x: Math.max(100, win.innerWidth - 180), y: this.groundY };
 
-    this.own(listenDom(island.el, "dblclick", () => this.toggleMode()));
+    this.own(
+      listenDom(island.el, "dblclick", (e) => {
+        // The pill's own rules ran first: a double click inside the hub stays there.
+        const inHub = e.target instanceof Element && e.target.closest(HUB_OR_CONTROL) !== null;
+        if (inHub || island.getState().startsWith("expanded")) return;
+        this.toggleMode();
+      }),
+    );
     this.own(listenDom(freePetRenderer.container, "dblclick", () => this.enterIslandDirectly()));
     this.own(
       listenDom(win, "keydown", (e: KeyboardEvent) => {
@@ -129,6 +140,8 @@ export class RoamingPet extends Feature {
   leaveIsland(): void {
     if (this.petLocation !== "inIsland") return;
     const { island, freePetRenderer, freeAnimController, hitTester, speechBubble } = this.parts;
+    this.parts.activityManager.setPelkoOutside(true);
+    island.triggerPopRipple();
     island.setOutside(true);
     this.freePos.y = this.groundY;
     const container = freePetRenderer.container;
@@ -151,16 +164,19 @@ export class RoamingPet extends Feature {
     this.transitionStartScale = 1;
     this.parts.freeAnimController.setState("curious", 0.1);
     this.parts.speechBubble.hide();
+    this.parts.island.setDockingReady(true);
   }
 
   finishEnteringIsland(): void {
     const { island, freePetRenderer, islandAnimController, hitTester, speechBubble } = this.parts;
     this.petLocation = "inIsland";
+    this.parts.activityManager.setPelkoOutside(false);
     const container = freePetRenderer.container;
     container.style.display = "none";
     hitTester.unregister(container);
     hitTester.unregister(speechBubble.el);
     island.setOutside(false);
+    island.triggerDockEnterOvershoot();
     islandAnimController.setState("idle", 0.2);
     this.currentMode = "island";
     void this.parts.bridge.setAppMode("island");

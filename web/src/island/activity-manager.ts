@@ -1,9 +1,168 @@
-import type { PageBus } from "../bus/bus-events";
 import { Feature } from "../lifecycle/feature";
+import {
+  BASE_IDLE_ID,
+  defaultPriority,
+  UNKNOWN_ACTIVITY_PRIORITY,
+  type ActivityItem,
+} from "./activity";
 
-/** The stack of items that want the island's attention. Not built yet. */
+type PrioritisedItem = ActivityItem & { priority: number };
+
+const BASE_IDLE: ActivityItem = {
+  id: BASE_IDLE_ID,
+  type: "idle",
+  priority: UNKNOWN_ACTIVITY_PRIORITY,
+  islandState: "idle",
+  petState: "idle",
+};
+
+/** Stands in when the stack is empty; `base_idle` normally prevents that. */
+const FALLBACK_IDLE: PrioritisedItem = {
+  id: "fallback_idle",
+  type: "idle",
+  priority: UNKNOWN_ACTIVITY_PRIORITY,
+  islandState: "idle",
+  petState: "idle",
+};
+
+/** A pause never leaves less than this much of an item's time. */
+const MIN_REMAINING_MS = 1000;
+
+/**
+ * The stack of items that want the island's attention. The highest item is
+ * the active one; each change of the active item (or of the island state it
+ * asks for) is announced once, synchronously, to the transition callback.
+ */
 export class ActivityManager extends Feature {
-  constructor(readonly bus: PageBus) {
+  private stack: PrioritisedItem[] = [];
+  private activeItem: ActivityItem | null = null;
+  private autoDismissTimer: ReturnType<typeof setTimeout> | null = null;
+  private dismissStartTime = 0;
+  private dismissRemainingMs = 0;
+  private isPelkoOutside = false;
+  private onStateTransition: ((item: ActivityItem) => void) | null = null;
+
+  constructor() {
     super();
+    // Nobody listens yet: this only puts the permanent bottom in place.
+    this.push(BASE_IDLE);
+  }
+
+  override dispose(): void {
+    this.stopTimer();
+    this.onStateTransition = null;
+    super.dispose();
+  }
+
+  /** Sets the one transition callback; the returned function unsets it. */
+  setTransitionHandler(handler: (item: ActivityItem) => void): () => void {
+    this.onStateTransition = handler;
+    return () => {
+      if (this.onStateTransition === handler) this.onStateTransition = null;
+    };
+  }
+
+  push(item: ActivityItem): void {
+    const copy: PrioritisedItem = {
+      ...item,
+      priority: item.priority ?? defaultPriority(item.type),
+    };
+    this.stack = this.stack.filter((entry) => entry.id !== item.id);
+    this.stack.push(copy);
+    // Array sort is stable: equals keep the order in which they came.
+    this.stack.sort((a, b) => b.priority - a.priority);
+    this.evaluateTop();
+  }
+
+  remove(id: string): void {
+    this.stack = this.stack.filter((entry) => entry.id !== id);
+    if (this.activeItem?.id === id) this.stopTimer();
+    this.evaluateTop();
+  }
+
+  removeByType(type: string): void {
+    this.stack = this.stack.filter((entry) => entry.type !== type);
+    this.evaluateTop();
+  }
+
+  dismissCurrent(): void {
+    if (this.activeItem && this.activeItem.id !== BASE_IDLE_ID) this.remove(this.activeItem.id);
+  }
+
+  getCurrent(): ActivityItem | null {
+    return this.activeItem;
+  }
+
+  getStack(): readonly ActivityItem[] {
+    return this.stack;
+  }
+
+  setPelkoOutside(outside: boolean): void {
+    this.isPelkoOutside = outside;
+    this.evaluateTop();
+  }
+
+  getPelkoOutside(): boolean {
+    return this.isPelkoOutside;
+  }
+
+  pauseAutoDismiss(): void {
+    if (this.autoDismissTimer === null || !(this.activeItem?.autoDismissMs ?? 0)) return;
+    this.stopTimer();
+    // From what was left at the last start, so pausing twice never gives time back.
+    const elapsed = Date.now() - this.dismissStartTime;
+    this.dismissRemainingMs = Math.max(MIN_REMAINING_MS, this.dismissRemainingMs - elapsed);
+  }
+
+  resumeAutoDismiss(): void {
+    if (this.autoDismissTimer !== null || !this.activeItem || this.dismissRemainingMs <= 0) return;
+    this.startTimer(this.activeItem.id, this.dismissRemainingMs);
+  }
+
+  /**
+   * Announces the active item once more unless it is the permanent idle one:
+   * an item pushed before anyone listened (a timer restored as running) is
+   * otherwise hidden behind "idle" until the stack next changes.
+   */
+  reannounceActive(): void {
+    if (this.activeItem && this.activeItem.id !== BASE_IDLE_ID) {
+      this.onStateTransition?.(this.activeItem);
+    }
+  }
+
+  /**
+   * Announces the item that now leads, unless it is the one already active
+   * with the same island state.
+   */
+  evaluateTop(): void {
+    const top = this.stack[0] ?? FALLBACK_IDLE;
+    const islandState =
+      this.isPelkoOutside && (top.type === "idle" || top.type === "collapsed")
+        ? "empty-pill"
+        : top.islandState;
+    if (this.activeItem?.id === top.id && this.activeItem.islandState === islandState) return;
+
+    const active: ActivityItem = { ...top, islandState };
+    this.activeItem = active;
+    this.stopTimer();
+    this.dismissRemainingMs = 0;
+    const ms = active.autoDismissMs ?? 0;
+    if (ms > 0) this.startTimer(active.id, ms);
+    this.onStateTransition?.(active);
+  }
+
+  private startTimer(id: string, ms: number): void {
+    this.dismissStartTime = Date.now();
+    this.dismissRemainingMs = ms;
+    this.autoDismissTimer = setTimeout(() => {
+      this.autoDismissTimer = null;
+      this.remove(id);
+    }, ms);
+  }
+
+  private stopTimer(): void {
+    if (this.autoDismissTimer === null) return;
+    clearTimeout(this.autoDismissTimer);
+    this.autoDismissTimer = null;
   }
 }

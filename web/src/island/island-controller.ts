@@ -1,7 +1,32 @@
-import type { PageBus } from "../bus/bus-events";
+import type { MediaState } from "../bridge/records";
+import type { PageServices } from "../app/page-services";
+import {
+  Spring,
+  SpringPresets,
+  type PetAnimController,
+  type PetRenderer,
+  type PetStateName,
+} from "../pet";
+import { IslandContent } from "./content/island-content";
+import type { IslandState, OutsideBehavior } from "./island-state";
+import { sizeOfState } from "./island-state";
+import { MusicParticles } from "./music-particles";
+import type { IslandNotification } from "./notification";
+import {
+  clickAction,
+  doubleClickAction,
+  escapeAction,
+  hoverAction,
+  isClickOwnedByView,
+  isDoubleClickOwnedByView,
+} from "./pointer-rules";
+import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
-import type { PetAnimController, PetRenderer, PetStateName } from "../pet";
-import type { IslandState } from "./island-state";
+import { textSetting, type SettingsStore } from "../settings/settings";
+
+/** How the island looks while the pet is outside; the older key answers when the newer is absent. */
+export const outsideBehaviorSetting = textSetting("pelko_outside_behavior");
+export const legacyOutsideModeSetting = textSetting("pelko_island_outside_mode");
 
 /** The pill pet's animation for each island state: state name and blend in seconds. */
 const PILL_PET_STATES: Partial<Record<IslandState, [PetStateName, number]>> = {
@@ -29,70 +54,288 @@ const PILL_PET_STATES: Partial<Record<IslandState, [PetStateName, number]>> = {
   "cloud-consent": ["curious", 0.3],
 };
 
+/** States in which typing must reach the page, so the window takes the focus. */
+const TYPING_STATES: ReadonlySet<string> = new Set(["memo", "shelf", "clipboard"]);
+
+const START_SIZE = { width: 172, height: 44, radius: 22 };
+const NOTIFY_MS = 6500;
+const RIPPLE_MS = 450;
+
+export interface IslandEnvironment {
+  win: Window;
+  settings: SettingsStore;
+}
+
 /**
- * The black pill at the top centre and the pet that sits in it. So far it
- * only keeps its state and the pill pet's animation; sizes, content slots and
- * pointer rules come with the island itself. Construction builds its
- * detached elements; `start` listens to state requests and enters "idle".
+ * The black pill at the top centre: its liquid size, its content slot, the
+ * pet sitting in it and its own pointer and key rules. Built detached;
+ * `start` wires it to the page.
  */
 export class IslandController extends Feature {
   readonly el: HTMLDivElement;
   readonly ambientGlowEl: HTMLDivElement;
+  readonly musicParticles: MusicParticles;
+  readonly content: IslandContent;
+
   private currentState: IslandState = "idle";
+  private currentTrackTitle = "";
+  private notifTimeout: ReturnType<typeof setTimeout> | null = null;
+  private rippleTimeout: ReturnType<typeof setTimeout> | null = null;
+  private isPelkoOutside = false;
+  private readonly widthSpring = new Spring(START_SIZE.width, SpringPresets.liquid);
+  private readonly heightSpring = new Spring(START_SIZE.height, SpringPresets.liquid);
+  private readonly radiusSpring = new Spring(START_SIZE.radius, SpringPresets.liquid);
+  /** The size last written to the elements. */
+  private written = { width: NaN, height: NaN, radius: NaN };
+  private readonly win: Window;
+  private readonly settings: SettingsStore;
 
   constructor(
     readonly petRenderer: PetRenderer,
     readonly animController: PetAnimController,
-    private readonly bus: PageBus,
-    doc: Document,
+    private readonly services: PageServices,
+    env: IslandEnvironment,
   ) {
     super();
+    this.win = env.win;
+    this.settings = env.settings;
+    const doc = env.win.document;
     this.el = doc.createElement("div");
     this.el.className = "pelko-island";
     this.ambientGlowEl = doc.createElement("div");
     this.ambientGlowEl.className = "island-music-ambient-glow";
     for (const el of [this.el, this.ambientGlowEl]) {
-      Object.assign(el.style, { width: "172px", height: "44px", borderRadius: "22px" });
+      Object.assign(el.style, {
+        width: `${START_SIZE.width}px`,
+        height: `${START_SIZE.height}px`,
+        borderRadius: `${START_SIZE.radius}px`,
+      });
     }
+    this.musicParticles = new MusicParticles(doc);
+
+    this.content = new IslandContent(services, env);
+    this.el.appendChild(this.content.container);
     petRenderer.container.classList.add("island-pet");
     this.el.appendChild(petRenderer.container);
+    this.content.onRequestCollapse = () => this.setState("idle");
+    this.content.onRequestResize = (width, height) => {
+      if (this.currentState.startsWith("expanded") || this.currentState === "translate") {
+        this.widthSpring.setTarget(width);
+        this.heightSpring.setTarget(height);
+      }
+    };
   }
 
+  /** Starts the content, the bus subscriptions and the pointer rules; the island shows "idle". */
   override start(): void {
-    this.own(this.bus.on("island:request-state", (state) => this.setState(state)));
+    this.content.start();
+    this.own(() => this.content.dispose());
+    this.own(() => this.clearTimeouts());
+    const bus = this.services.eventBus;
+    this.own(
+      bus.on("island:request-state", (state) => {
+        // Requests come from all over the page: a state is a name.
+        if (typeof state === "string") this.setState(state);
+      }),
+    );
+    this.own(
+      bus.on("settings:outside-behavior-changed", () => {
+        if (this.isPelkoOutside) this.setOutside(true);
+      }),
+    );
+    this.own(bus.on("music:ambient-update", (state) => this.setMusicAmbient(state)));
+
+    const hover = (entering: boolean) => () =>
+      this.applyRule(hoverAction(this.currentState, entering));
+    this.own(listenDom(this.el, "mouseenter", hover(true)));
+    this.own(listenDom(this.el, "mouseleave", hover(false)));
+    this.own(
+      listenDom(this.el, "click", (e) => {
+        if (isClickOwnedByView(e.target)) return;
+        const action = clickAction(this.currentState, this.isPelkoOutside);
+        if (action === "toggle-mode") bus.emit("app:toggle-mode", {});
+        else this.applyRule(action);
+      }),
+    );
+    this.own(
+      listenDom(this.el, "dblclick", (e) => {
+        if (isDoubleClickOwnedByView(e.target)) return;
+        this.applyRule(doubleClickAction(this.currentState));
+      }),
+    );
+    this.own(
+      listenDom(this.win, "keydown", (e: KeyboardEvent) => {
+        if (e.key !== "Escape") return;
+        this.applyRule(escapeAction(this.currentState, this.content.getIsMusicPlaying()));
+      }),
+    );
     this.setState("idle");
+  }
+
+  private clearTimeouts(): void {
+    if (this.notifTimeout !== null) clearTimeout(this.notifTimeout);
+    if (this.rippleTimeout !== null) clearTimeout(this.rippleTimeout);
+    this.notifTimeout = null;
+    this.rippleTimeout = null;
   }
 
   getState(): IslandState {
     return this.currentState;
   }
 
+  /** Size targets as the springs see them: width, height and radius. */
+  getTargetSize(): { width: number; height: number; radius: number } {
+    return {
+      width: this.widthSpring.target,
+      height: this.heightSpring.target,
+      radius: this.radiusSpring.target,
+    };
+  }
+
   setState(next: IslandState): void {
     const previous = this.currentState;
     this.currentState = next;
+    const size = sizeOfState(next);
+    this.widthSpring.setTarget(size.width);
+    this.heightSpring.setTarget(size.height);
+    this.radiusSpring.setTarget(size.radius);
+    this.content.showSlot(next === "notification-actions" ? "notification" : next);
     this.syncPetToIslandState(next);
+    if (next.startsWith("expanded") || TYPING_STATES.has(next)) {
+      void this.services.appBridge.focusMainWindow();
+    }
     this.el.classList.remove(`state-${previous}`);
     this.el.classList.add(`state-${next}`);
     this.el.classList.toggle("expanded", next.startsWith("expanded"));
     this.el.dataset.state = next;
+    const bus = this.services.eventBus;
     if (previous.startsWith("notification") && !next.startsWith("notification")) {
-      this.bus.emit("island:notification-dismissed", {});
+      bus.emit("island:notification-dismissed", {});
     }
-    this.bus.emit("island:state-change", { from: previous, to: next });
+    bus.emit("island:state-change", { from: previous, to: next });
   }
 
   syncPetToIslandState(state: IslandState): void {
-    const [petState, blend] = PILL_PET_STATES[state] ?? ["idle", undefined];
-    this.animController.setState(petState, blend);
+    const entry = PILL_PET_STATES[state];
+    if (entry) this.animController.setState(entry[0], entry[1]);
+    else this.animController.setState("idle");
   }
 
-  /** The pet is out on the desktop (true) or back in the pill (false). */
+  /** Shows a card at once, outside the activity stack. */
+  notify(notification: IslandNotification): void {
+    this.content.setNotification(notification);
+    if (this.notifTimeout !== null) clearTimeout(this.notifTimeout);
+    this.setState(notification.actions?.length ? "notification-actions" : "notification");
+    this.services.eventBus.emit("island:notification-appeared", {
+      isFocusMode: this.services.timerEngine.isFocusModeActive(),
+    });
+    this.notifTimeout = setTimeout(() => {
+      this.notifTimeout = null;
+      if (this.currentState.startsWith("notification")) this.setState("idle");
+    }, NOTIFY_MS);
+  }
+
+  /** The island's look while the pet is out on the desktop (true) or back inside. */
   setOutside(outside: boolean): void {
-    this.petRenderer.container.style.display = outside ? "none" : "inline-flex";
-    this.el.classList.toggle("empty-outside", outside);
-    this.setState(outside ? "empty-pill" : "idle");
+    this.isPelkoOutside = outside;
+    const pet = this.petRenderer.container.style;
+    if (outside) {
+      pet.display = "none";
+      const behavior = this.outsideBehavior();
+      if (behavior === "hide" || behavior === "hidden") {
+        this.el.classList.add("hidden-outside");
+      } else {
+        this.el.classList.remove("hidden-outside");
+        this.el.classList.add("empty-outside");
+        this.setState("empty-pill");
+      }
+    } else {
+      pet.display = "inline-flex";
+      this.el.classList.remove("hidden-outside", "empty-outside", "docking-ready");
+      this.setState("idle");
+    }
+  }
+
+  setDockingReady(ready: boolean): void {
+    this.el.classList.toggle("docking-ready", ready);
+    this.setState(ready ? "docking" : this.isPelkoOutside ? "empty-pill" : "idle");
+  }
+
+  triggerPopRipple(): void {
+    this.el.classList.remove("island-pop-ripple");
+    // Reading the layout restarts the animation when the class comes back.
+    void this.el.offsetWidth;
+    this.el.classList.add("island-pop-ripple");
+    if (this.rippleTimeout !== null) clearTimeout(this.rippleTimeout);
+    this.rippleTimeout = setTimeout(() => {
+      this.rippleTimeout = null;
+      this.el.classList.remove("island-pop-ripple");
+    }, RIPPLE_MS);
+  }
+
+  triggerDockEnterOvershoot(): void {
+    this.widthSpring.velocity = 600;
+    this.heightSpring.velocity = -250;
+    this.triggerPopRipple();
+  }
+
+  setMusicAmbient(state: MediaState | { is_playing: boolean } | null | undefined): void {
+    const glow = this.ambientGlowEl;
+    if (!state?.is_playing) {
+      glow.classList.remove("active");
+      this.musicParticles.setPlaying(false);
+      return;
+    }
+    const title = "title" in state && typeof state.title === "string" ? state.title : "";
+    const trackChanged = title !== "" && title !== this.currentTrackTitle;
+    if (title !== "") this.currentTrackTitle = title;
+    if (trackChanged || this.currentTrackTitle === "") {
+      this.musicParticles.updateAlbumArt(
+        "thumbnail_base64" in state ? state.thumbnail_base64 : null,
+      );
+    }
+    this.musicParticles.setPlaying(true);
+    // Whole numbers only: the colour comes from image analysis.
+    const { r, g, b } = this.musicParticles.getPrimaryRgb();
+    const rgb = [r, g, b].map((c) => Math.round(c)).join(", ");
+    glow.style.backgroundImage = "none";
+    glow.style.background = `radial-gradient(ellipse at 50% 50%, rgba(${rgb}, 0.35) 0%, rgba(${rgb}, 0) 75%)`;
+    glow.classList.add("active");
+    if (trackChanged) {
+      this.widthSpring.velocity = 100;
+      this.heightSpring.velocity = 40;
+    }
   }
 
   /** Advances the pill by one frame of `dt` seconds. */
-  update(_dt: number): void {}
+  update(dt: number): void {
+    this.widthSpring.update(dt);
+    this.heightSpring.update(dt);
+    this.radiusSpring.update(dt);
+    const w = this.widthSpring.value;
+    const h = this.heightSpring.value;
+    const r = this.radiusSpring.value;
+    // A settled pill costs nothing per frame.
+    if (w === this.written.width && h === this.written.height && r === this.written.radius) return;
+    this.written = { width: w, height: h, radius: r };
+    const width = `${this.widthSpring.value.toFixed(1)}px`;
+    const height = `${this.heightSpring.value.toFixed(1)}px`;
+    const radius = `${this.radiusSpring.value.toFixed(1)}px`;
+    for (const style of [this.el.style, this.ambientGlowEl.style]) {
+      style.width = width;
+      style.height = height;
+      style.borderRadius = radius;
+    }
+    this.musicParticles.setIslandBounds(this.widthSpring.value, this.heightSpring.value);
+  }
+
+  private applyRule(next: IslandState | null): void {
+    if (next !== null) this.setState(next);
+  }
+
+  private outsideBehavior(): OutsideBehavior | string {
+    const stored =
+      this.settings.get(outsideBehaviorSetting) || this.settings.get(legacyOutsideModeSetting);
+    return stored || "empty-pill";
+  }
 }

@@ -35,7 +35,7 @@ export interface GamificationEvents {
   "chat:message-sent": undefined;
 }
 
-/** Experience, levels and the wardrobe. Not built yet: nothing is equipped. */
+/** Experience, levels and the wardrobe. Not built yet: nothing is earned and nothing is equipped. */
 export class GamificationManager extends Feature {
   constructor(
     readonly bus: PageBus,
@@ -48,4 +48,19 @@ export class GamificationManager extends Feature {
   getEquippedAccessory(): PetAccessory {
     return "none";
   }
+
+  getStats(): GamificationStats {
+    return {
+      totalXP: 0,
+      level: 1,
+      pomodorosCompleted: 0,
+      focusMinutes: 0,
+      streakDays: 1,
+      lastActiveDate: "",
+      unlockedAccessories: ["none", "glasses"],
+      equippedAccessory: "none",
+    };
+  }
+
+  addXP(_amount: number, _reason: string): void {}
 }

@@ -26,4 +26,9 @@ export class SmartClipboard extends Feature {
   ) {
     super();
   }
+
+  /** The suggestion on offer, or null once it has expired. */
+  getCurrentSuggestion(): ClipboardSuggestion | null {
+    return null;
+  }
 }

@@ -3,6 +3,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve } from "node:path";
+import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 
 const DIST = resolve(import.meta.dirname, "../../dist");
@@ -137,4 +138,21 @@ export function frames(page, n = 2) {
       }),
     n,
   );
+}
+
+/**
+ * Serves the page and opens Chromium for the tests of one file; the answer's
+ * `server` and `browser` are filled in before the first test.
+ */
+export function useBrowser() {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await serveDist();
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }

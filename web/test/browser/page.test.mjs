@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { frames, launchBrowser, openPage, serveDist } from "./harness.mjs";
+import { describe, it } from "node:test";
+import { frames, openPage, useBrowser } from "./harness.mjs";
 import { countColor, decodePng } from "./png.mjs";
 
 const PET_STATES = [
@@ -25,18 +25,7 @@ const PET_STATES = [
 /** The default skin's body colour, which both figures fill their body with. */
 const PET_BODY = [0xa8, 0xe8, 0xd5];
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serveDist();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = useBrowser();
 
 /** Pixels of the pet's body colour painted inside an element's box. */
 async function bodyPixels(page, selector) {
@@ -49,7 +38,9 @@ async function bodyPixels(page, selector) {
 for (const mockHost of [false, true]) {
   describe(mockHost ? "inside a mock host" : "in a plain browser", () => {
     it("boots without a console error, with the pill pet painted and the free pet hidden", async () => {
-      const { page, errors } = await openPage(browser.context, server.url, { mockHost });
+      const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
+        mockHost,
+      });
       await frames(page, 3);
       assert.equal(await page.evaluate(() => window.pelko.pet.getLocation()), "inIsland");
       assert.equal(await page.locator(".pelko-pet-container.full-mode").isVisible(), false);
@@ -59,7 +50,9 @@ for (const mockHost of [false, true]) {
     });
 
     it("paints the free pet on the desktop and back in the island", async () => {
-      const { page, errors } = await openPage(browser.context, server.url, { mockHost });
+      const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
+        mockHost,
+      });
       await page.evaluate(() => window.pelko.app.setMode("free"));
       await frames(page, 3);
       assert.equal(await page.evaluate(() => window.pelko.app.getMode()), "free");
@@ -74,7 +67,9 @@ for (const mockHost of [false, true]) {
     });
 
     it("cycles all sixteen pet states in both places without a console error", async () => {
-      const { page, errors } = await openPage(browser.context, server.url, { mockHost });
+      const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
+        mockHost,
+      });
       for (const mode of ["island", "free"]) {
         await page.evaluate((m) => window.pelko.app.setMode(m), mode);
         for (const state of PET_STATES) {
@@ -91,13 +86,23 @@ for (const mockHost of [false, true]) {
 
 describe("talking to the host", () => {
   it("asks for the work area and registers the pill as a hit region", async () => {
-    const { page } = await openPage(browser.context, server.url, { mockHost: true });
+    const { page } = await openPage(shared.browser.context, shared.server.url, { mockHost: true });
     await page.waitForFunction(() =>
       window.__mockCalls.some((c) => c.cmd === "set_hit_regions" && c.args.regions.length > 0),
     );
+    // The pill grows on its springs from its start size to the idle size first.
+    await page.waitForFunction(
+      () => document.querySelector(".pelko-island").getBoundingClientRect().width === 194,
+    );
+    const pill = await page.locator(".pelko-island").boundingBox();
+    await page.waitForFunction(
+      (width) =>
+        window.__mockCalls.findLast((c) => c.cmd === "set_hit_regions")?.args.regions[0]?.width ===
+        width,
+      Math.ceil(pill.width + 12),
+    );
     const calls = await page.evaluate(() => window.__mockCalls);
     assert.ok(calls.some((c) => c.cmd === "get_work_area"));
-    const pill = await page.locator(".pelko-island").boundingBox();
     const region = calls.findLast((c) => c.cmd === "set_hit_regions").args;
     assert.equal(region.windowLabel, "main");
     assert.deepEqual(region.regions[0], {

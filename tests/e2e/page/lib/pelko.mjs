@@ -158,13 +158,26 @@ export class Pelko {
     return events.next(timeoutMs);
   }
 
-  /** Closes the main window as a user does (through the window manager) and waits for the end. */
-  async closeWindow({ timeoutMs = 15_000 } = {}) {
+  /** The X id of the program's main window, as the window manager lists it. */
+  windowId() {
     const line = execFileSync("wmctrl", ["-l", "-p"], { encoding: "utf8" })
       .split("\n")
       .find((row) => row.split(/\s+/)[2] === String(this.pid));
     if (!line) throw new Error(`no window of process ${this.pid}`);
-    execFileSync("wmctrl", ["-i", "-c", line.split(/\s+/)[0]]);
+    return line.split(/\s+/)[0];
+  }
+
+  /** Where the page's top-left corner is on the screen, in screen pixels. */
+  screenOrigin() {
+    const info = execFileSync("xwininfo", ["-id", this.windowId()], { encoding: "utf8" });
+    const read = (axis) =>
+      Number(info.match(new RegExp(`Absolute upper-left ${axis}:\\s+(-?\\d+)`))[1]);
+    return { x: read("X"), y: read("Y") };
+  }
+
+  /** Closes the main window as a user does (through the window manager) and waits for the end. */
+  async closeWindow({ timeoutMs = 15_000 } = {}) {
+    execFileSync("wmctrl", ["-i", "-c", this.windowId()]);
     if (!(await waitForExit(this.pid, timeoutMs)))
       throw new Error(`pelko still runs ${timeoutMs} ms after its window was closed`);
   }

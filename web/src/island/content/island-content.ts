@@ -1,0 +1,465 @@
+import type { PageServices } from "../../app/page-services";
+import type {
+  BackendEventName,
+  BackendEvents,
+  HotkeyAction,
+  MediaState,
+  TrayAction,
+} from "../../bridge/records";
+import type { ActivityItem } from "../activity";
+import type { IslandState } from "../island-state";
+import type { IslandNotification } from "../notification";
+import { Feature } from "../../lifecycle/feature";
+import type { SettingsStore } from "../../settings/settings";
+import { Drawers } from "../views/drawers";
+import { MusicViews } from "../views/music-views";
+import { NotificationCard } from "../views/notification-card";
+import { Readouts } from "../views/readouts";
+import { SettingsTab } from "../views/settings-tab";
+import { ToolsTab } from "../views/tools-tab";
+import { byId, onClick, type IslandViewContext } from "../views/view-context";
+import { HUB_LABELS } from "./labels";
+import { HUB_TABS, SLOT_NAMES, slotsMarkup, type HubTab, type SlotName } from "./markup";
+import { PetHub } from "./pet-hub";
+import { showUpdateBanner } from "./update-banner";
+
+export const HUB_SIZE = { width: 408, height: 472 } as const;
+
+/** The slot that shows each state; "empty-pill" and "docking" show none. */
+const SLOT_OF_STATE: Partial<Record<IslandState, SlotName | null>> = {
+  collapsed: "collapsed",
+  "empty-pill": null,
+  docking: null,
+  idle: "idle",
+  peek: "idle",
+  notification: "notification",
+  expanded: "expanded",
+  timer: "timer",
+  music: "music",
+  "music-expanded": "music-expanded",
+  volume: "volume",
+  hud: "hud",
+  shelf: "shelf",
+  clipboard: "clipboard",
+  memo: "memo",
+};
+
+export function slotForState(state: string): SlotName | null {
+  const slot = SLOT_OF_STATE[state as IslandState];
+  return slot === undefined ? "idle" : slot;
+}
+
+/** Slots the user opened: a routine activity does not take them away. */
+const USER_OPENED_SLOTS: ReadonlySet<string> = new Set([
+  "expanded",
+  "memo",
+  "shelf",
+  "clipboard",
+  "music-expanded",
+]);
+/** Activities important enough to take the island even then. */
+const INTERRUPTING_TYPES: ReadonlySet<string> = new Set([
+  "urgent_notif",
+  "volume_hud",
+  "status_hud",
+  "notch_shelf",
+]);
+
+const TICK_MS = 1000;
+const TRAY_POMODORO_SEC = 1500;
+
+/**
+ * Everything drawn inside the pill: twelve stacked slots of which one shows,
+ * and the hub with its three tabs. Built detached; `start` loads, wires and
+ * fills the views and starts their timers.
+ */
+export class IslandContent extends Feature {
+  readonly container: HTMLDivElement;
+  currentSlotName: IslandState | string = "idle";
+  expandedSubView: HubTab = "hub";
+  onRequestResize: (width: number, height: number) => void = () => {};
+  onRequestCollapse: () => void = () => {};
+
+  readonly notificationCard: NotificationCard;
+  readonly music: MusicViews;
+  readonly readouts: Readouts;
+  readonly drawers: Drawers;
+  readonly toolsTab: ToolsTab;
+  readonly settingsTab: SettingsTab;
+  readonly petHub: PetHub;
+
+  private currentNotification: IslandNotification | null = null;
+  private readonly slots = new Map<SlotName, HTMLElement>();
+  private readonly ctx: IslandViewContext;
+
+  constructor(
+    private readonly services: PageServices,
+    env: { win: Window; settings: SettingsStore },
+  ) {
+    super();
+    const doc = env.win.document;
+    this.container = doc.createElement("div");
+    this.container.className = "island-content-container";
+    this.container.innerHTML = slotsMarkup();
+    for (const name of SLOT_NAMES) {
+      const el = this.container.querySelector<HTMLElement>(`:scope > .slot-${name}`);
+      if (el) this.slots.set(name, el);
+    }
+    this.ctx = {
+      services,
+      root: this.container,
+      win: env.win,
+      settings: env.settings,
+      requestState: (state) => this.requestState(state),
+      collapse: () => this.onRequestCollapse(),
+    };
+    this.notificationCard = new NotificationCard(this.ctx);
+    this.music = new MusicViews(this.ctx);
+    this.readouts = new Readouts(this.ctx);
+    this.drawers = new Drawers(this.ctx);
+    this.toolsTab = new ToolsTab(this.ctx);
+    this.settingsTab = new SettingsTab(this.ctx);
+    this.petHub = new PetHub(this.ctx, this.readouts);
+  }
+
+  /** Loads, wires and fills every view and starts the content's timers, in their fixed order. */
+  override start(): void {
+    const { services } = this;
+    this.own(() => {
+      this.readouts.dispose();
+      this.music.dispose();
+    });
+    this.drawers.loadShelf();
+    this.initModules();
+    this.attachHandlers();
+    this.registerBackendListeners();
+    this.applyUiTranslations(services.languageManager.getLang());
+    this.readouts.startClock();
+    this.music.startWaveformAnimation();
+    this.readouts.startTimers();
+    this.fillViews();
+    void services.updateChecker.checkForUpdates().then(
+      (info) => {
+        if (info.available) this.own(showUpdateBanner(this.container, this.ctx.win, info));
+      },
+      () => {},
+    );
+    this.readouts.scheduleGreeting();
+  }
+
+  showSlot(name: IslandState | string): void {
+    this.currentSlotName = name;
+    const chosen = slotForState(name);
+    if (chosen === null) {
+      for (const el of this.slots.values()) {
+        el.classList.remove("active");
+        el.classList.add("fade-out");
+      }
+      return;
+    }
+    this.prepareSlot(chosen);
+    for (const [slotName, el] of this.slots) {
+      el.classList.toggle("active", slotName === chosen);
+      el.classList.toggle("fade-out", slotName !== chosen);
+    }
+  }
+
+  switchSubView(tab: HubTab | string): void {
+    this.expandedSubView = (HUB_TABS as readonly string[]).includes(tab) ? (tab as HubTab) : "hub";
+    const shown = tab as HubTab;
+    for (const button of this.container.querySelectorAll<HTMLElement>(".hub-tab-btn")) {
+      button.classList.toggle("active", button.dataset.tab === shown);
+    }
+    for (const name of HUB_TABS) {
+      byId(this.container, `subview-${name}`)?.classList.toggle("active", name === shown);
+    }
+    this.container.dataset.tab = shown;
+    if (shown === "settings") {
+      this.readouts.refreshLevelBadge();
+      this.settingsTab.renderSkinsPicker();
+      this.settingsTab.renderWardrobe();
+      this.settingsTab.renderMonitorList();
+    } else if (shown === "tools") {
+      this.toolsTab.syncHubTimerCard();
+      this.toolsTab.renderAmbientButtons();
+      this.toolsTab.renderTodoList();
+      this.toolsTab.loadReminders();
+    } else {
+      this.petHub.refreshPetCareUI();
+      this.petHub.refreshWaterUI();
+      this.petHub.refreshDailyRecapUI();
+    }
+    this.onRequestResize(HUB_SIZE.width, HUB_SIZE.height);
+  }
+
+  getIsMusicPlaying(): boolean {
+    return this.music.getIsMusicPlaying();
+  }
+
+  getCurrentNotification(): IslandNotification | null {
+    return this.currentNotification;
+  }
+
+  setNotification(notification: IslandNotification): void {
+    this.currentNotification = notification;
+    const slot = this.slots.get("notification");
+    if (slot) this.notificationCard.render(slot, notification);
+  }
+
+  applyUiTranslations(code: string): void {
+    const { languageManager } = this.services;
+    languageManager.setLang(code);
+    const texts = languageManager.t().petHub;
+    for (const [id, key] of HUB_LABELS) {
+      const el = byId(this.container, id);
+      if (el) el.textContent = texts[key];
+    }
+    this.drawers.relabel();
+    this.toolsTab.relabel();
+    this.settingsTab.relabel();
+    this.petHub.updateChaseButtonLabel();
+    this.toolsTab.syncHubTimerCard();
+    this.readouts.refreshLevelBadge();
+    this.settingsTab.renderWardrobe();
+    this.drawers.renderShelfList();
+    this.drawers.renderClipboardList();
+    this.readouts.refreshWeatherBadge();
+  }
+
+  handleQuickNote(): void {
+    this.requestState("memo");
+  }
+
+  refreshPetCareUI(): void {
+    this.petHub.refreshPetCareUI();
+  }
+
+  refreshWaterUI(): void {
+    this.petHub.refreshWaterUI();
+  }
+
+  refreshDailyRecapUI(): void {
+    this.petHub.refreshDailyRecapUI();
+  }
+
+  updateChaseButtonLabel(): void {
+    this.petHub.updateChaseButtonLabel();
+  }
+
+  syncPetNameUI(): void {
+    this.petHub.syncPetNameUI();
+  }
+
+  /** The stack's routing rule: which announced activity reaches the island and the pet. */
+  routeActivity(item: ActivityItem): void {
+    if (USER_OPENED_SLOTS.has(this.currentSlotName) && !INTERRUPTING_TYPES.has(item.type)) return;
+    const bus = this.services.eventBus;
+    if (item.islandState.startsWith("notification") && item.payload) {
+      this.setNotification(item.payload as IslandNotification);
+    }
+    bus.emit("island:request-state", item.islandState);
+    if (item.petState) bus.emit("pet:action", { type: "state", payload: item.petState });
+  }
+
+  handleTrayAction(action: TrayAction | string): void {
+    const { timerEngine, moodManager } = this.services;
+    if (action === "start-pomodoro") {
+      timerEngine.startCountdown(TRAY_POMODORO_SEC, "Pomodoro", true);
+      this.requestState("timer");
+    } else if (action === "stop-timer") {
+      timerEngine.reset();
+      this.requestState("idle");
+    } else if (action === "toggle-quiet") {
+      moodManager.setQuietMode(!moodManager.isQuietMode());
+    }
+  }
+
+  handleHotkey(action: HotkeyAction | string): void {
+    const open = (tab: HubTab) => {
+      if (this.currentSlotName === "expanded" && this.expandedSubView === tab) {
+        this.onRequestCollapse();
+      } else {
+        this.switchSubView(tab);
+        this.requestState("expanded");
+      }
+    };
+    switch (action) {
+      case "quick-note":
+        if (this.currentSlotName === "memo") this.onRequestCollapse();
+        else this.handleQuickNote();
+        break;
+      case "open-settings":
+        open("settings");
+        break;
+      case "toggle-hub":
+        open("hub");
+        break;
+      case "clipboard-history":
+        if (this.currentSlotName === "clipboard") this.onRequestCollapse();
+        else this.requestState("clipboard");
+        break;
+      case "color-picker":
+        this.readouts.triggerColorPicker();
+        break;
+    }
+  }
+
+  private requestState(state: IslandState): void {
+    this.services.eventBus.emit("island:request-state", state);
+  }
+
+  private isPelkoInside(): boolean {
+    return !this.ctx.win.document.body.classList.contains("pelko-outside");
+  }
+
+  private initModules(): void {
+    const { islandModuleManager, timerModule, statusWidgetsModule, timerEngine } = this.services;
+    islandModuleManager.init({
+      eventBus: this.services.eventBus,
+      activityManager: this.services.activityManager,
+      requestExpand: () => {
+        this.switchSubView("hub");
+        this.requestState("expanded");
+      },
+      requestCollapse: () => this.onRequestCollapse(),
+      isPelkoInside: () => this.isPelkoInside(),
+    });
+    islandModuleManager.register(timerModule);
+    islandModuleManager.register(statusWidgetsModule);
+    this.own(
+      timerEngine.subscribe(() => {
+        const slot = this.slots.get("timer");
+        if (this.currentSlotName === "timer" && slot) {
+          timerModule.renderCompact(slot, { pelkoInside: this.isPelkoInside() });
+        }
+        this.toolsTab.syncHubTimerCard();
+      }),
+    );
+  }
+
+  private prepareSlot(slot: SlotName): void {
+    switch (slot) {
+      case "expanded":
+        this.petHub.refreshPetCareUI();
+        this.petHub.refreshWaterUI();
+        this.toolsTab.renderAmbientButtons();
+        this.toolsTab.syncHubTimerCard();
+        this.petHub.refreshDailyRecapUI();
+        this.onRequestResize(HUB_SIZE.width, HUB_SIZE.height);
+        break;
+      case "timer": {
+        const el = this.slots.get("timer");
+        if (el) this.services.timerModule.renderCompact(el, { pelkoInside: this.isPelkoInside() });
+        break;
+      }
+      case "music-expanded":
+        this.music.tickMusicProgressUI();
+        break;
+      case "shelf":
+        this.drawers.renderShelfList();
+        break;
+      case "clipboard":
+        this.drawers.renderClipboardList();
+        break;
+      case "memo":
+        this.drawers.openMemo();
+        break;
+    }
+  }
+
+  private attachHandlers(): void {
+    const own = (disposer: () => void) => this.own(disposer);
+    const root = this.container;
+    const { eventBus: bus, activityManager } = this.services;
+    const topBar: [string, () => void][] = [
+      ["btn-shelf-top", () => this.requestState("shelf")],
+      ["btn-clipboard-top", () => this.requestState("clipboard")],
+      [
+        "btn-free-mode-top",
+        () => {
+          this.onRequestCollapse();
+          bus.emit("app:toggle-mode", {});
+        },
+      ],
+      ["btn-quick-memo-top", () => this.handleQuickNote()],
+      ["btn-collapse-island", () => this.onRequestCollapse()],
+    ];
+    for (const [id, handler] of topBar) own(onClick(root, id, handler));
+    for (const button of root.querySelectorAll<HTMLElement>(".hub-tab-btn")) {
+      own(onClick(root, button.id, () => this.switchSubView(button.dataset.tab || "hub")));
+    }
+    this.music.attach();
+    this.readouts.attach();
+    this.drawers.attach();
+    this.toolsTab.attach();
+    this.settingsTab.attach();
+    this.petHub.attach(own);
+    own(
+      bus.on("gamification:stats-updated", () => {
+        this.readouts.refreshLevelBadge();
+        this.settingsTab.renderWardrobe();
+        this.petHub.refreshDailyRecapUI();
+      }),
+    );
+    own(activityManager.setTransitionHandler((item) => this.routeActivity(item)));
+    const tick = this.ctx.win.setInterval(() => {
+      this.toolsTab.syncHubTimerCard();
+      this.music.tickMusicProgressUI();
+      if (this.currentSlotName === "collapsed") this.services.petCare.restTick();
+    }, TICK_MS);
+    own(() => this.ctx.win.clearInterval(tick));
+  }
+
+  private registerBackendListeners(): void {
+    const { appBridge: bridge, moodManager, clipboardHistory, soundEngine } = this.services;
+    const listen = <K extends BackendEventName>(
+      name: K,
+      handler: (payload: BackendEvents[K]) => void,
+    ) => this.own(bridge.listenToEvent(name, handler));
+    listen("media-state-changed", (state) => this.music.updateMusicUi(state));
+    void bridge.mediaGetState().then((state: MediaState | null) => {
+      if (state !== null) this.music.updateMusicUi(state);
+    });
+    listen("volume-changed", (state) => {
+      if (state) this.readouts.showVolumeHud(state);
+    });
+    listen("brightness-changed", (e) => this.readouts.showBrightnessHud(e?.percent));
+    listen("device-event", (e) => {
+      if (!moodManager.isQuietMode()) this.readouts.showDeviceHud(e);
+    });
+    listen("lock-key-changed", (e) => this.readouts.showLockKeyHud(e));
+    listen("clipboard-copied", (text) => {
+      if (typeof text === "string") clipboardHistory.add(text);
+      this.drawers.renderClipboardList();
+    });
+    listen("reminder:triggered", () => {
+      soundEngine.playChime();
+      this.toolsTab.loadReminders();
+    });
+    listen("notch-drag-enter", (paths) => this.drawers.onDragEnter(paths));
+    listen("notch-drag-leave", () => this.drawers.onDragLeave());
+    listen("notch-files-dropped", (paths) => this.drawers.onFilesDropped(paths));
+    listen("system-notification-received", (n) => this.notificationCard.onCaptured(n));
+    listen("tray-action", (action) => this.handleTrayAction(action));
+    listen("open-settings", () => {
+      this.switchSubView("settings");
+      this.requestState("expanded");
+    });
+    listen("hotkey-triggered", (action) => this.handleHotkey(action));
+  }
+
+  private fillViews(): void {
+    this.petHub.syncPetNameUI();
+    this.readouts.refreshLevelBadge();
+    this.petHub.refreshPetCareUI();
+    this.petHub.refreshWaterUI();
+    this.toolsTab.renderTodoList();
+    this.toolsTab.loadReminders();
+    this.settingsTab.renderSkinsPicker();
+    this.settingsTab.renderWardrobe();
+    this.drawers.renderShelfList();
+    this.drawers.renderClipboardList();
+    this.settingsTab.renderMonitorList();
+    this.petHub.refreshDailyRecapUI();
+  }
+}

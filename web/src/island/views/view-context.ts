@@ -1,0 +1,41 @@
+import type { PageServices } from "../../app/page-services";
+import { listenDom, type Disposer } from "../../lifecycle/disposables";
+import type { SettingsStore } from "../../settings/settings";
+import type { IslandState } from "../island-state";
+
+/** What every view inside the island works with. */
+export interface IslandViewContext {
+  services: PageServices;
+  /** The island content's root: views look their elements up inside it when they draw. */
+  root: HTMLElement;
+  win: Window;
+  settings: SettingsStore;
+  /** Asks the island for a state through the bus. */
+  requestState(state: IslandState): void;
+  /** Collapses the island back to "idle". */
+  collapse(): void;
+}
+
+/** The element with `id` inside the island, or null. */
+export function byId<T extends HTMLElement = HTMLElement>(root: ParentNode, id: string): T | null {
+  return root.querySelector<T>(`#${id}`);
+}
+
+/**
+ * Runs `handler` on a click of the element `id`; the click never reaches the
+ * pill's own click rules.
+ */
+export function onClick(root: ParentNode, id: string, handler: (e: MouseEvent) => void): Disposer {
+  const el = byId(root, id);
+  if (!el) return () => {};
+  return listenDom(el, "click", (e: MouseEvent) => {
+    e.stopPropagation();
+    handler(e);
+  });
+}
+
+/** Sets the text of the element `id` when it exists. */
+export function setText(root: ParentNode, id: string, text: string): void {
+  const el = byId(root, id);
+  if (el) el.textContent = text;
+}
