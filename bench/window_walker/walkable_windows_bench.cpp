@@ -11,35 +11,15 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/allocation_counter.hpp"
 #include "platform/x11/display.hpp"
 #include "platform/x11/ewmh.hpp"
 #include "window_walker/fingerprint.hpp"
 #include "window_walker/walkable_windows.hpp"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -108,13 +88,14 @@ void IdlePass(benchmark::State& state) {
   // Until the desktop has settled, passes still see its last events.
   for (int i = 0; i < 50; ++i)
     (void)listing->list();
-  const long before = allocations.load();
+  const long before = pelko::bench::allocations_so_far();
   for (auto _ : state) {
     benchmark::DoNotOptimize(window_walker::window_list_fingerprint(listing->list()));
   }
   state.counters["windows"] = static_cast<double>(listing->list().size());
-  state.counters["allocations/pass"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocations/pass"] =
+      benchmark::Counter(static_cast<double>(pelko::bench::allocations_so_far() - before),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(IdlePass)->Unit(benchmark::kMicrosecond);
 
