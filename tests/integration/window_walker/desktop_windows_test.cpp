@@ -128,6 +128,11 @@ TEST_F(DesktopWindows, HiddenWindowsAreLeftOutUntilTheyComeBack) {
   run({"/usr/bin/wmctrl", "-i", "-a", id_of(window)});
   ASSERT_TRUE(eventually(listed)) << "restored";
 
+  run({"/usr/bin/xdotool", "windowsize", id_of(window), "200", "400"});
+  EXPECT_TRUE(eventually(left_out)) << "narrower than 220";
+  run({"/usr/bin/xdotool", "windowsize", id_of(window), "640", "400"});
+  ASSERT_TRUE(eventually(listed));
+
   run({"/usr/bin/wmctrl", "-i", "-r", id_of(window), "-b", "add,fullscreen"});
   EXPECT_TRUE(eventually(left_out)) << "full screen";
   run({"/usr/bin/wmctrl", "-i", "-r", id_of(window), "-b", "remove,fullscreen"});
