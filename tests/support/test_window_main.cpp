@@ -2,7 +2,8 @@
 // program a test needs (slack, msedge, keepassxc...): the desktop then sees a
 // process of that name.
 //
-//   pelko_test_window [--title T] [--geometry WxH+X+Y]   one window until killed
+//   pelko_test_window [--title T] [--geometry WxH+X+Y] [--refuse-focus]
+//                                                        one window until killed
 //   pelko_test_window --churn                            windows made and destroyed without end
 //
 // The title defaults to the program's file name.
@@ -17,7 +18,7 @@
 namespace {
 
 ::Window make_window(Display* display, const std::string& title, int width, int height, int x,
-                     int y, char* program) {
+                     int y, char* program, bool refuse_focus = false) {
   const int screen = DefaultScreen(display);
   const ::Window window =
       XCreateSimpleWindow(display, RootWindow(display, screen), x, y, width, height, 0,
@@ -34,7 +35,11 @@ namespace {
   XStringListToTextProperty(&title_text, 1, &name);
   char* argv[] = {program, nullptr};
   // Also sets WM_CLIENT_MACHINE, and _NET_WM_PID with it.
-  XSetWMProperties(display, window, &name, &name, argv, 1, &hints, nullptr, &class_hint);
+  // A window that takes no keyboard input: the window manager never makes it active.
+  XWMHints wm_hints{};
+  wm_hints.flags = InputHint;
+  wm_hints.input = refuse_focus ? False : True;
+  XSetWMProperties(display, window, &name, &name, argv, 1, &hints, &wm_hints, &class_hint);
   XFree(name.value);
   XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
                   XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
@@ -54,6 +59,7 @@ int main(int argc, char** argv) {
   std::string title = program;
   int width = 640, height = 400, x = 200, y = 150;
   bool churn = false;
+  bool refuse_focus = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--title") == 0 && i + 1 < argc) {
       title = argv[++i];
@@ -61,6 +67,8 @@ int main(int argc, char** argv) {
       std::sscanf(argv[++i], "%dx%d+%d+%d", &width, &height, &x, &y);
     } else if (std::strcmp(argv[i], "--churn") == 0) {
       churn = true;
+    } else if (std::strcmp(argv[i], "--refuse-focus") == 0) {
+      refuse_focus = true;
     }
   }
   Display* display = XOpenDisplay(nullptr);
@@ -74,7 +82,7 @@ int main(int argc, char** argv) {
       XSync(display, False);
     }
   }
-  const ::Window window = make_window(display, title, width, height, x, y, name);
+  const ::Window window = make_window(display, title, width, height, x, y, name, refuse_focus);
   const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   for (;;) {
     XEvent event;

@@ -69,11 +69,12 @@ class DesktopWindows : public ::testing::Test {
 
   // Starts a copy of the window program named program; answers its window.
   ::Window open(const std::string& program, const std::string& title,
-                const std::string& geometry = "640x400+200+150") {
+                const std::string& geometry = "640x400+200+150", bool refuse_focus = false) {
     const auto copy = bin.path() / program;
     if (!std::filesystem::exists(copy)) std::filesystem::copy_file(PELKO_TEST_WINDOW, copy);
-    programs.push_back(std::make_unique<ChildProcess>(
-        std::vector<std::string>{copy, "--title", title, "--geometry", geometry}));
+    std::vector<std::string> argv{copy, "--title", title, "--geometry", geometry};
+    if (refuse_focus) argv.emplace_back("--refuse-focus");
+    programs.push_back(std::make_unique<ChildProcess>(std::move(argv)));
     const auto window = probe.wait_for_window(title, kDeadline);
     EXPECT_TRUE(window) << title;
     // Managed once the window manager lists it.
@@ -238,6 +239,22 @@ TEST_F(DesktopWindows, FocusRestoresAMinimisedWindowOfTheApplication) {
   ASSERT_TRUE(focus_app_window("notes", notifications::find_app_executable))
       << "a word of the name in the title";
   EXPECT_TRUE(eventually([&] { return active_is(other); }));
+}
+
+TEST_F(DesktopWindows, AWindowTheWindowManagerDoesNotActivateAsksForAttention) {
+  const ::Window editor = open("gedit", "draft.txt");
+  const ::Window kiosk = open("telegram", "Telegram", "640x400+200+150", true);
+  run({"/usr/bin/wmctrl", "-i", "-a", id_of(editor)});
+  ASSERT_TRUE(eventually([&] { return active_is(editor); }));
+
+  ASSERT_TRUE(focus_app_window("Telegram", notifications::find_app_executable))
+      << "a refused activation is no failure";
+  EXPECT_TRUE(eventually([&] {
+    const auto states = probe.atom_list(kiosk, "_NET_WM_STATE");
+    return std::find(states.begin(), states.end(), "_NET_WM_STATE_DEMANDS_ATTENTION") !=
+           states.end();
+  }));
+  EXPECT_FALSE(active_is(kiosk));
 }
 
 TEST_F(DesktopWindows, NoWindowStartsTheApplicationOrSaysSo) {
