@@ -43,17 +43,30 @@ bool custom_blocklist_names(std::string_view lower_process_name) {
   return window_walker::names_process(**guard, lower_process_name);
 }
 
+namespace {
+
+bool blocked_by_lists(std::string_view process_name,
+                      const std::function<bool(std::string_view)>& custom_names) {
+  const std::string lower = to_lower_full(process_name);
+  const bool builtin = window_walker::names_process(builtin_blocklist(), lower);
+  // The custom list is read whatever the built-in answer.
+  const bool custom = custom_names(lower);
+  return builtin || custom;
+}
+
+}  // namespace
+
+bool is_blocked_process(std::string_view process_name) {
+  return blocked_by_lists(process_name, custom_blocklist_names);
+}
+
 ActiveWindowInfo describe_active_window(const std::optional<FocusedWindow>& focused,
                                         const std::function<bool(std::string_view)>& custom_names) {
   ActiveWindowInfo info;
   if (!focused) return info;
   info.title = focused->title;
   info.process_name = focused->process_name;
-  const std::string lower = to_lower_full(info.process_name);
-  const bool builtin = window_walker::names_process(builtin_blocklist(), lower);
-  // The custom list is read whatever the built-in answer.
-  const bool custom = custom_names(lower);
-  info.is_blocked = builtin || custom;
+  info.is_blocked = blocked_by_lists(info.process_name, custom_names);
   return info;
 }
 

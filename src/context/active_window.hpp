@@ -21,6 +21,9 @@ struct ActiveWindowInfo {
 
 void to_json(Json& json, const ActiveWindowInfo& info);
 
+// Any source of the focused window; capture asks one first.
+using ActiveWindowSource = std::function<ActiveWindowInfo()>;
+
 // The built-in entries, tried in this order. Written the Windows way; the
 // ".exe" rule of the name lists makes them block the Linux programs too.
 std::span<const std::string> builtin_blocklist();
@@ -32,6 +35,9 @@ void set_custom_blocklist(const std::vector<std::string>& list);
 // Whether the custom list names the lower-cased process name; an unusable
 // list names nothing.
 bool custom_blocklist_names(std::string_view lower_process_name);
+
+// Whether the built-in or the custom list names the process (any case).
+bool is_blocked_process(std::string_view process_name);
 
 // What is known of the focused window.
 struct FocusedWindow {

@@ -2,25 +2,9 @@
 
 #include "shell/app_icon.hpp"
 #include "shell/embedded_assets.hpp"
+#include "shell/page_csp.hpp"
 
 namespace pelko::shell {
-
-std::string page_csp() {
-  // connect-src: the IPC origins, then the release feed, the weather forecast
-  // and its geocoding service.
-  return "default-src 'self'; "
-         "script-src 'self'; "
-         "style-src 'self' 'unsafe-inline'; "
-         "img-src 'self' data: blob:; "
-         "media-src 'self' data: blob:; "
-         "font-src 'self' data:; "
-         "connect-src 'self' ipc: http://ipc.localhost https://api.github.com "
-         "https://api.open-meteo.com https://geocoding-api.open-meteo.com; "
-         "object-src 'none'; "
-         "base-uri 'none'; "
-         "frame-src 'none'; "
-         "form-action 'none'";
-}
 
 framework::AppContext build_app_context() {
   framework::WindowConfig main;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "context/context_commands.hpp"
+#include "hardware/hardware_commands.hpp"
 #include "notifications/notification_commands.hpp"
 #include "shell/ipc_dispatcher.hpp"
 #include "shell/shell_commands.hpp"
@@ -18,6 +19,7 @@ std::span<const CommandRow> command_table() {
              shell_command_rows(),
              notifications::notification_command_rows(),
              storage::storage_command_rows(),
+             hardware::hardware_command_rows(),
              window_walker::window_walker_command_rows(),
              context::context_command_rows(),
          }) {

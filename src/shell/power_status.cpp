@@ -3,20 +3,10 @@
 #include <algorithm>
 
 namespace pelko::shell {
-namespace {
 
+using platform::sysfs::is_adapter;
+using platform::sysfs::is_system_battery;
 using platform::sysfs::PowerSupply;
-
-bool is_system_battery(const PowerSupply& supply) {
-  return supply.system_scope && supply.type == "Battery" && supply.present.value_or(true);
-}
-
-// Adapters that feed the machine: the mains adapter and USB-C chargers.
-bool is_adapter(const PowerSupply& supply) {
-  return supply.system_scope && (supply.type == "Mains" || supply.type == "USB");
-}
-
-}  // namespace
 
 PowerStatus power_status_from(const Expected<std::vector<PowerSupply>>& supplies) {
   if (!supplies)

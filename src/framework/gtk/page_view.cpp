@@ -230,7 +230,12 @@ gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
   const std::string uri = raw_uri == nullptr ? "" : raw_uri;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
       starts_with(uri, std::string(kAppOrigin) + "/")) {
-    webkit_policy_decision_use(decision);
+    // Our own page makes its sounds without a click first (timer chimes,
+    // reminders); the default would keep its audio suspended.
+    WebKitWebsitePolicies* policies =
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+    webkit_policy_decision_use_with_policies(decision, policies);
+    g_object_unref(policies);
     return TRUE;
   }
   // Outside links belong in the user's browser, never inside the overlay.

@@ -17,6 +17,14 @@ std::optional<bool> read_flag(const std::filesystem::path& file) {
 
 }  // namespace
 
+bool is_system_battery(const PowerSupply& supply) {
+  return supply.system_scope && supply.type == "Battery" && supply.present.value_or(true);
+}
+
+bool is_adapter(const PowerSupply& supply) {
+  return supply.system_scope && (supply.type == "Mains" || supply.type == "USB");
+}
+
 Expected<std::vector<PowerSupply>> read_power_supplies(const std::filesystem::path& sysfs_root) {
   const auto class_dir = sysfs_root / "class" / "power_supply";
   std::error_code error;
@@ -38,6 +46,10 @@ Expected<std::vector<PowerSupply>> read_power_supplies(const std::filesystem::pa
     supply.present = read_flag(dir / "present");
     supply.status = read_attribute(dir / "status");
     supply.capacity = read_number_attribute(dir / "capacity");
+    supply.energy_now = read_number_attribute(dir / "energy_now");
+    supply.energy_full = read_number_attribute(dir / "energy_full");
+    supply.charge_now = read_number_attribute(dir / "charge_now");
+    supply.charge_full = read_number_attribute(dir / "charge_full");
     supplies.push_back(std::move(supply));
   }
   std::sort(supplies.begin(), supplies.end(),

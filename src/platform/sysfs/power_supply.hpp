@@ -19,7 +19,17 @@ struct PowerSupply {
   std::optional<bool> present;        // batteries: the slot holds one
   std::optional<std::string> status;  // "Charging", "Discharging", "Full", "Not charging"
   std::optional<long> capacity;       // percent, as the driver reports it
+  // Batteries report their charge either as energy (µWh) or as charge (µAh).
+  std::optional<long> energy_now, energy_full;
+  std::optional<long> charge_now, charge_full;
 };
+
+// A battery of the machine itself that is in its slot (not a mouse's or a
+// headset's).
+bool is_system_battery(const PowerSupply& supply);
+
+// An adapter that feeds the machine: the mains adapter or a USB-C charger.
+bool is_adapter(const PowerSupply& supply);
 
 // Every supply, ordered by name. Attributes that cannot be read stay empty; an
 // entry whose type cannot be read is left out. Fails with the system's error

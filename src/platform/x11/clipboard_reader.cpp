@@ -37,7 +37,7 @@ std::string clipboard_too_large_text(std::size_t max_bytes) {
 
 ClipboardReader::ClipboardReader(Display* display, Options options)
     : display_(display), options_(options) {
-  clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+  clipboard_ = XInternAtom(display_, options_.selection, False);
   targets_ = XInternAtom(display_, "TARGETS", False);
   utf8_string_ = XInternAtom(display_, "UTF8_STRING", False);
   incr_ = XInternAtom(display_, "INCR", False);

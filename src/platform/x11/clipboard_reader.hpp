@@ -1,8 +1,8 @@
 #pragma once
-// Reading the text of the CLIPBOARD selection over a thread's own X
-// connection. Every read has one deadline for the whole exchange with the
-// owner, however the owner paces its answer, and a limit on its size.
-// Clipboard contents are secrets: nothing here logs them.
+// Reading the text of a selection (the CLIPBOARD unless the options name
+// another) over a thread's own X connection. Every read has one deadline for the whole exchange
+// with the owner, however the owner paces its answer, and a limit on its size. Clipboard contents
+// are secrets: nothing here logs them.
 #include <X11/Xlib.h>
 
 #include <chrono>

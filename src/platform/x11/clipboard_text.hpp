@@ -17,6 +17,8 @@ struct ClipboardReaderOptions {
   std::chrono::milliseconds deadline{1000};  // for the whole read
   std::size_t max_bytes = 4 * 1024 * 1024;
   bool read_secrets = false;  // read text marked secret too (marked_secret still says so)
+  // "CLIPBOARD", or "PRIMARY": what is selected right now, without a copy.
+  const char* selection = "CLIPBOARD";
 };
 
 inline constexpr const char* kClipboardBusyText = "Unable to access clipboard";

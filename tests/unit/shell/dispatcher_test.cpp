@@ -154,6 +154,7 @@ TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThread) {
       "db_list_reminders",
       "db_create_reminder",
       "db_delete_reminder",
+      "get_system_status_info",
       "get_walkable_windows",
       "set_window_ignore_list",
       "focus_app_window",

@@ -67,3 +67,9 @@ export function afterMs(ms: number, callback: () => void): Disposer {
   const id = setTimeout(callback, ms);
   return () => clearTimeout(id);
 }
+
+/** Calls `callback` every `ms`, the first time `ms` from now; the disposer stops it. */
+export function everyMs(ms: number, callback: () => void): Disposer {
+  const id = setInterval(callback, ms);
+  return () => clearInterval(id);
+}

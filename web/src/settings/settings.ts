@@ -96,13 +96,17 @@ export class SettingsStore {
     return value === undefined ? setting.defaultValue : value;
   }
 
-  set<T>(setting: Setting<T>, value: T): void {
+  /** Stores a value; false when storage is missing or refused the write. */
+  set<T>(setting: Setting<T>, value: T): boolean {
     const text = setting.serialise(value);
+    if (!this.storage) return false;
     try {
-      if (text === null) this.storage?.removeItem(setting.key);
-      else this.storage?.setItem(setting.key, text);
+      if (text === null) this.storage.removeItem(setting.key);
+      else this.storage.setItem(setting.key, text);
+      return true;
     } catch {
       // Kept for this session only.
+      return false;
     }
   }
 

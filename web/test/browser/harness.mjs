@@ -15,6 +15,11 @@ const CONTENT_TYPES = {
   ".json": "application/json",
 };
 
+/** The outside services the page talks to; the native policy admits the same origins. */
+export const OUTSIDE_SERVICES = JSON.parse(
+  readFileSync(resolve(import.meta.dirname, "../../src/services/outside-services.json"), "utf8"),
+);
+
 // The page's own policy: no inline script may run.
 const CSP = [
   "default-src 'self'",
@@ -23,7 +28,7 @@ const CSP = [
   "img-src 'self' data: blob:",
   "media-src 'self' data: blob:",
   "font-src 'self' data:",
-  "connect-src 'self'",
+  `connect-src 'self' ipc: http://ipc.localhost ${OUTSIDE_SERVICES.releaseApiOrigin} ${OUTSIDE_SERVICES.forecastOrigin} ${OUTSIDE_SERVICES.geocodingOrigin}`,
   "object-src 'none'",
   "base-uri 'none'",
   "frame-src 'none'",
@@ -114,12 +119,32 @@ export function installMockHost() {
   };
 }
 
+const OUTSIDE_ORIGINS = [
+  OUTSIDE_SERVICES.releaseApiOrigin,
+  OUTSIDE_SERVICES.forecastOrigin,
+  OUTSIDE_SERVICES.geocodingOrigin,
+];
+
+/**
+ * The browser's own log line for a request to an outside service that found
+ * no network (the update check 5 s after load): the page handles the failure
+ * quietly, so it is no error of the page's.
+ */
+function isOutsideRequestFailure(msg) {
+  const url = msg.location()?.url ?? "";
+  return (
+    msg.text().startsWith("Failed to load resource") &&
+    OUTSIDE_ORIGINS.some((origin) => url.startsWith(`${origin}/`))
+  );
+}
+
 /** Opens the page and collects console errors and uncaught exceptions. */
 export async function openPage(context, url, { mockHost }) {
   const page = await context.newPage();
   const errors = [];
   page.on("console", (msg) => {
-    if (msg.type() === "error") errors.push(msg.text());
+    if (msg.type() !== "error" || isOutsideRequestFailure(msg)) return;
+    errors.push(msg.text());
   });
   page.on("pageerror", (error) => errors.push(String(error)));
   if (mockHost) await page.addInitScript(installMockHost);

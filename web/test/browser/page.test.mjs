@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { frames, openPage, useBrowser } from "./harness.mjs";
+import { frames, openPage, OUTSIDE_SERVICES, useBrowser } from "./harness.mjs";
 import { countColor, decodePng } from "./png.mjs";
 
 const PET_STATES = [
@@ -111,6 +111,68 @@ describe("talking to the host", () => {
       width: Math.ceil(pill.width + 12),
       height: Math.ceil(pill.height + 12),
     });
+    await page.close();
+  });
+});
+
+/** Fetches `url` from the page: its status, or the error's name and the directives it violated. */
+function fetchFromPage(page, url) {
+  return page.evaluate(async (target) => {
+    const violations = [];
+    const record = (event) => violations.push(event.effectiveDirective);
+    document.addEventListener("securitypolicyviolation", record);
+    const violated = new Promise((done) =>
+      document.addEventListener("securitypolicyviolation", done, { once: true }),
+    );
+    try {
+      const response = await fetch(target, { credentials: "omit" });
+      return { status: response.status, body: await response.json(), violations };
+    } catch (error) {
+      // The violation is reported in a task of its own, after the refusal.
+      await Promise.race([violated, new Promise((done) => setTimeout(done, 5000))]);
+      return { refused: error.name, violations };
+    } finally {
+      document.removeEventListener("securitypolicyviolation", record);
+    }
+  }, url);
+}
+
+describe("the page's policy", () => {
+  it("lets the page reach the release feed, the forecast and the geocoder, and no other host", async () => {
+    const { page, errors } = await openPage(shared.browser.context, shared.server.url, { mockHost: false });
+    const answered = [];
+    await page.route("https://**/*", (route) => {
+      answered.push(new URL(route.request().url()).origin);
+      return route.fulfill({
+        status: 200,
+        contentType: "application/json",
+        headers: { "Access-Control-Allow-Origin": "*" },
+        body: JSON.stringify({ ok: true }),
+      });
+    });
+
+    const allowed = [
+      `${OUTSIDE_SERVICES.releaseApiOrigin}/repos/${OUTSIDE_SERVICES.releaseRepo}/releases/latest`,
+      `${OUTSIDE_SERVICES.forecastOrigin}/v1/forecast?latitude=1&longitude=2&current=temperature_2m`,
+      `${OUTSIDE_SERVICES.geocodingOrigin}/v1/search?name=Baku&count=1`,
+    ];
+    for (const url of allowed) {
+      assert.deepEqual(await fetchFromPage(page, url), {
+        status: 200,
+        body: { ok: true },
+        violations: [],
+      });
+    }
+
+    const outside = await fetchFromPage(page, "https://outside.example/data.json");
+    assert.deepEqual(outside, { refused: "TypeError", violations: ["connect-src"] });
+    // The page's own update check may be among them; the refused host never is.
+    for (const url of allowed) assert.ok(answered.includes(new URL(url).origin), url);
+    assert.ok(!answered.includes("https://outside.example"));
+    assert.deepEqual(
+      errors.filter((text) => !text.includes("outside.example")),
+      [],
+    );
     await page.close();
   });
 });
