@@ -5,6 +5,7 @@
 #include "core/panic.hpp"
 #include "core/private_dirs.hpp"
 
+#include "notifications/notification_listener.hpp"
 #include "shell/click_through.hpp"
 #include "shell/clipboard_watcher.hpp"
 #include "shell/data_dir.hpp"
@@ -40,6 +41,7 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
   auto storage = open_store_or_panic(data_dir / "pelko.db");
   auto notifications = std::make_shared<notifications::NotificationManager>();
 
+  notifications::start_notification_listener(app, notifications->seen_ids());
   storage::start_reminder_checker(app, storage, notifications);
   start_clipboard_watcher(app);
 
