@@ -40,8 +40,11 @@ bool is_watched(GDBusMessage* message, bool incoming) {
       const char* interface = g_dbus_message_get_interface(message);
       return interface != nullptr && std::string_view(interface) == kInterface;
     }
-    case G_DBUS_MESSAGE_TYPE_METHOD_RETURN:
-      return true;
+    case G_DBUS_MESSAGE_TYPE_METHOD_RETURN: {
+      // The bus's own replies are for this connection (its BecomeMonitor).
+      const char* sender = g_dbus_message_get_sender(message);
+      return sender != nullptr && std::string_view(sender) != "org.freedesktop.DBus";
+    }
     default:
       return false;
   }
