@@ -17,7 +17,8 @@ namespace dbus = platform::dbus;
 
 namespace {
 
-constexpr const char* kInterface = "org.freedesktop.Notifications";
+constexpr std::string_view kInterface = "org.freedesktop.Notifications";
+constexpr std::string_view kGtkInterface = "org.gtk.Notifications";
 constexpr std::size_t kQueueCapacity = 256;
 constexpr std::chrono::milliseconds kPidLookupTimeout{1000};
 constexpr std::chrono::hours kIdleWait{1};
@@ -27,6 +28,8 @@ const std::vector<std::string>& monitor_rules() {
       "type='method_call',interface='org.freedesktop.Notifications',member='Notify'",
       "type='method_return',sender='org.freedesktop.Notifications'",
       "type='signal',interface='org.freedesktop.Notifications',member='NotificationClosed'",
+      "type='method_call',interface='org.gtk.Notifications',member='AddNotification'",
+      "type='method_call',interface='org.gtk.Notifications',member='RemoveNotification'",
   };
   return rules;
 }
@@ -38,7 +41,7 @@ bool is_watched(GDBusMessage* message, bool incoming) {
     case G_DBUS_MESSAGE_TYPE_METHOD_CALL:
     case G_DBUS_MESSAGE_TYPE_SIGNAL: {
       const char* interface = g_dbus_message_get_interface(message);
-      return interface != nullptr && std::string_view(interface) == kInterface;
+      return interface != nullptr && (interface == kInterface || interface == kGtkInterface);
     }
     case G_DBUS_MESSAGE_TYPE_METHOD_RETURN: {
       // The bus's own replies are for this connection (its BecomeMonitor).
@@ -73,9 +76,10 @@ struct BusNotificationSource::State {
   std::mutex mutex;
   LiveNotifications live;
 
-  // Who sent it: a valid desktop-entry hint names the application; otherwise
-  // the program of the process the bus itself vouches for as the sender. The
-  // sender-pid hint is the sender's word only and is never used.
+  // Who sent it: a valid desktop-file ID (the desktop-entry hint, GLib's
+  // application id) names the application; otherwise the program of the
+  // process the bus itself vouches for as the sender. The sender-pid hint is
+  // the sender's word only and is never used.
   SourceApp identify(const std::string& sender, const std::string& app_name,
                      const std::string& desktop_entry) {
     SourceApp app;
@@ -129,6 +133,37 @@ struct BusNotificationSource::State {
                    LiveNotifications::Clock::now());
   }
 
+  void on_gtk_add(GDBusMessage* message) {
+    GVariant* body = g_dbus_message_get_body(message);
+    const char* sender = g_dbus_message_get_sender(message);
+    if (body == nullptr || sender == nullptr ||
+        !g_variant_is_of_type(body, G_VARIANT_TYPE("(ssa{sv})"))) {
+      return;
+    }
+    const char* app_id = nullptr;
+    const char* id = nullptr;
+    GVariant* fields = nullptr;
+    g_variant_get(body, "(&s&s@a{sv})", &app_id, &id, &fields);
+    dbus::Variant owned(fields);
+    NotifyCall call;
+    const char* text = nullptr;
+    if (g_variant_lookup(fields, "title", "&s", &text)) call.summary = lossy_utf8(text);
+    if (g_variant_lookup(fields, "body", "&s", &text)) call.body = lossy_utf8(text);
+    call.app = identify(sender, "", app_id);
+    std::lock_guard lock(mutex);
+    live.on_gtk_add(app_id, id, std::move(call));
+  }
+
+  void on_gtk_remove(GDBusMessage* message) {
+    GVariant* body = g_dbus_message_get_body(message);
+    if (body == nullptr || !g_variant_is_of_type(body, G_VARIANT_TYPE("(ss)"))) return;
+    const char* app_id = nullptr;
+    const char* id = nullptr;
+    g_variant_get(body, "(&s&s)", &app_id, &id);
+    std::lock_guard lock(mutex);
+    live.on_gtk_remove(app_id, id);
+  }
+
   void on_reply(GDBusMessage* message) {
     GVariant* body = g_dbus_message_get_body(message);
     const char* destination = g_dbus_message_get_destination(message);
@@ -155,9 +190,15 @@ struct BusNotificationSource::State {
   void handle(GDBusMessage* message) {
     const char* member = g_dbus_message_get_member(message);
     switch (g_dbus_message_get_message_type(message)) {
-      case G_DBUS_MESSAGE_TYPE_METHOD_CALL:
-        if (member != nullptr && std::string_view(member) == "Notify") on_notify(message);
+      case G_DBUS_MESSAGE_TYPE_METHOD_CALL: {
+        const char* interface = g_dbus_message_get_interface(message);
+        if (member == nullptr || interface == nullptr) break;
+        const std::string_view name(member);
+        if (interface == kInterface && name == "Notify") on_notify(message);
+        if (interface == kGtkInterface && name == "AddNotification") on_gtk_add(message);
+        if (interface == kGtkInterface && name == "RemoveNotification") on_gtk_remove(message);
         break;
+      }
       case G_DBUS_MESSAGE_TYPE_METHOD_RETURN:
         on_reply(message);
         break;

@@ -31,8 +31,37 @@ void LiveNotifications::on_reply(const std::string& destination, std::uint32_t r
     live->call = std::move(call);
     return;
   }
+  add({id, std::move(call), {}});
+}
+
+void LiveNotifications::add(Live live) {
   if (live_.size() >= kCapacity) live_.pop_front();
-  live_.push_back({id, std::move(call)});
+  live_.push_back(std::move(live));
+}
+
+namespace {
+
+std::string pair_key(const std::string& app_id, const std::string& id) {
+  return app_id + '\0' + id;
+}
+
+}  // namespace
+
+void LiveNotifications::on_gtk_add(const std::string& app_id, const std::string& id,
+                                   NotifyCall call) {
+  const std::string key = pair_key(app_id, id);
+  auto live = std::ranges::find(live_, key, &Live::gtk_key);
+  if (live != live_.end()) {
+    live->call = std::move(call);
+    return;
+  }
+  add({next_gtk_id_++, std::move(call), key});
+  if (next_gtk_id_ == 0) next_gtk_id_ = 0x80000000u;
+}
+
+void LiveNotifications::on_gtk_remove(const std::string& app_id, const std::string& id) {
+  const std::string key = pair_key(app_id, id);
+  std::erase_if(live_, [&key](const Live& live) { return live.gtk_key == key; });
 }
 
 void LiveNotifications::on_closed(std::uint32_t id) {

@@ -37,6 +37,13 @@ class LiveNotifications {
                 Clock::time_point now);
   void on_closed(std::uint32_t id);
 
+  // GLib's own notification interface (org.gtk.Notifications) has no reply and
+  // names a notification by its application and a text id; it gets an id of
+  // ours, from a range the notification server's counter does not reach in
+  // practice. Adding the same pair again updates it in place.
+  void on_gtk_add(const std::string& app_id, const std::string& id, NotifyCall call);
+  void on_gtk_remove(const std::string& app_id, const std::string& id);
+
   // Oldest first; the texts are the summary and the body.
   std::vector<std::optional<SourceNotification>> list() const;
 
@@ -50,12 +57,15 @@ class LiveNotifications {
   struct Live {
     std::uint32_t id = 0;
     NotifyCall call;
+    std::string gtk_key;  // application and id, for GLib's interface only
   };
 
   void drop_stale(Clock::time_point now);
+  void add(Live live);
 
   std::deque<Pending> pending_;
   std::deque<Live> live_;
+  std::uint32_t next_gtk_id_ = 0x80000000u;
 };
 
 }  // namespace pelko::notifications

@@ -22,6 +22,18 @@ constexpr const char* kIntrospection = R"(
   </interface>
 </node>)";
 
+constexpr const char* kGtkIntrospection = R"(
+<node>
+  <interface name="org.gtk.Notifications">
+    <method name="AddNotification">
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="a{sv}" direction="in"/>
+    </method>
+    <method name="RemoveNotification">
+      <arg type="s" direction="in"/><arg type="s" direction="in"/>
+    </method>
+  </interface>
+</node>)";
+
 }  // namespace
 
 FakeNotificationServer::FakeNotificationServer() {
@@ -46,6 +58,11 @@ FakeNotificationServer::FakeNotificationServer() {
           return g_variant_new("(^as)", capabilities);
         }
         return g_variant_new("(ssss)", "fake", "pelko tests", "1", "1.2");
+      });
+  gtk_service_ = std::make_unique<BusService>(
+      "org.gtk.Notifications", "/org/gtk/Notifications", kGtkIntrospection,
+      [](const std::string&, const std::string&, GVariant*, GError**) -> GVariant* {
+        return g_variant_new("()");
       });
 }
 

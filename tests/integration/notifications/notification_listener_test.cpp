@@ -167,6 +167,32 @@ TEST(NotificationListenerOnTheBus,
   ASSERT_TRUE(testing::wait_until([&] { return l.source->read()->empty(); }, kDeadline));
 }
 
+TEST(NotificationListenerOnTheBus, GlibNotificationsAreAnnouncedUnderTheirApplication) {
+  Listening l;
+  l.listener.tick();
+  const auto add = [](const std::string& title) {
+    run({"/usr/bin/gdbus", "call", "--session", "--dest", "org.gtk.Notifications", "--object-path",
+         "/org/gtk/Notifications", "--method", "org.gtk.Notifications.AddNotification", kChatId,
+         "message", "{'title': <'" + title + "'>, 'body': <'from GLib'>}"});
+  };
+  add("from a GLib application");
+  ASSERT_TRUE(l.shown("from a GLib application"));
+  l.listener.tick();
+  add("the same one, updated");
+  ASSERT_TRUE(l.shown("the same one, updated"));
+  l.listener.tick();
+  const auto announced = l.announced();
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0]["text"], "from GLib");
+  EXPECT_EQ(announced[0]["app_name"], "Pelko Test Chat");
+  EXPECT_TRUE(announced[0]["app_icon"].is_string());
+
+  run({"/usr/bin/gdbus", "call", "--session", "--dest", "org.gtk.Notifications", "--object-path",
+       "/org/gtk/Notifications", "--method", "org.gtk.Notifications.RemoveNotification", kChatId,
+       "message"});
+  ASSERT_TRUE(testing::wait_until([&] { return l.source->read()->empty(); }, kDeadline));
+}
+
 TEST(NotificationListenerOnTheBus, TheSenderIsTheProcessTheBusVouchesForNeverTheSenderPidHint) {
   Listening l;
   l.listener.tick();

@@ -66,5 +66,19 @@ TEST(LiveNotifications, LateRepliesAreDroppedAndTheListIsBounded) {
   EXPECT_EQ(*list.front()->id, 2u);
 }
 
+TEST(LiveNotifications, GlibNotificationsAreKeyedByApplicationAndIdText) {
+  LiveNotifications live;
+  live.on_gtk_add("org.example.Mail", "new-mail", call("1 new"));
+  live.on_gtk_add("org.example.Chat", "new-mail", call("other app"));
+  live.on_gtk_add("org.example.Mail", "new-mail", call("2 new"));  // same pair: in place
+  const auto list = live.list();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->texts.at(0), "2 new");
+  EXPECT_NE(list[0]->id, list[1]->id);
+  EXPECT_GE(*list[0]->id, 0x80000000u);
+  live.on_gtk_remove("org.example.Mail", "new-mail");
+  EXPECT_EQ(shown(live), (Shown{{*list[1]->id, "other app"}}));
+}
+
 }  // namespace
 }  // namespace pelko::notifications
