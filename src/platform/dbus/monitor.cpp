@@ -10,11 +10,7 @@ constexpr std::chrono::milliseconds kBecomeMonitorTimeout{5000};
 Expected<std::string> session_bus_address() {
   GError* error = nullptr;
   gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (address == nullptr) {
-    std::string text = error_text(error);
-    g_error_free(error);
-    return fail(std::move(text));
-  }
+  if (address == nullptr) return take_error(error);
   std::string out(address);
   g_free(address);
   return out;
@@ -27,11 +23,7 @@ Expected<Connection> open_private_connection(const std::string& address) {
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, &error);
-  if (connection == nullptr) {
-    std::string text = error_text(error);
-    g_error_free(error);
-    return fail(std::move(text));
-  }
+  if (connection == nullptr) return take_error(error);
   g_dbus_connection_set_exit_on_close(connection, FALSE);
   return Connection(connection);
 }
