@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace pelko::notifications {
 
@@ -14,6 +15,12 @@ namespace pelko::notifications {
 // this file) and the entry's Icon, loaded at 16 × 16. Any failure: none.
 // Safe on any thread: no icon theme object is used.
 std::optional<std::string> extract_exe_icon(const std::filesystem::path& executable);
+
+// The icon of a notification's sender: the entry the aumid names when it is a
+// valid desktop-file ID (a sandboxed application's program is a launcher that
+// many entries share), else the executable's.
+std::optional<std::string> extract_app_icon(std::string_view aumid,
+                                            const std::filesystem::path& executable);
 
 // A decoded picture: rows of width pixels, red, green, blue and (when
 // channels is 4) alpha, row_stride bytes apart.

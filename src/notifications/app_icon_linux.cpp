@@ -33,37 +33,49 @@ bool runs(GDesktopAppInfo* entry, const fs::path& executable) {
   return found && same_file(*found, executable);
 }
 
+std::optional<std::string> icon_value(GDesktopAppInfo* entry) {
+  gchar* icon = g_desktop_app_info_get_string(entry, "Icon");
+  if (icon == nullptr) return std::nullopt;
+  std::string value(icon);
+  g_free(icon);
+  return value;
+}
+
+std::optional<std::string> icon_of_entry(const std::string& id) {
+  GDesktopAppInfo* entry = g_desktop_app_info_new((id + ".desktop").c_str());
+  if (entry == nullptr) return std::nullopt;
+  DesktopEntry owned(entry);
+  return icon_value(entry);
+}
+
 // Flatpak and snap exports are named after their application, whose entry
-// runs a launcher rather than the export: the name finds it first.
-DesktopEntry entry_for(const fs::path& executable) {
+// runs a launcher rather than the export: the name finds it first. Several
+// entries running one program (a launcher such as flatpak or env) name no
+// single application unless they agree on the icon.
+std::optional<std::string> icon_value_for(const fs::path& executable) {
   const std::string name = executable.filename().string();
   if (platform::xdg::is_valid_desktop_file_id(name)) {
-    if (auto* entry = g_desktop_app_info_new((name + ".desktop").c_str()))
-      return DesktopEntry(entry);
+    if (auto icon = icon_of_entry(name)) return icon;
   }
   GList* all = g_app_info_get_all();
-  DesktopEntry chosen;
+  std::optional<std::string> chosen;
+  bool ambiguous = false;
   for (GList* item = all; item != nullptr; item = item->next) {
-    if (!chosen && G_IS_DESKTOP_APP_INFO(item->data) &&
-        runs(G_DESKTOP_APP_INFO(item->data), executable)) {
-      chosen.reset(G_DESKTOP_APP_INFO(g_object_ref(item->data)));
-    }
+    if (!G_IS_DESKTOP_APP_INFO(item->data) || !runs(G_DESKTOP_APP_INFO(item->data), executable))
+      continue;
+    auto icon = icon_value(G_DESKTOP_APP_INFO(item->data));
+    if (!icon) continue;
+    if (chosen && *chosen != *icon) ambiguous = true;
+    chosen = std::move(icon);
   }
   g_list_free_full(all, g_object_unref);
+  if (ambiguous) return std::nullopt;
   return chosen;
 }
 
-}  // namespace
-
-std::optional<std::string> extract_exe_icon(const fs::path& executable) {
-  DesktopEntry entry = entry_for(executable);
-  if (!entry) return std::nullopt;
-  gchar* icon = g_desktop_app_info_get_string(entry.get(), "Icon");
-  if (icon == nullptr) return std::nullopt;
+std::optional<std::string> picture_of(const std::string& icon) {
   auto file = platform::xdg::find_icon_file(icon, platform::xdg::icon_search_dirs(), kIconSize);
-  g_free(icon);
   if (!file) return std::nullopt;
-
   GdkPixbuf* loaded =
       gdk_pixbuf_new_from_file_at_size(file->c_str(), kIconSize, kIconSize, nullptr);
   if (loaded == nullptr) return std::nullopt;
@@ -72,12 +84,25 @@ std::optional<std::string> extract_exe_icon(const fs::path& executable) {
       gdk_pixbuf_get_bits_per_sample(loaded) != 8) {
     return std::nullopt;
   }
-  gsize length = 0;
-  const guint8* bytes = gdk_pixbuf_read_pixels(loaded);
-  length = gdk_pixbuf_get_byte_length(loaded);
-  return icon_data_url({std::span<const std::uint8_t>(bytes, length), gdk_pixbuf_get_width(loaded),
-                        gdk_pixbuf_get_height(loaded), gdk_pixbuf_get_rowstride(loaded),
-                        gdk_pixbuf_get_n_channels(loaded)});
+  return icon_data_url({std::span<const std::uint8_t>(gdk_pixbuf_read_pixels(loaded),
+                                                      gdk_pixbuf_get_byte_length(loaded)),
+                        gdk_pixbuf_get_width(loaded), gdk_pixbuf_get_height(loaded),
+                        gdk_pixbuf_get_rowstride(loaded), gdk_pixbuf_get_n_channels(loaded)});
+}
+
+}  // namespace
+
+std::optional<std::string> extract_exe_icon(const fs::path& executable) {
+  auto icon = icon_value_for(executable);
+  if (!icon) return std::nullopt;
+  return picture_of(*icon);
+}
+
+std::optional<std::string> extract_app_icon(std::string_view aumid, const fs::path& executable) {
+  if (platform::xdg::is_valid_desktop_file_id(aumid)) {
+    if (auto icon = icon_of_entry(std::string(aumid))) return picture_of(*icon);
+  }
+  return extract_exe_icon(executable);
 }
 
 }  // namespace pelko::notifications

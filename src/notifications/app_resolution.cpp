@@ -20,7 +20,7 @@ AppSource resolve_app_source(std::string_view aumid, std::string_view display_na
 
   AppSource source{app_name_for(aumid, display_name), std::nullopt};
   if (auto executable = lookups.find_executable(aumid, source.name))
-    source.icon = lookups.extract_icon(*executable);
+    source.icon = lookups.extract_icon(aumid, *executable);
 
   if (auto entries = cache.lock()) (**entries)[key] = source;
   return source;
@@ -30,7 +30,7 @@ AppSource resolve_app_source(std::string_view aumid, std::string_view display_na
   static const AppSourceLookups lookups{[](std::string_view aumid, std::string_view name) {
                                           return find_app_executable(aumid, name);
                                         },
-                                        extract_exe_icon};
+                                        extract_app_icon};
   return resolve_app_source(aumid, display_name, get_cache(), lookups);
 }
 

@@ -29,7 +29,9 @@ AppSourceCache& get_cache();
 struct AppSourceLookups {
   std::function<std::optional<std::filesystem::path>(std::string_view aumid, std::string_view name)>
       find_executable;
-  std::function<std::optional<std::string>(const std::filesystem::path&)> extract_icon;
+  std::function<std::optional<std::string>(std::string_view aumid,
+                                           const std::filesystem::path& executable)>
+      extract_icon;
 };
 
 // (name, icon) for a sender. The first answer for a source key is kept, also

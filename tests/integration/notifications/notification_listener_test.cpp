@@ -11,6 +11,7 @@
 
 #include "core/periodic_service.hpp"
 #include "fakes/fake_host.hpp"
+#include "notifications/app_icon.hpp"
 #include "notifications/app_resolution.hpp"
 #include "notifications/bus_notification_source.hpp"
 #include "notifications/notification_listener.hpp"
@@ -38,21 +39,40 @@ class DataDirs : public ::testing::Environment {
   static fs::path root() { return "/tmp/pelko-notify-data-" + std::to_string(::getpid()); }
   static fs::path chat_program() { return root() / "bin/test-chat"; }
 
+  static fs::path launcher() { return root() / "bin/launcher"; }
+
+  static void write_program(const fs::path& path) {
+    std::ofstream(path) << "#!/bin/sh\nexit 0\n";
+    ::chmod(path.c_str(), 0755);
+  }
+  static void write_entry(const std::string& id, const std::string& name, const std::string& exec,
+                          const std::string& icon) {
+    std::ofstream(root() / "applications" / (id + ".desktop"))
+        << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << exec
+        << "\nIcon=" << icon << "\n";
+  }
+  static void write_icon(const std::string& name, guint32 rgba) {
+    GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 16, 16);
+    gdk_pixbuf_fill(picture, rgba);
+    const fs::path path = root() / "icons/hicolor/16x16/apps" / (name + ".png");
+    ASSERT_TRUE(gdk_pixbuf_save(picture, path.c_str(), "png", nullptr, nullptr));
+    g_object_unref(picture);
+  }
+
   void SetUp() override {
     fs::create_directories(root() / "applications");
     fs::create_directories(root() / "bin");
     fs::create_directories(root() / "icons/hicolor/16x16/apps");
-    std::ofstream(chat_program()) << "#!/bin/sh\nexit 0\n";
-    ::chmod(chat_program().c_str(), 0755);
-    std::ofstream(root() / "applications" / (std::string(kChatId) + ".desktop"))
-        << "[Desktop Entry]\nType=Application\nName=Pelko Test Chat\nExec="
-        << chat_program().string() << " %u\nIcon=pelko-test-chat\n";
-    GdkPixbuf* red = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 16, 16);
-    gdk_pixbuf_fill(red, 0xFF0000FF);
-    ASSERT_TRUE(gdk_pixbuf_save(red,
-                                (root() / "icons/hicolor/16x16/apps/pelko-test-chat.png").c_str(),
-                                "png", nullptr, nullptr));
-    g_object_unref(red);
+    write_program(chat_program());
+    write_program(launcher());
+    write_entry(kChatId, "Pelko Test Chat", chat_program().string() + " %u", "pelko-test-chat");
+    // Two applications started through one launcher, as sandboxed ones are.
+    write_entry("org.pelko.SandboxedA", "Sandboxed A", launcher().string() + " run a",
+                "pelko-test-green");
+    write_entry("org.pelko.SandboxedB", "Sandboxed B", launcher().string() + " run b",
+                "pelko-test-chat");
+    write_icon("pelko-test-chat", 0xFF0000FF);
+    write_icon("pelko-test-green", 0x00FF00FF);
     // The system folders stay: image types are recognised through their MIME data.
     ::setenv("XDG_DATA_DIRS", (root().string() + ":/usr/local/share:/usr/share").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root() / "home").c_str(), 1);
@@ -254,6 +274,24 @@ TEST(NotificationListenerOnTheBus, RunningOnItsOwnThreadAnnouncesANewNotificatio
   testing::wait_until([&] { return tea() > 1; }, 3s);
   EXPECT_EQ(tea(), 1u);
   EXPECT_EQ(host->events_named(kSystemNotificationEvent).size(), before + 1);
+}
+
+std::vector<std::uint8_t> first_pixel(const std::optional<std::string>& url) {
+  if (!url) return {};
+  const auto bytes = testing::bmp_bytes(*url);
+  return {bytes.begin() + 54, bytes.begin() + 58};
+}
+
+TEST(AppIcons, FromTheEntryThatRunsTheProgramOrThatTheSenderNames) {
+  using Pixel = std::vector<std::uint8_t>;
+  EXPECT_EQ(first_pixel(extract_exe_icon(DataDirs::chat_program())), (Pixel{0, 0, 255, 255}));
+  // A launcher shared by applications with different icons pictures none of them.
+  EXPECT_FALSE(extract_exe_icon(DataDirs::launcher()));
+  EXPECT_EQ(first_pixel(extract_app_icon("org.pelko.SandboxedA", DataDirs::launcher())),
+            (Pixel{0, 255, 0, 255}));
+  EXPECT_EQ(first_pixel(extract_app_icon("not/an id", DataDirs::chat_program())),
+            (Pixel{0, 0, 255, 255}));
+  EXPECT_FALSE(extract_exe_icon(DataDirs::root() / "bin/missing"));
 }
 
 // A bus of our own whose policy allows or refuses monitoring.

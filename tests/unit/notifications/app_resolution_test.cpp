@@ -78,16 +78,16 @@ TEST(AppResolution, FirstAnswerPerSourceIsKeptAndTheIconComesFromTheExecutable) 
         if (name == "Visual Studio Code") return "/usr/bin/code";
         return std::nullopt;
       },
-      [](const std::filesystem::path& path) -> std::optional<std::string> {
-        return "icon of " + path.string();
+      [](std::string_view aumid, const std::filesystem::path& path) -> std::optional<std::string> {
+        return "icon of " + std::string(aumid) + " at " + path.string();
       }};
 
   EXPECT_EQ(resolve_app_source("", "Barcode Scanner", cache, lookups),
             (AppSource{"Barcode Scanner", std::nullopt}));
   EXPECT_EQ(resolve_app_source("vscode.desktop", "", cache, lookups),
-            (AppSource{"Visual Studio Code", "icon of /usr/bin/code"}));
+            (AppSource{"Visual Studio Code", "icon of vscode.desktop at /usr/bin/code"}));
   EXPECT_EQ(resolve_app_source("vscode.desktop", "Another", cache, lookups),
-            (AppSource{"Visual Studio Code", "icon of /usr/bin/code"}));
+            (AppSource{"Visual Studio Code", "icon of vscode.desktop at /usr/bin/code"}));
   EXPECT_EQ(resolve_app_source("", "", cache, lookups), (AppSource{"Notification", std::nullopt}));
   EXPECT_EQ(searches.size(), 3u);  // the repeated source is served from the cache
   EXPECT_EQ(searches[1],
@@ -108,7 +108,7 @@ TEST(AppResolution, APoisonedCacheStillResolvesButRemembersNothing) {
         ++searches;
         return std::optional<std::filesystem::path>();
       },
-      [](const std::filesystem::path&) { return std::optional<std::string>(); }};
+      [](std::string_view, const std::filesystem::path&) { return std::optional<std::string>(); }};
   EXPECT_EQ(resolve_app_source("x", "Name", cache, lookups).name, "Name");
   EXPECT_EQ(resolve_app_source("x", "Name", cache, lookups).name, "Name");
   EXPECT_EQ(searches, 2);
