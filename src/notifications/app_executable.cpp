@@ -34,7 +34,8 @@ const std::array<KnownExecutable, 8> kKnownAppExecutables = {{
      {{Where::kPath, "google-chrome"},
       {Where::kPath, "google-chrome-stable"},
       {Where::kFixed, "/opt/google/chrome/chrome"},
-      {Where::kFlatpak, "com.google.Chrome"}}},
+      {Where::kFlatpak, "com.google.Chrome"},
+      {Where::kPath, "chromium"}}},
     {{"discord"},
      {{Where::kPath, "discord"},
       {Where::kFixed, "/usr/share/discord/Discord"},
@@ -43,6 +44,7 @@ const std::array<KnownExecutable, 8> kKnownAppExecutables = {{
       {Where::kSnap, "discord"}}},
     {{"telegram"},
      {{Where::kPath, "telegram-desktop"},
+      {Where::kPath, "Telegram"},
       {Where::kFixed, "/opt/telegram/Telegram"},
       {Where::kFlatpak, "org.telegram.desktop"},
       {Where::kSnap, "telegram-desktop"}}},
@@ -126,8 +128,8 @@ std::optional<fs::path> find_program(std::string_view program, const ExecutableP
   return std::nullopt;
 }
 
-std::optional<fs::path> find_app_executable(std::string_view aumid, std::string_view app_name,
-                                            const ExecutableProbe& probe) {
+std::optional<fs::path> find_app_executable_with(std::string_view aumid, std::string_view app_name,
+                                                 const ExecutableProbe& probe) {
   if (aumid.starts_with('/') && probe.is_executable_file(fs::path(aumid))) return fs::path(aumid);
   if (platform::xdg::is_valid_desktop_file_id(aumid)) {
     if (auto program = probe.desktop_entry_program(aumid)) {
@@ -150,7 +152,7 @@ std::optional<fs::path> find_app_executable(std::string_view aumid, std::string_
 }
 
 std::optional<fs::path> find_app_executable(std::string_view aumid, std::string_view app_name) {
-  return find_app_executable(aumid, app_name, system_executable_probe());
+  return find_app_executable_with(aumid, app_name, system_executable_probe());
 }
 
 }  // namespace pelko::notifications

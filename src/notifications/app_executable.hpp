@@ -32,9 +32,10 @@ const ExecutableProbe& system_executable_probe();
 // Slack, in that order; a name may match several rows).
 std::optional<std::filesystem::path> find_app_executable(std::string_view aumid,
                                                          std::string_view app_name);
-std::optional<std::filesystem::path> find_app_executable(std::string_view aumid,
-                                                         std::string_view app_name,
-                                                         const ExecutableProbe& probe);
+// The same search over the given probe.
+std::optional<std::filesystem::path> find_app_executable_with(std::string_view aumid,
+                                                              std::string_view app_name,
+                                                              const ExecutableProbe& probe);
 
 // program itself when absolute and executable; else the first executable of
 // that name in the absolute entries of PATH.

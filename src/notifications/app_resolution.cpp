@@ -27,10 +27,7 @@ AppSource resolve_app_source(std::string_view aumid, std::string_view display_na
 }
 
 AppSource resolve_app_source(std::string_view aumid, std::string_view display_name) {
-  static const AppSourceLookups lookups{[](std::string_view aumid, std::string_view name) {
-                                          return find_app_executable(aumid, name);
-                                        },
-                                        extract_app_icon};
+  static const AppSourceLookups lookups{find_app_executable, extract_app_icon};
   return resolve_app_source(aumid, display_name, get_cache(), lookups);
 }
 

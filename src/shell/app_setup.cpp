@@ -12,6 +12,7 @@
 #include "shell/tray_menu.hpp"
 #include "storage/reminder_checker.hpp"
 #include "volume/volume_monitor.hpp"
+#include "window_walker/window_tracker.hpp"
 
 namespace pelko::shell {
 
@@ -45,6 +46,7 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
 
   media->start_polling(app);
   notifications::start_notification_listener(app, notifications->seen_ids());
+  window_walker::start_window_tracker(app);
   volume::start_volume_monitor(app);
   storage::start_reminder_checker(app, storage, notifications);
   start_clipboard_watcher(app);

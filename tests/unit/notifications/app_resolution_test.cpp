@@ -160,7 +160,7 @@ TEST(FindAppExecutable, AbsoluteExecutableThenDesktopEntryThenInstallTable) {
       {"", "Notification", std::nullopt},
   };
   for (const auto& [aumid, name, expected] : cases)
-    EXPECT_EQ(find_app_executable(aumid, name, probe), expected) << aumid << " / " << name;
+    EXPECT_EQ(find_app_executable_with(aumid, name, probe), expected) << aumid << " / " << name;
 }
 
 TEST(FindAppExecutable, ANameMatchingSeveralRowsTriesTheNextRowWhenOneFindsNothing) {
@@ -168,7 +168,7 @@ TEST(FindAppExecutable, ANameMatchingSeveralRowsTriesTheNextRowWhenOneFindsNothi
   system.environment = {{"PATH", "/usr/bin"}};
   system.executables = {"/usr/bin/microsoft-edge"};
   // "chrome" (row 1) finds nothing; "edge" (row 6) does.
-  EXPECT_EQ(find_app_executable("", "chrome edge", system.probe()),
+  EXPECT_EQ(find_app_executable_with("", "chrome edge", system.probe()),
             std::filesystem::path("/usr/bin/microsoft-edge"));
 }
 
@@ -178,7 +178,7 @@ TEST(FindAppExecutable, AnEmptyOrRelativeHomeGivesNoCandidateInIt) {
   system.executables = {"flatpak/exports/bin/com.spotify.Client",
                         "rel/flatpak/exports/bin/com.spotify.Client",
                         "/var/lib/flatpak/exports/bin/com.spotify.Client"};
-  EXPECT_EQ(find_app_executable("", "spotify", system.probe()),
+  EXPECT_EQ(find_app_executable_with("", "spotify", system.probe()),
             std::filesystem::path("/var/lib/flatpak/exports/bin/com.spotify.Client"));
 }
 
