@@ -1,3 +1,4 @@
+import type { FrameSource } from "../../app/frame-source";
 import type { PageServices } from "../../app/page-services";
 import type {
   BackendEventName,
@@ -94,7 +95,7 @@ export class IslandContent extends Feature {
 
   constructor(
     private readonly services: PageServices,
-    env: { win: Window; settings: SettingsStore },
+    env: { win: Window; frames: FrameSource; settings: SettingsStore },
   ) {
     super();
     const doc = env.win.document;
@@ -109,13 +110,16 @@ export class IslandContent extends Feature {
       services,
       root: this.container,
       win: env.win,
+      frames: env.frames,
       settings: env.settings,
+      slotName: () => this.currentSlotName,
+      setNotification: (notification) => this.setNotification(notification),
       requestState: (state) => this.requestState(state),
       collapse: () => this.onRequestCollapse(),
     };
     this.notificationCard = new NotificationCard(this.ctx);
     this.music = new MusicViews(this.ctx);
-    this.readouts = new Readouts(this.ctx);
+    this.readouts = new Readouts(this.ctx, () => this.music.getIsMusicPlaying());
     this.drawers = new Drawers(this.ctx);
     this.toolsTab = new ToolsTab(this.ctx);
     this.settingsTab = new SettingsTab(this.ctx);
@@ -175,7 +179,7 @@ export class IslandContent extends Feature {
     }
     this.container.dataset.tab = shown;
     if (shown === "settings") {
-      this.readouts.refreshLevelBadge();
+      this.readouts.updateLevelBadge();
       this.settingsTab.renderSkinsPicker();
       this.settingsTab.renderWardrobe();
       this.settingsTab.renderMonitorList();
@@ -219,7 +223,7 @@ export class IslandContent extends Feature {
     this.settingsTab.relabel();
     this.petHub.updateChaseButtonLabel();
     this.toolsTab.syncHubTimerCard();
-    this.readouts.refreshLevelBadge();
+    this.readouts.updateLevelBadge();
     this.settingsTab.renderWardrobe();
     this.drawers.renderShelfList();
     this.drawers.renderClipboardList();
@@ -396,7 +400,7 @@ export class IslandContent extends Feature {
     this.petHub.attach(own);
     own(
       bus.on("gamification:stats-updated", () => {
-        this.readouts.refreshLevelBadge();
+        this.readouts.updateLevelBadge();
         this.settingsTab.renderWardrobe();
         this.petHub.refreshDailyRecapUI();
       }),
@@ -450,7 +454,7 @@ export class IslandContent extends Feature {
 
   private fillViews(): void {
     this.petHub.syncPetNameUI();
-    this.readouts.refreshLevelBadge();
+    this.readouts.updateLevelBadge();
     this.petHub.refreshPetCareUI();
     this.petHub.refreshWaterUI();
     this.toolsTab.renderTodoList();

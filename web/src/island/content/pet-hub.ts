@@ -42,7 +42,7 @@ export class PetHub {
       bus.emit("pet:action", { type: "state", payload: "happy" });
       if (say) bus.emit("pet:say", { text: say() });
       this.refreshPetCareUI();
-      this.readouts.refreshLevelBadge();
+      this.readouts.updateLevelBadge();
       this.refreshDailyRecapUI();
     };
     const hub = () => languageManager.t().petHub;
@@ -80,7 +80,7 @@ export class PetHub {
           award(result.xpAwarded, "Drank water");
           soundEngine.playCuteChirp("happy");
           this.refreshWaterUI();
-          this.readouts.refreshLevelBadge();
+          this.readouts.updateLevelBadge();
           this.refreshDailyRecapUI();
         },
       ],
@@ -128,7 +128,7 @@ export class PetHub {
     own(
       bus.on("pet:star-caught", () => {
         this.refreshDailyRecapUI();
-        this.readouts.refreshLevelBadge();
+        this.readouts.updateLevelBadge();
       }),
     );
     own(bus.on("clipboard:action-suggested", (s) => this.onSuggestion(s)));
