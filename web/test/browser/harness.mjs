@@ -130,7 +130,7 @@ const OUTSIDE_ORIGINS = [
  * no network (the update check 5 s after load): the page handles the failure
  * quietly, so it is no error of the page's.
  */
-function isOutsideRequestFailure(msg) {
+export function isOutsideRequestFailure(msg) {
   const url = msg.location()?.url ?? "";
   return (
     msg.text().startsWith("Failed to load resource") &&

@@ -235,15 +235,16 @@ describe("activity routing", () => {
     expect(content.getCurrentNotification()).toBe(payload);
   });
 
-  it("a timer item pushed before the island existed is shown once start-up ends", () => {
-    const { island } = boot((services) =>
-      services.activityManager.push({
-        id: "module_timer_running",
-        type: "running_timer",
-        islandState: "timer",
-      }),
+  it("a timer restored as running is shown once start-up ends", () => {
+    localStorage.setItem(
+      "pelko_active_timer",
+      JSON.stringify({ mode: "countdown", state: "running", targetEndTime: Date.now() + 60_000 }),
     );
+    const { island, content, services } = boot();
     expect(island.getState()).toBe("timer");
+    expect(content.container.querySelector(".slot-timer .timer-time-display")?.textContent).toBe(
+      services.timerEngine.getFormattedTime(),
+    );
   });
 });
 
