@@ -1,61 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { AppMain } from "../../../src/app/app-main";
-import { createPageServices, type PageServices } from "../../../src/app/page-services";
-import type { BusEventName } from "../../../src/bus/bus-events";
+import { describe, expect, it, vi } from "vitest";
 import { IslandStateSizes, type IslandState } from "../../../src/island/island-state";
-import type { Lifecycle } from "../../../src/lifecycle/feature";
-import { SettingsStore } from "../../../src/settings/settings";
 import { installFakeHost } from "../fake-host";
-import { manualFrames } from "../app/manual-frames";
+import { mediaState, settle, useIslandPage } from "./island-page";
 
-let frames: ReturnType<typeof manualFrames>;
-
-/** Everything a test started, taken down after it. */
-let started: Lifecycle[] = [];
-
-function boot(prepare?: (services: PageServices) => void) {
-  const settings = new SettingsStore(localStorage);
-  const services = createPageServices({ win: window, settings });
-  services.start();
-  started.push(services);
-  prepare?.(services);
-  const app = new AppMain(services, { win: window, frames: frames.source, settings });
-  app.start();
-  started.push(app);
-  const island = app.islandController;
-  const content = island.content;
-  const bus = services.eventBus;
-  /** Every emission of the named bus events, in order. */
-  const heard: [string, unknown][] = [];
-  const watch = (...names: BusEventName[]) =>
-    names.forEach((name) => bus.on(name, (payload) => heard.push([name, payload])));
-  const activeSlots = () =>
-    [...content.container.querySelectorAll(".island-slot.active")].map((el) =>
-      [...el.classList].find((c) => c.startsWith("slot-")),
-    );
-  return { app, services, island, content, bus, heard, watch, activeSlots };
-}
-
-/** Lets the back-end subscriptions, which complete asynchronously, take effect. */
-async function settle() {
-  for (let i = 0; i < 5; i += 1) await Promise.resolve();
-}
-
-beforeEach(() => {
-  localStorage.clear();
-  document.body.className = "";
-  document.body.innerHTML =
-    '<div id="island-viewport" class="island-viewport"></div><div id="free-viewport"></div>';
-  frames = manualFrames();
-});
-
-afterEach(() => {
-  for (const lifecycle of started.reverse()) lifecycle.dispose();
-  started = [];
-  vi.useRealTimers();
-  delete window.__PELKO__;
-  delete window.pelko;
-});
+const { boot } = useIslandPage();
 
 describe("island controller states", () => {
   const ALL_SIZED = Object.keys(IslandStateSizes) as IslandState[];
@@ -80,7 +28,7 @@ describe("island controller states", () => {
   });
 
   it("grows on its springs from 172 x 44 to the state's size", () => {
-    const { island } = boot();
+    const { island, frames } = boot();
     expect(island.el.style.width).toBe("172px");
     island.setState("expanded");
     for (let i = 0; i < 400; i += 1) frames.step(16);
@@ -146,16 +94,7 @@ describe("island controller states", () => {
       g: 200.2,
       b: 99.5,
     });
-    island.setMusicAmbient({
-      is_playing: true,
-      title: "Song",
-      artist: "",
-      album: "",
-      thumbnail_base64: null,
-      position_ms: 0,
-      duration_ms: 0,
-      has_session: true,
-    });
+    island.setMusicAmbient(mediaState({ is_playing: true, title: "Song" }));
     expect(island.ambientGlowEl.classList.contains("active")).toBe(true);
     expect(island.ambientGlowEl.style.background).toContain("rgba(13, 200, 100, 0.35)");
     island.setMusicAmbient({ is_playing: false });

@@ -1,25 +1,15 @@
-import { describe, expect, it, vi } from "vitest";
-import type { MediaState } from "../../../src/bridge/records";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { MusicParticles } from "../../../src/island/music-particles";
 import { DEFAULT_PALETTE, paletteFromPixels } from "../../../src/island/particle-field";
 import { formatMediaTime } from "../../../src/island/views/music-views";
 import { Waveform } from "../../../src/island/views/waveform";
 import { manualFrames } from "../app/manual-frames";
-import { settle, useIslandPage } from "./island-page";
+import { mediaState, settle, useIslandPage } from "./island-page";
 
-const boot = useIslandPage();
+const { bootOnHost: boot } = useIslandPage();
+beforeEach(() => localStorage.setItem("pelko_ui_language", "en"));
 
-const media = (fields: Partial<MediaState>): MediaState => ({
-  is_playing: false,
-  title: "",
-  artist: "",
-  album: "",
-  thumbnail_base64: null,
-  position_ms: 0,
-  duration_ms: 0,
-  has_session: true,
-  ...fields,
-});
+const media = mediaState;
 
 /** A seeded stand-in for Math.random: the same run every time. */
 function seededRandom(seed = 7) {

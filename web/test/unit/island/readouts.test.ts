@@ -1,8 +1,9 @@
-import { describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { downloadRateText, powerBadgeText } from "../../../src/island/views/readout-texts";
-import { settle, useIslandPage } from "./island-page";
+import { mediaState, settle, useIslandPage } from "./island-page";
 
-const boot = useIslandPage();
+const { bootOnHost: boot } = useIslandPage();
+beforeEach(() => localStorage.setItem("pelko_ui_language", "en"));
 
 /** The read-out items on the activity stack, by id. */
 function shownItems(services: ReturnType<typeof boot>["services"]) {
@@ -137,16 +138,7 @@ describe("wellness run", () => {
     await vi.advanceTimersByTimeAsync(60_000);
     const sleeps = heard.filter(([, p]) => (p as { payload: string }).payload === "sleep");
     expect(sleeps).toHaveLength(2);
-    content.music.updateMusicUi({
-      is_playing: true,
-      title: "A",
-      artist: "",
-      album: "",
-      thumbnail_base64: null,
-      position_ms: 0,
-      duration_ms: 0,
-      has_session: true,
-    });
+    content.music.updateMusicUi(mediaState({ is_playing: true, title: "A" }));
     heard.length = 0;
     await vi.advanceTimersByTimeAsync(30_000);
     expect(heard.filter(([, p]) => (p as { payload: string }).payload === "sleep")).toEqual([]);
