@@ -38,6 +38,13 @@ function clickAt(origin, box) {
 
 test("a click on the pill opens the hub, whose whole area then takes clicks", async (t) => {
   const pelko = await startPelko(t);
+  // The start-up greeting holds the island for a moment; the clicks below come after it.
+  await pelko.waitFor(
+    () =>
+      document.querySelector("#hud-body")?.childElementCount > 0 &&
+      window.pelko?.island.getState() === "idle",
+    { what: "the start-up greeting come and gone" },
+  );
   const pill = await boxOnceSettled(pelko, ".pelko-island", [194, 44], "the idle pill");
   const origin = pelko.screenOrigin();
 

@@ -134,6 +134,7 @@ export class IslandController extends Feature {
     this.content.start();
     this.own(() => this.content.dispose());
     this.own(() => this.clearTimeouts());
+    this.own(() => this.musicParticles.dispose());
     const bus = this.services.eventBus;
     this.own(
       bus.on("island:request-state", (state) => {

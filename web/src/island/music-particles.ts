@@ -88,6 +88,14 @@ export class MusicParticles {
     if (!hidden && (this.isPlaying || this.count > 0)) this.requestFrame();
   }
 
+  /** Ends the loop for good: every dot goes and no frame is requested again. */
+  dispose(): void {
+    this.isPlaying = false;
+    this.hidden = true;
+    this.count = 0;
+    this.artworkGeneration += 1;
+  }
+
   /** Live dots. */
   particleCount(): number {
     return this.count;

@@ -216,6 +216,19 @@ describe("waveform", () => {
 });
 
 describe("particles", () => {
+  it("taking the page down while music plays leaves no frame requested", () => {
+    const { app, services, island, content, frames } = boot();
+    island.setState("music");
+    content.music.updateMusicUi(media({ title: "A", is_playing: true }));
+    frames.step(16);
+    expect(island.musicParticles.particleCount()).toBeGreaterThan(0);
+    app.dispose();
+    services.dispose();
+    frames.step(16);
+    frames.step(16);
+    expect(frames.pending()).toBe(0);
+  });
+
   it("seeds 32, stays at most 35, and all are gone within 300 frames of stopping", () => {
     const frames = manualFrames();
     const particles = new MusicParticles(document, frames.source, seededRandom());
