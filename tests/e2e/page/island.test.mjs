@@ -42,7 +42,7 @@ test("a click on the pill opens the hub, whose whole area then takes clicks", as
   await pelko.waitFor(
     () =>
       document.querySelector("#hud-body")?.childElementCount > 0 &&
-      window.pelko?.island.getState() === "idle",
+      window.pelko?.island.getState() !== "hud",
     { what: "the start-up greeting come and gone" },
   );
   const pill = await boxOnceSettled(pelko, ".pelko-island", [194, 44], "the idle pill");

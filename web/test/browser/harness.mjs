@@ -138,8 +138,25 @@ export function isOutsideRequestFailure(msg) {
   );
 }
 
-/** Opens the page and collects console errors and uncaught exceptions. */
-export async function openPage(context, url, { mockHost }) {
+/**
+ * Waits until the start-up greeting, a read-out that holds the island for 3 s
+ * from 1.7 s after load, has come and gone.
+ */
+export function pastStartupGreeting(page) {
+  return page.waitForFunction(
+    () =>
+      document.querySelector("#hud-body")?.childElementCount > 0 &&
+      window.pelko?.island.getState() !== "hud",
+    undefined,
+    { timeout: 15_000 },
+  );
+}
+
+/**
+ * Opens the page and collects console errors and uncaught exceptions; with
+ * `afterGreeting`, returns once the start-up greeting has left the island.
+ */
+export async function openPage(context, url, { mockHost, afterGreeting = false }) {
   const page = await context.newPage();
   const errors = [];
   page.on("console", (msg) => {
@@ -150,6 +167,7 @@ export async function openPage(context, url, { mockHost }) {
   if (mockHost) await page.addInitScript(installMockHost);
   await page.goto(url);
   await page.waitForFunction(() => window.pelko !== undefined);
+  if (afterGreeting) await pastStartupGreeting(page);
   return { page, errors };
 }
 

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { openPage, useBrowser } from "./harness.mjs";
+import { openPage, pastStartupGreeting, useBrowser } from "./harness.mjs";
 
 const shared = useBrowser();
 
@@ -21,8 +21,7 @@ describe("read-outs in a mock host", () => {
     });
     await page.mouse.move(5, 700);
     // The start-up greeting is a read-out too: it comes, and goes on its own.
-    await untilState(page, "hud");
-    await untilState(page, "idle");
+    await pastStartupGreeting(page);
 
     const push = (name, payload) =>
       page.evaluate(([n, p]) => window.__PELKO__.event.emit(n, p), [name, payload]);
