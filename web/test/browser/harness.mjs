@@ -153,11 +153,15 @@ export function pastStartupGreeting(page) {
 }
 
 /**
- * Opens the page and collects console errors and uncaught exceptions; with
- * `afterGreeting`, returns once the start-up greeting has left the island.
+ * Opens the page and collects console errors and uncaught exceptions. With
+ * `clock`, the page's timers and frames run only when the test moves
+ * `page.clock` on; with `afterGreeting`, returns once the start-up greeting
+ * has left the island.
  */
-export async function openPage(context, url, { mockHost, afterGreeting = false }) {
+export async function openPage(context, url, { mockHost, clock = false, afterGreeting = false }) {
   const page = await context.newPage();
+  const start = Date.parse("2026-01-05T09:00:00Z");
+  if (clock) await page.clock.install({ time: start });
   const errors = [];
   page.on("console", (msg) => {
     if (msg.type() !== "error" || isOutsideRequestFailure(msg)) return;
@@ -167,6 +171,7 @@ export async function openPage(context, url, { mockHost, afterGreeting = false }
   if (mockHost) await page.addInitScript(installMockHost);
   await page.goto(url);
   await page.waitForFunction(() => window.pelko !== undefined);
+  if (clock) await page.clock.pauseAt(start + 30_000);
   if (afterGreeting) await pastStartupGreeting(page);
   return { page, errors };
 }

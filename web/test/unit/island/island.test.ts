@@ -1,9 +1,28 @@
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { PageServices } from "../../../src/app/page-services";
 import { IslandStateSizes, type IslandState } from "../../../src/island/island-state";
 import { installFakeHost } from "../fake-host";
-import { mediaState, settle, useIslandPage } from "./island-page";
+import type { manualFrames } from "../app/manual-frames";
+import { bootPage, settle, takeDownPages } from "../page-harness";
+import { mediaState } from "./island-page";
 
-const { boot } = useIslandPage();
+let frames: ReturnType<typeof manualFrames>;
+
+function boot(prepare?: (services: PageServices) => void) {
+  const page = bootPage(prepare);
+  frames = page.frames;
+  const activeSlots = () =>
+    [...page.content.container.querySelectorAll(".island-slot.active")].map((el) =>
+      [...el.classList].find((c) => c.startsWith("slot-")),
+    );
+  return { ...page, activeSlots };
+}
+
+beforeEach(() => {
+  localStorage.clear();
+});
+
+afterEach(takeDownPages);
 
 describe("island controller states", () => {
   const ALL_SIZED = Object.keys(IslandStateSizes) as IslandState[];
@@ -28,7 +47,7 @@ describe("island controller states", () => {
   });
 
   it("grows on its springs from 172 x 44 to the state's size", () => {
-    const { island, frames } = boot();
+    const { island } = boot();
     expect(island.el.style.width).toBe("172px");
     island.setState("expanded");
     for (let i = 0; i < 400; i += 1) frames.step(16);

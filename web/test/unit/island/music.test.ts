@@ -1,13 +1,13 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { MusicParticles } from "../../../src/island/music-particles";
 import { DEFAULT_PALETTE, paletteFromPixels } from "../../../src/island/particle-field";
 import { formatMediaTime } from "../../../src/island/views/music-views";
 import { Waveform } from "../../../src/island/views/waveform";
 import { manualFrames } from "../app/manual-frames";
-import { mediaState, settle, useIslandPage } from "./island-page";
+import { settle } from "../page-harness";
+import { mediaState, useIslandPage } from "./island-page";
 
-const { bootOnHost: boot } = useIslandPage();
-beforeEach(() => localStorage.setItem("pelko_ui_language", "en"));
+const boot = useIslandPage();
 
 const media = mediaState;
 

@@ -1,9 +1,9 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { downloadRateText, powerBadgeText } from "../../../src/island/views/readout-texts";
-import { mediaState, settle, useIslandPage } from "./island-page";
+import { settle } from "../page-harness";
+import { mediaState, useIslandPage } from "./island-page";
 
-const { bootOnHost: boot } = useIslandPage();
-beforeEach(() => localStorage.setItem("pelko_ui_language", "en"));
+const boot = useIslandPage();
 
 /** The read-out items on the activity stack, by id. */
 function shownItems(services: ReturnType<typeof boot>["services"]) {
