@@ -28,6 +28,16 @@ function boxOnceSettled(pelko, selector, [width, height], what) {
   );
 }
 
+/** The start-up greeting holds the island for a moment; what the tests do comes after it. */
+function pastStartupGreeting(pelko) {
+  return pelko.waitFor(
+    () =>
+      document.querySelector("#hud-body")?.childElementCount > 0 &&
+      window.pelko?.island.getState() !== "hud",
+    { what: "the start-up greeting come and gone" },
+  );
+}
+
 /** Moves the real pointer to the centre of a page box and clicks there through XTest. */
 function clickAt(origin, box) {
   const x = Math.round(origin.x + box.x + box.width / 2);
@@ -38,13 +48,7 @@ function clickAt(origin, box) {
 
 test("a click on the pill opens the hub, whose whole area then takes clicks", async (t) => {
   const pelko = await startPelko(t);
-  // The start-up greeting holds the island for a moment; the clicks below come after it.
-  await pelko.waitFor(
-    () =>
-      document.querySelector("#hud-body")?.childElementCount > 0 &&
-      window.pelko?.island.getState() !== "hud",
-    { what: "the start-up greeting come and gone" },
-  );
+  await pastStartupGreeting(pelko);
   const pill = await boxOnceSettled(pelko, ".pelko-island", [194, 44], "the idle pill");
   const origin = pelko.screenOrigin();
 
@@ -85,6 +89,7 @@ test("a click on the pill opens the hub, whose whole area then takes clicks", as
 
 test("a notification card grows the pill, and a click on it takes it away", async (t) => {
   const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
   await boxOnceSettled(pelko, ".pelko-island", [194, 44], "the idle pill");
   // When the card came and when the island left it, on the page's clock.
   await pelko.run(() => {
