@@ -111,11 +111,14 @@ TEST_F(DispatcherTest, StoreAndQueueRowsReachTheirServices) {
   EXPECT_EQ(call("pop_notification").json()["id"], "n1");
 }
 
-TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThread) {
+TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThreadButTheMediaControls) {
+  const std::set<std::string_view> tasks = {"media_toggle_play_pause", "media_next",
+                                            "media_previous"};
   std::multiset<std::string_view> names;
   for (const auto& row : command_table()) {
     names.insert(row.name);
-    EXPECT_EQ(row.runs_on, RunsOn::MainThread) << row.name;
+    EXPECT_EQ(row.runs_on, tasks.contains(row.name) ? RunsOn::Task : RunsOn::MainThread)
+        << row.name;
   }
   const std::multiset<std::string_view> expected = {
       "get_work_area",
@@ -140,6 +143,12 @@ TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThread) {
       "db_list_reminders",
       "db_create_reminder",
       "db_delete_reminder",
+      "media_get_state",
+      "media_toggle_play_pause",
+      "media_next",
+      "media_previous",
+      "get_system_volume",
+      "set_system_volume",
       "get_system_status_info",
   };
   EXPECT_EQ(names, expected);
