@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { test } from "node:test";
-import { startPelko } from "./lib/pelko.mjs";
+import { pastStartupGreeting, startPelko } from "./lib/pelko.mjs";
 
 /** The page-relative box of the first element matching selector once fn(box) holds. */
 function boxOnceSettled(pelko, selector, [width, height], what) {
@@ -25,16 +25,6 @@ function boxOnceSettled(pelko, selector, [width, height], what) {
     selector,
     width,
     height,
-  );
-}
-
-/** The start-up greeting holds the island for a moment; what the tests do comes after it. */
-function pastStartupGreeting(pelko) {
-  return pelko.waitFor(
-    () =>
-      document.querySelector("#hud-body")?.childElementCount > 0 &&
-      window.pelko?.island.getState() !== "hud",
-    { what: "the start-up greeting come and gone" },
   );
 }
 

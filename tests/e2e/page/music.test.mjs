@@ -1,31 +1,10 @@
 // The music pill and the volume read-out in the real program: a scripted
 // player on the sandbox's session bus and the sandbox's sound server.
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
-import { resolve } from "node:path";
+import { execFileSync } from "node:child_process";
 import { test } from "node:test";
-import { REPO, startPelko } from "./lib/pelko.mjs";
-
-const FAKE_PLAYER = resolve(
-  REPO,
-  process.env.PELKO_BUILD_DIR ?? "build",
-  "tests/fakes/fake_mpris_player",
-);
-
-function startPlayer(t, name, state) {
-  const player = spawn(FAKE_PLAYER, [name, JSON.stringify(state)], { stdio: "ignore" });
-  t.after(() => player.kill());
-}
-
-/** The start-up greeting holds the island for a moment; what the tests do comes after it. */
-function pastStartupGreeting(pelko) {
-  return pelko.waitFor(
-    () =>
-      document.querySelector("#hud-body")?.childElementCount > 0 &&
-      window.pelko?.island.getState() !== "hud",
-    { what: "the start-up greeting come and gone" },
-  );
-}
+import { pactl, startPlayer, useOwnSink } from "./lib/desktop-media.mjs";
+import { pastStartupGreeting, startPelko } from "./lib/pelko.mjs";
 
 test("playback opens the music pill; the hub's play button pauses the player", async (t) => {
   const pelko = await startPelko(t);
@@ -84,14 +63,7 @@ test("playback opens the music pill; the hub's play button pauses the player", a
 });
 
 test("a volume change made by another program shows the volume read-out", async (t) => {
-  const pactl = (...args) => execFileSync("pactl", args, { encoding: "utf8" }).trim();
-  const previous = pactl("get-default-sink");
-  const module = pactl("load-module", "module-null-sink", "sink_name=pelko_e2e_music_volume");
-  pactl("set-default-sink", "pelko_e2e_music_volume");
-  t.after(() => {
-    pactl("set-default-sink", previous);
-    pactl("unload-module", module);
-  });
+  useOwnSink(t, "pelko_e2e_music_volume");
   const pelko = await startPelko(t);
   await pastStartupGreeting(pelko);
   pactl("set-sink-volume", "pelko_e2e_music_volume", "62%");
