@@ -11,6 +11,7 @@
 #include "shell/tray_menu.hpp"
 #include "storage/reminder_checker.hpp"
 #include "volume/volume_monitor.hpp"
+#include "window_walker/window_tracker.hpp"
 
 namespace pelko::shell {
 
@@ -43,6 +44,7 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
   auto notifications = std::make_shared<notifications::NotificationManager>();
 
   media->start_polling(app);
+  window_walker::start_window_tracker(app);
   volume::start_volume_monitor(app);
   storage::start_reminder_checker(app, storage, notifications);
   start_clipboard_watcher(app);

@@ -97,7 +97,8 @@ test("a notification card grows the pill, and a click on it takes it away", asyn
     const box = glyph.getBoundingClientRect();
     return {
       glyph: glyph.dataset.glyph,
-      glyphSize: [box.width, box.height],
+      // Layout may land a hair off a whole pixel under the card's transforms.
+      glyphSize: [box.width, box.height].map((size) => Math.round(size * 100) / 100),
       label: slot.querySelector(".notif-app-label").textContent,
       title: slot.querySelector(".notif-title").textContent,
       line: slot.querySelector(".notif-subtitle").textContent,
