@@ -68,19 +68,6 @@ export class AppMain extends Feature {
     this.freeAnimController = new PetAnimController();
     this.speechBubble = new SpeechBubble(doc);
     this.hitTester = new HitTester("main", bridge, win, frames);
-    this.roamingPet = new RoamingPet({
-      win,
-      frames,
-      bridge,
-      island: this.islandController,
-      activityManager: services.activityManager,
-      islandPetRenderer: this.islandPetRenderer,
-      islandAnimController: this.islandAnimController,
-      freePetRenderer: this.freePetRenderer,
-      freeAnimController: this.freeAnimController,
-      speechBubble: this.speechBubble,
-      hitTester: this.hitTester,
-    });
     this.petBehaviour = new PetBehaviour({
       win,
       bus,
@@ -88,6 +75,23 @@ export class AppMain extends Feature {
       islandPet: this.islandAnimController,
       freePet: this.freeAnimController,
       location: () => this.roamingPet.petLocation,
+      freeSteered: () => this.roamingPet.isSteered(),
+    });
+    this.roamingPet = new RoamingPet({
+      win,
+      frames,
+      bus,
+      bridge,
+      settings,
+      services,
+      island: this.islandController,
+      islandPetRenderer: this.islandPetRenderer,
+      islandAnimController: this.islandAnimController,
+      freePetRenderer: this.freePetRenderer,
+      freeAnimController: this.freeAnimController,
+      freeScheduler: () => this.petBehaviour.freeBehaviorScheduler,
+      speechBubble: this.speechBubble,
+      hitTester: this.hitTester,
     });
     this.frameLoop = new FrameLoop(frames, (t, dt) => {
       this.petBehaviour.frame();
@@ -104,7 +108,11 @@ export class AppMain extends Feature {
     features.add(this.petBehaviour);
     features.add(new WindowIgnoreList(bus, bridge, settings));
     features.add(new PetWardrobe(bus, gamificationManager, (name) => this.wearAccessory(name)));
-    features.add(new FullscreenAutoHide(doc.body, bus, bridge, settings));
+    features.add(
+      new FullscreenAutoHide(doc.body, bus, bridge, settings, (hidden) =>
+        this.hitTester.setPageHidden(hidden),
+      ),
+    );
   }
 
   override start(): void {

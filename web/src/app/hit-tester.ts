@@ -23,6 +23,8 @@ export class HitTester extends Feature {
   private cancelPendingSend: Disposer | null = null;
   private overlayEl: HTMLElement | null = null;
   private isDebugOverlayVisible = false;
+  /** While both page layers are hidden nothing may take the mouse. */
+  private isPageHidden = false;
 
   constructor(
     readonly windowLabel: string,
@@ -54,6 +56,13 @@ export class HitTester extends Feature {
   unregister(el: Element): void {
     this.elements.delete(el);
     this.measure();
+  }
+
+  /** Both page layers hidden (true) or shown again: no regions while hidden. */
+  setPageHidden(hidden: boolean): void {
+    if (hidden === this.isPageHidden) return;
+    this.isPageHidden = hidden;
+    this.measure(true);
   }
 
   toggleDebugOverlay(): boolean {
@@ -101,6 +110,7 @@ export class HitTester extends Feature {
 
   private measureRects(): HitRect[] {
     const rects: HitRect[] = [];
+    if (this.isPageHidden) return rects;
     for (const el of this.elements) {
       if (!el.isConnected) {
         this.elements.delete(el);

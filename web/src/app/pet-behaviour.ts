@@ -13,6 +13,8 @@ export interface PetBehaviourParts {
   freePet: ScheduledPet;
   /** Where the pet is now; only the shown pet's scheduler runs each frame. */
   location: () => PetLocation;
+  /** True while a falling star or the cursor chase, not the scheduler, steers the free pet. */
+  freeSteered?: () => boolean;
   /** The schedulers' clock and random source; tests hand in their own. */
   options?: BehaviorSchedulerOptions;
 }
@@ -70,6 +72,8 @@ export class PetBehaviour extends Feature {
   frame(): void {
     const location = this.parts.location();
     if (location === "inIsland") this.islandBehaviorScheduler.update();
-    else if (location === "free") this.freeBehaviorScheduler.update();
+    else if (location === "free" && !this.parts.freeSteered?.()) {
+      this.freeBehaviorScheduler.update();
+    }
   }
 }
