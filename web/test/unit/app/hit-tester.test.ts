@@ -80,6 +80,16 @@ describe("HitTester", () => {
     expect(sent).toHaveLength(2);
   });
 
+  it("registers nothing while the page is hidden for a full-screen application", () => {
+    tester.register(boxAt(500, 12, 172, 44));
+    tester.setPageHidden(true);
+    expect(sent.at(-1)).toEqual([]);
+    frames.step(100);
+    expect(sent.at(-1)).toEqual([]);
+    tester.setPageHidden(false);
+    expect(sent.at(-1)).toEqual([{ x: 494, y: 6, width: 184, height: 56 }]);
+  });
+
   it("draws a numbered box per region while the overlay is on", () => {
     tester.register(boxAt(20, 30, 100, 40));
     expect(tester.toggleDebugOverlay()).toBe(true);
