@@ -127,7 +127,9 @@ describe("the free pet in a mock host", () => {
     await runUntil(
       page,
       () => {
-        const pet = document.querySelector(".pelko-pet-container.full-mode").getBoundingClientRect();
+        const pet = document
+          .querySelector(".pelko-pet-container.full-mode")
+          .getBoundingClientRect();
         return (
           window.pelko.pet.getLocation() === "free" &&
           Math.abs(pet.left + pet.width / 2 - 240) <= 46 &&
