@@ -24,7 +24,7 @@ export class FullscreenAutoHide extends Feature {
     private readonly bus: PageBus,
     private readonly bridge: AppBridge,
     private readonly settings: SettingsStore,
-    /** Told whether both layers are hidden now. */
+    /** Told whether both layers are hidden now; nothing needs to move meanwhile. */
     private readonly onHiddenChange: (hidden: boolean) => void = () => {},
   ) {
     super();

@@ -4,7 +4,7 @@ import type { Empty, PageBus } from "../bus/bus-events";
 import type { IslandController } from "../island/island-controller";
 import { afterMs, listenDom, type Disposer } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
-import type { BehaviorScheduler, PetAnimController, PetRenderer } from "../pet";
+import type { BehaviorScheduler, PetAnimController, PetPainter, PetRenderer } from "../pet";
 import { onOffSetting, type SettingsStore } from "../settings/settings";
 import type { PageServices } from "./page-services";
 import { CursorChase } from "./cursor-chase";
@@ -105,12 +105,16 @@ export interface RoamingPetParts {
   >;
   island: IslandController;
   islandPetRenderer: PetRenderer;
+  islandPetPainter: PetPainter;
   islandAnimController: PetAnimController;
   freePetRenderer: PetRenderer;
+  freePetPainter: PetPainter;
   freeAnimController: PetAnimController;
   freeScheduler: () => BehaviorScheduler;
   speechBubble: SpeechBubble;
   hitTester: HitTester;
+  /** Asks the frame loop for a frame: something started to move from outside a frame. */
+  wake?: () => void;
   /** Uniform in [0, 1); tests hand in their own. */
   random?: () => number;
 }
@@ -146,6 +150,9 @@ export class RoamingPet extends Feature {
   private scale = 1;
   private readonly random: () => number;
   private cancelLandingReturn: Disposer = () => {};
+  /** Bench switch: the shown pet keeps its last drawn pose and asks for no frames. */
+  motionPaused = false;
+  private readonly placed = { x: NaN, y: NaN, extra: "" };
 
   constructor(private readonly parts: RoamingPetParts) {
     super();
@@ -208,12 +215,15 @@ export class RoamingPet extends Feature {
     this.own(listenDom(win, "pointercancel", (e: PointerEvent) => this.onRelease(e)));
     this.own(listenDom(container, "dblclick", () => this.enterIslandDirectly()));
     this.own(listenDom(speechBubble.el, "click", () => speechBubble.hide()));
-    this.own(listenDom(win, "resize", () => this.physics.setGroundY(this.computeGroundY())));
+    this.own(listenDom(win, "resize", () => this.setGroundY(this.computeGroundY())));
 
     this.own(bus.on("pet:toggle-chase-cursor", (on) => this.setChaseCursor(Boolean(on))));
     this.own(bus.on("pet:drop-star", () => this.spawnFallingStar()));
     this.own(
-      bus.on("settings:walk-windows-changed", (on) => this.physics.setWalkOnWindows(Boolean(on))),
+      bus.on("settings:walk-windows-changed", (on) => {
+        this.physics.setWalkOnWindows(Boolean(on));
+        this.wake();
+      }),
     );
     this.own(
       bridge.listenToEvent("walkable-windows-updated", (list) => {
@@ -227,7 +237,7 @@ export class RoamingPet extends Feature {
     this.own(() => (active = false));
     void bridge.getWorkArea().then((area) => {
       if (!active || !area?.height) return;
-      this.physics.setGroundY(this.computeGroundY(area.height, area.scale_factor));
+      this.setGroundY(this.computeGroundY(area.height, area.scale_factor));
       if (area.scale_factor > 0) this.scale = area.scale_factor;
       this.applyWindows();
     });
@@ -290,13 +300,14 @@ export class RoamingPet extends Feature {
     const vx = (this.random() * 2 - 1) * HOP_OUT_SPREAD;
     this.physics.launch(dock.x, dock.y, vx, HOP_OUT_VY);
 
-    freePetRenderer.container.style.display = "inline-flex";
+    freePetRenderer.setShown(true);
     this.placeFreePet(this.physics.x, this.physics.y);
     freeAnimController.setState("happy", 0.15);
     hitTester.register(freePetRenderer.container);
     hitTester.register(speechBubble.el);
     this.currentMode = "free";
     void this.parts.bridge.setAppMode("free");
+    this.wake();
   }
 
   /** Starts the free pet's flight back into the island. */
@@ -309,6 +320,7 @@ export class RoamingPet extends Feature {
     this.parts.freeAnimController.setState("curious", 0.1);
     this.parts.speechBubble.hide();
     this.parts.island.setDockingReady(true);
+    this.wake();
   }
 
   finishEnteringIsland(): void {
@@ -318,7 +330,7 @@ export class RoamingPet extends Feature {
     this.petLocation = "inIsland";
     this.parts.services.activityManager.setPelkoOutside(false);
     const container = freePetRenderer.container;
-    container.style.display = "none";
+    freePetRenderer.setShown(false);
     hitTester.unregister(container);
     hitTester.unregister(speechBubble.el);
     island.setOutside(false);
@@ -342,6 +354,7 @@ export class RoamingPet extends Feature {
       services.soundEngine.playCuteChirp("happy");
       this.sayBesidePet(services.languageManager.t().petHub.chaseStartedMsg, 3000);
       this.chase.start();
+      this.wake();
     } else {
       bus.emit("pet:chase-state-changed", false);
       this.parts.freeScheduler().setEnabled(true);
@@ -368,6 +381,7 @@ export class RoamingPet extends Feature {
     this.placeStar(this.starPos);
     doc.getElementById("free-viewport")?.appendChild(el);
     this.parts.services.soundEngine.playCuteChirp("click");
+    this.wake();
   }
 
   clearFallingStar(): void {
@@ -382,37 +396,44 @@ export class RoamingPet extends Feature {
     return { x: box.left + 24, y: box.top + box.height / 2 };
   }
 
-  /** Draws the shown pet for the frame at `t` seconds, `dt` after the last one. */
-  frame(t: number, dt: number): void {
+  /**
+   * Draws the shown pet for the frame at `t` seconds, `dt` after the last
+   * one. Answers the seconds the page may wait before the next frame (see
+   * `FrameHandler`): none while anything moves on the desktop layer (a fall,
+   * a fling, a walk, a drag, a flight, a chase, a star), else until the
+   * pet's own motion would show or its next blink or twitch is due.
+   */
+  frame(t: number, dt: number): number {
     this.lastTimeSec = t;
-    const { islandPetRenderer, islandAnimController, freePetRenderer, freeAnimController } =
+    if (this.motionPaused) return Infinity;
+    const { islandPetPainter, islandAnimController, freePetPainter, freeAnimController } =
       this.parts;
     const physics = this.physics;
     switch (this.petLocation) {
       case "inIsland":
-        islandPetRenderer.render(islandAnimController.update(t, dt));
-        return;
+        return this.paint(islandPetPainter, islandAnimController, t, dt);
       case "leaving":
         physics.update(dt);
-        this.placeFreePet(physics.x, physics.y, facing(physics.walkDirection));
-        freePetRenderer.render(freeAnimController.update(t, dt));
+        this.placeFreePet(physics.x, physics.y, FACING[physics.walkDirection]);
+        this.paint(freePetPainter, freeAnimController, t, dt);
         if (physics.isGrounded) this.petLocation = "free";
-        return;
-      case "free":
+        return 0;
+      case "free": {
         this.steer(t, dt);
         physics.update(dt);
-        this.placeFreePet(physics.x, physics.y, facing(physics.walkDirection));
-        freePetRenderer.render(freeAnimController.update(t, dt));
+        this.placeFreePet(physics.x, physics.y, FACING[physics.walkDirection]);
+        const wait = this.paint(freePetPainter, freeAnimController, t, dt);
         this.parts.speechBubble.updatePosition(physics.x, physics.y);
-        return;
+        return this.isInMotion() ? 0 : wait;
+      }
       case "dragging":
       case "approaching": {
         this.dragFollowX += (physics.x - this.dragFollowX) * DRAG_FOLLOW;
         this.dragFollowY += (physics.y - this.dragFollowY) * DRAG_FOLLOW;
-        const scale = this.petLocation === "approaching" ? ` scale(${APPROACH_SCALE})` : "";
-        this.placeFreePet(this.dragFollowX, this.dragFollowY, scale.trim());
-        freePetRenderer.render(freeAnimController.update(t, dt));
-        return;
+        const scale = this.petLocation === "approaching" ? `scale(${APPROACH_SCALE})` : "";
+        this.placeFreePet(this.dragFollowX, this.dragFollowY, scale);
+        this.paint(freePetPainter, freeAnimController, t, dt);
+        return 0;
       }
       case "entering": {
         const a = Math.min(1, (t - this.transitionStartTime) / this.transitionDuration);
@@ -423,11 +444,25 @@ export class RoamingPet extends Feature {
         const x = start.x + (dock.x - start.x) * e;
         const y = start.y + (dock.y - start.y) * e;
         this.placeFreePet(x, y, `scale(${scale.toFixed(2)})`);
-        freePetRenderer.render(freeAnimController.update(t, dt));
+        freePetPainter.paint(freeAnimController.update(t, dt), t);
         if (a >= 1) this.finishEnteringIsland();
-        return;
+        return 0;
       }
     }
+  }
+
+  /** Holds the pet still (true) or lets it move again (false); for measuring what idles. */
+  pauseMotion(paused: boolean): void {
+    this.motionPaused = paused;
+  }
+
+  private paint(painter: PetPainter, anim: PetAnimController, t: number, dt: number): number {
+    const pose = anim.update(t, dt);
+    painter.paint(pose, t);
+    return Math.min(
+      painter.secondsUntilVisibleMotion(),
+      anim.secondsUntilMicroAnimation(t, pose.eyeType),
+    );
   }
 
   /** The free pet's own goals this frame: the star first, then the chase, else its scheduler's walk. */
@@ -602,6 +637,7 @@ export class RoamingPet extends Feature {
     }
     container.classList.remove("dragging");
     const fling = this.physics.endDrag();
+    this.wake();
     this.parts.freeScheduler().setEnabled(true);
     const location = this.petLocation;
     if (location !== "dragging" && location !== "approaching") return;
@@ -631,11 +667,21 @@ export class RoamingPet extends Feature {
     }
   }
 
+  private wake(): void {
+    this.parts.wake?.();
+  }
+
+  private setGroundY(y: number): void {
+    this.physics.setGroundY(y);
+    this.wake();
+  }
+
   private applyWindows(): void {
     const { win } = this.parts;
     const origin = { x: win.screenX || 0, y: win.screenY || 0 };
     const platforms: Platform[] = toPlatforms(this.windows, this.scale, origin);
     this.physics.setPlatforms(platforms);
+    this.wake();
   }
 
   private placeStar(star: Star): void {
@@ -645,12 +691,18 @@ export class RoamingPet extends Feature {
   }
 
   private placeFreePet(x: number, y: number, extra = ""): void {
+    // Tenths of a pixel are what is written; a pet standing still is not placed again.
+    const tenthsX = Math.round(x * 10);
+    const tenthsY = Math.round(y * 10);
+    const placed = this.placed;
+    if (tenthsX === placed.x && tenthsY === placed.y && extra === placed.extra) return;
+    placed.x = tenthsX;
+    placed.y = tenthsY;
+    placed.extra = extra;
     this.parts.freePetRenderer.container.style.transform =
       `translate3d(${x.toFixed(1)}px, ${y.toFixed(1)}px, 0) ${extra}`.trim();
   }
 }
 
-/** The free pet's box faces its walk direction. */
-function facing(direction: 1 | -1): string {
-  return direction === 1 ? "scaleX(1)" : "scaleX(-1)";
-}
+/** The free pet's container faces its walk direction. */
+const FACING = { 1: "scaleX(1)", [-1]: "scaleX(-1)" } as const;
