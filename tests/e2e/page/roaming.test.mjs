@@ -2,24 +2,34 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { test } from "node:test";
-import { startPelko } from "./lib/pelko.mjs";
+import { resolve } from "node:path";
+import { REPO, startPelko } from "./lib/pelko.mjs";
 
-const TITLE = "pelko-roaming-helper";
+const TITLE = "Roaming helper";
+const TEST_WINDOW = resolve(
+  REPO,
+  process.env.PELKO_BUILD_DIR ?? "build",
+  "tests/support/pelko_test_window",
+);
 
-/** Opens a plain X window (xmessage) whose frame spans the screen's middle; closed after the test. */
+/** Opens an application window whose frame spans the screen's middle; closed after the test. */
 async function openHelperWindow(t) {
-  const child = spawn("xmessage", ["-title", TITLE, "-geometry", "600x200+660+520", "helper"], {
-    stdio: "ignore",
-  });
+  const child = spawn(
+    TEST_WINDOW,
+    ["--title", TITLE, "--geometry", "600x200+660+520", "--colour", "4a6fa5"],
+    { stdio: "ignore" },
+  );
   t.after(() => child.kill());
   const exited = new Promise((done) => child.once("exit", done));
-  const id = execFileSync("xdotool", ["search", "--sync", "--name", TITLE], { encoding: "utf8" })
+  const id = execFileSync("xdotool", ["search", "--sync", "--name", `^${TITLE}$`], {
+    encoding: "utf8",
+  })
     .trim()
     .split("\n")[0];
   return { id, exited };
 }
 
-/** The window's frame (with the window manager's border) and its buttons, in screen px. */
+/** The window's frame (with the window manager's border), in screen px. */
 function frameOf(id) {
   const info = execFileSync("xwininfo", ["-id", id], { encoding: "utf8" });
   const read = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
@@ -27,30 +37,14 @@ function frameOf(id) {
   const [left, right, top, bottom] = (extents.match(/=\s*(.*)$/m)?.[1] ?? "0, 0, 0, 0")
     .split(",")
     .map(Number);
-  const client = {
-    x: read("Absolute upper-left X"),
-    y: read("Absolute upper-left Y"),
-    width: read("Width"),
-    height: read("Height"),
-  };
+  const x = read("Absolute upper-left X");
+  const y = read("Absolute upper-left Y");
   return {
-    client,
-    frame: {
-      x: client.x - left,
-      y: client.y - top,
-      width: client.width + left + right,
-      height: client.height + top + bottom,
-    },
+    x: x - left,
+    y: y - top,
+    width: read("Width") + left + right,
+    height: read("Height") + top + bottom,
   };
-}
-
-/** xmessage's one button: the smallest child window at the bottom of the client. */
-function buttonOf(id) {
-  const tree = execFileSync("xwininfo", ["-tree", "-id", id], { encoding: "utf8" });
-  const boxes = [...tree.matchAll(/(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)/g)].map(
-    ([, w, h, x, y]) => ({ x: Number(x), y: Number(y), width: Number(w), height: Number(h) }),
-  );
-  return boxes.sort((a, b) => b.y - a.y)[0];
 }
 
 /** The free pet's box on the screen, in screen px; null while it is not free. */
@@ -85,17 +79,18 @@ async function eventually(check, timeoutMs = 5000) {
 
 test("the pet lands on a window's top, takes clicks there, and falls when the window goes", async (t) => {
   const pelko = await startPelko(t);
+  // The desktop services report windows, in screen px, as they appear and move.
+  const updates = await pelko.listen("walkable-windows-updated");
   const helper = await openHelperWindow(t);
-  const { frame } = frameOf(helper.id);
+  const frame = frameOf(helper.id);
   const origin = pelko.screenOrigin();
 
-  // The page hears the window list as the desktop services send it, in screen px.
-  await pelko.run(
-    (frame) =>
-      window.__PELKO__.event.emit("walkable-windows-updated", [
-        { hwnd: 77, title: "helper", process_name: "xmessage", ...frame },
-      ]),
-    frame,
+  let listed;
+  while (!listed) listed = (await updates.next()).find((w) => w.hwnd === Number(helper.id));
+  assert.deepEqual(
+    [listed.x, listed.y, listed.width],
+    [frame.x, frame.y, frame.width],
+    "the reported frame is the window manager's frame",
   );
   await pelko.run(() => window.pelko.app.setMode("free"));
   const standing = await pelko.waitFor(
@@ -136,28 +131,22 @@ test("the pet lands on a window's top, takes clicks there, and falls when the wi
   );
   assert.equal(await pelko.run(xp), before + 5);
 
-  // A click beside the pet goes through to the window beneath: its button closes it.
-  const button = buttonOf(helper.id);
-  assert.ok(
-    button.y > pet.y + 140 || button.x + button.width < pet.x,
-    "the button lies beside the pet",
-  );
-  const [bx, by] = [button.x + button.width / 2, button.y + button.height / 2].map(Math.round);
-  execFileSync("xdotool", ["mousemove", String(bx), String(by)]);
-  // The window lets the mouse through there once its input shape no longer covers the point.
+  // Beside the pet, on the window beneath, the X server hands the pointer to that window.
+  const beside = { x: frame.x + 40, y: frame.y + frame.height - 40 };
+  assert.ok(beside.x + 10 < pet.x || beside.y > pet.y + 150, "the point lies beside the pet");
+  execFileSync("xdotool", ["mousemove", String(beside.x), String(beside.y)]);
   assert.ok(
     await eventually(() => windowUnderPointer() !== pelkoWindow),
     "the pointer beside the pet is over the window beneath",
   );
   execFileSync("xdotool", ["click", "1"]);
-  const closed = await Promise.race([
-    helper.exited.then(() => true),
-    new Promise((done) => setTimeout(() => done(false), 10_000)),
-  ]);
-  assert.ok(closed, "the click beside the pet reached the window's button");
+  assert.equal(await pelko.run(xp), before + 5, "the click beside the pet did not reach it");
+
+  // Closed as a user closes it, through the window manager.
+  execFileSync("wmctrl", ["-i", "-c", helper.id]);
+  await helper.exited;
 
   // The desktop services report the window gone; the pet falls to the ground.
-  await pelko.run(() => window.__PELKO__.event.emit("walkable-windows-updated", []));
   // With no panel the work area is the whole screen: the ground is 160 px above its bottom.
   await pelko.waitFor(
     () => {
