@@ -95,7 +95,8 @@ test("a notification card grows the pill, and a click on it takes it away", asyn
     const box = glyph.getBoundingClientRect();
     return {
       glyph: glyph.dataset.glyph,
-      glyphSize: [box.width, box.height],
+      // Sub-pixel: read while the card's entrance may still be finishing.
+      glyphSize: [box.width, box.height].map((v) => Math.round(v * 100) / 100),
       label: slot.querySelector(".notif-app-label").textContent,
       title: slot.querySelector(".notif-title").textContent,
       line: slot.querySelector(".notif-subtitle").textContent,

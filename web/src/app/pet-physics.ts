@@ -154,6 +154,7 @@ export class PetPhysics {
     this.vx = vx;
     this.vy = vy;
     this.isGrounded = false;
+    this.isDragging = false;
     this.attachedPlatform = null;
   }
 
