@@ -5,6 +5,7 @@
 #include "core/panic.hpp"
 #include "core/private_dirs.hpp"
 
+#include "notifications/notification_listener.hpp"
 #include "shell/click_through.hpp"
 #include "shell/clipboard_watcher.hpp"
 #include "shell/data_dir.hpp"
@@ -44,6 +45,7 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
   auto notifications = std::make_shared<notifications::NotificationManager>();
 
   media->start_polling(app);
+  notifications::start_notification_listener(app, notifications->seen_ids());
   window_walker::start_window_tracker(app);
   volume::start_volume_monitor(app);
   storage::start_reminder_checker(app, storage, notifications);

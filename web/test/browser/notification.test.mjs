@@ -21,14 +21,14 @@ function captured(fields = {}) {
   };
 }
 
-/** Opens the page on a fake clock and lets its start-up run. */
+/** Opens the page on a fake clock and lets its start-up run, the start-up greeting included. */
 async function open() {
   const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
     mockHost: true,
     clock: true,
   });
   await page.mouse.move(5, 700);
-  await page.clock.runFor(2000);
+  await page.clock.runFor(5000);
   return { page, errors };
 }
 
