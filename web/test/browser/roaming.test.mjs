@@ -7,7 +7,16 @@ const shared = useBrowser();
 const GROUND = 600;
 
 async function openRoaming() {
-  return openPage(shared.browser.context, shared.server.url, { mockHost: true, clock: true });
+  const opened = await openPage(shared.browser.context, shared.server.url, {
+    mockHost: true,
+    clock: true,
+  });
+  // The start-up greeting has the island for a while; the checks start once it has gone.
+  await runUntil(opened.page, () => window.pelko.island.getState() === "idle", null, {
+    maxMs: 20_000,
+    what: "the island back to idle after the greeting",
+  });
+  return opened;
 }
 
 /** Moves the page clock on in frame-sized steps until fn() holds in the page. */
