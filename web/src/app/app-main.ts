@@ -70,21 +70,6 @@ export class AppMain extends Feature {
     this.speechBubble = new SpeechBubble(doc);
     const wake = () => this.frameLoop.wake();
     this.hitTester = new HitTester("main", bridge, win, frames, wake);
-    this.roamingPet = new RoamingPet({
-      win,
-      frames,
-      bridge,
-      island: this.islandController,
-      activityManager: services.activityManager,
-      islandPetRenderer: this.islandPetRenderer,
-      islandPetPainter: new PetPainter(this.islandPetRenderer, pixelRatio),
-      islandAnimController: this.islandAnimController,
-      freePetRenderer: this.freePetRenderer,
-      freePetPainter: new PetPainter(this.freePetRenderer, pixelRatio),
-      freeAnimController: this.freeAnimController,
-      speechBubble: this.speechBubble,
-      hitTester: this.hitTester,
-    });
     this.petBehaviour = new PetBehaviour({
       win,
       bus,
@@ -92,6 +77,26 @@ export class AppMain extends Feature {
       islandPet: this.islandAnimController,
       freePet: this.freeAnimController,
       location: () => this.roamingPet.petLocation,
+      freeSteered: () => this.roamingPet.isSteered(),
+    });
+    this.roamingPet = new RoamingPet({
+      win,
+      frames,
+      bus,
+      bridge,
+      settings,
+      services,
+      island: this.islandController,
+      islandPetRenderer: this.islandPetRenderer,
+      islandPetPainter: new PetPainter(this.islandPetRenderer, pixelRatio),
+      islandAnimController: this.islandAnimController,
+      freePetRenderer: this.freePetRenderer,
+      freePetPainter: new PetPainter(this.freePetRenderer, pixelRatio),
+      freeAnimController: this.freeAnimController,
+      freeScheduler: () => this.petBehaviour.freeBehaviorScheduler,
+      wake,
+      speechBubble: this.speechBubble,
+      hitTester: this.hitTester,
     });
     // One loop drives the page; each part answers how soon it needs the next
     // frame, and the hit tester measures last, after everything has moved.
@@ -120,9 +125,10 @@ export class AppMain extends Feature {
     features.add(new WindowIgnoreList(bus, bridge, settings));
     features.add(new PetWardrobe(bus, gamificationManager, (name) => this.wearAccessory(name)));
     features.add(
-      new FullscreenAutoHide(doc.body, bus, bridge, settings, (hidden) =>
-        this.frameLoop.setHeld("fullscreen-hidden", hidden),
-      ),
+      new FullscreenAutoHide(doc.body, bus, bridge, settings, (hidden) => {
+        this.hitTester.setPageHidden(hidden);
+        this.frameLoop.setHeld("fullscreen-hidden", hidden);
+      }),
     );
   }
 

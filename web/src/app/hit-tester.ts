@@ -40,6 +40,8 @@ export class HitTester extends Feature {
   private cancelPendingSend: Disposer | null = null;
   private overlayEl: HTMLElement | null = null;
   private isDebugOverlayVisible = false;
+  /** While both page layers are hidden nothing may take the mouse. */
+  private isPageHidden = false;
   private isStarted = false;
   /** Something registered may have moved or resized since the last measurement. */
   private dirty = false;
@@ -93,6 +95,13 @@ export class HitTester extends Feature {
   unregister(el: Element): void {
     this.forget(el);
     this.measure();
+  }
+
+  /** Both page layers hidden (true) or shown again: no regions while hidden. */
+  setPageHidden(hidden: boolean): void {
+    if (hidden === this.isPageHidden) return;
+    this.isPageHidden = hidden;
+    this.measure(true);
   }
 
   /**
@@ -215,7 +224,7 @@ export class HitTester extends Feature {
   private measureRects(): HitRect[] | null {
     const values = this.scratch;
     values.length = 0;
-    for (const el of this.elements.keys()) {
+    for (const el of this.isPageHidden ? [] : this.elements.keys()) {
       if (!el.isConnected) {
         this.forget(el);
         continue;

@@ -13,6 +13,8 @@ export interface PetBehaviourParts {
   freePet: ScheduledPet;
   /** Where the pet is now; only the shown pet's scheduler runs each frame. */
   location: () => PetLocation;
+  /** True while a falling star or the cursor chase, not the scheduler, steers the free pet. */
+  freeSteered?: () => boolean;
   /** The schedulers' clock and random source; tests hand in their own. */
   options?: BehaviorSchedulerOptions;
 }
@@ -83,7 +85,7 @@ export class PetBehaviour extends Feature {
     const scheduler =
       location === "inIsland"
         ? this.islandBehaviorScheduler
-        : location === "free"
+        : location === "free" && !this.parts.freeSteered?.()
           ? this.freeBehaviorScheduler
           : null;
     if (!scheduler) return Infinity;

@@ -36,6 +36,9 @@ export class PetRequests extends Feature {
     const { bus, bridge, pet } = this;
     this.own(
       bridge.listenToEvent("mode-changed", (mode) => {
+        // The back end echoes every mode the page sets; an echo that no longer
+        // matches is from an earlier change and would undo the later one.
+        if (mode !== pet.currentMode) return;
         if (mode === "free" && pet.petLocation === "inIsland") pet.leaveIsland();
         else if (mode === "island" && pet.petLocation !== "inIsland") pet.enterIslandDirectly();
       }),

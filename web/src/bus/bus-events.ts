@@ -31,7 +31,6 @@ interface EventsOfFeaturesToCome {
   "pet:name-changed": string;
   "settings:dev-panel-changed": boolean;
   "settings:outside-behavior-changed": OutsideBehavior;
-  "settings:walk-windows-changed": boolean;
 }
 
 /**

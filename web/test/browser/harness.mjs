@@ -102,6 +102,11 @@ export function installMockHost() {
     core: {
       invoke: async (cmd, args) => {
         window.__mockCalls.push({ cmd, args });
+        // The pointer as a test placed it, in page px; none until it does.
+        if (cmd === "get_cursor_pos") {
+          if (!window.__mockCursor) throw "Unable to read cursor position";
+          return window.__mockCursor;
+        }
         if (!(cmd in answers)) throw `Command ${cmd} not found`;
         return answers[cmd];
       },

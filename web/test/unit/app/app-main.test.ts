@@ -32,6 +32,12 @@ function buildApp(services: PageServices) {
   });
 }
 
+/** Steps frames until the pet that hopped out has landed and stands free. */
+function untilFree(app: AppMain) {
+  for (let i = 0; i < 400 && app.petLocation === "leaving"; i++) frames.step(16);
+  expect(app.petLocation).toBe("free");
+}
+
 function start<T extends Lifecycle>(lifecycle: T): T {
   lifecycle.start();
   started.push(lifecycle);
@@ -131,7 +137,9 @@ describe("mode", () => {
     const app = boot();
     window.pelko?.app.setMode("free");
     expect(host.invoke).toHaveBeenCalledWith("set_app_mode", { mode: "free" });
-    frames.step();
+    app.toggleMode();
+    expect(app.petLocation).toBe("leaving");
+    untilFree(app);
     app.toggleMode();
     expect(app.petLocation).toBe("entering");
     app.toggleMode();
@@ -148,7 +156,7 @@ describe("mode", () => {
     const app = boot();
     await Promise.resolve();
     host.push("request-mode", "free");
-    expect(app.petLocation).toBe("free");
+    untilFree(app);
     host.push("hotkey-triggered", "toggle-mode");
     expect(app.petLocation).toBe("entering");
   });
@@ -253,8 +261,9 @@ describe("building, starting and taking down", () => {
     const fresh = boot();
     await vi.waitFor(() => expect(host.listening("request-mode")).toBe(1));
     host.push("request-mode", "free");
+    untilFree(fresh);
     host.push("hotkey-triggered", "toggle-mode");
     expect(fresh.petLocation).toBe("entering");
-    expect(app.petLocation).toBe("free");
+    expect(app.petLocation).toBe("leaving");
   });
 });

@@ -113,6 +113,16 @@ describe("HitTester", () => {
     expect(sent).toHaveLength(2);
   });
 
+  it("registers nothing while the page is hidden for a full-screen application", async () => {
+    tester.register(boxAt(500, 12, 172, 44).el);
+    tester.setPageHidden(true);
+    expect(sent.at(-1)).toEqual([]);
+    await frame();
+    expect(sent.at(-1)).toEqual([]);
+    tester.setPageHidden(false);
+    expect(sent.at(-1)).toEqual([{ x: 494, y: 6, width: 184, height: 56 }]);
+  });
+
   it("measures nothing on frames where nothing registered changed, and asks for none", async () => {
     const { el, box } = boxAt(10, 10, 100, 40);
     tester.register(el);
