@@ -4,12 +4,14 @@
 
 #include "core/panic.hpp"
 #include "core/private_dirs.hpp"
+#include "hotkeys/hotkey_listener.hpp"
 
 #include "shell/click_through.hpp"
 #include "shell/clipboard_watcher.hpp"
 #include "shell/data_dir.hpp"
 #include "shell/tray_menu.hpp"
 #include "storage/reminder_checker.hpp"
+#include "system_events/system_monitors.hpp"
 
 namespace pelko::shell {
 
@@ -40,6 +42,8 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
   auto storage = open_store_or_panic(data_dir / "pelko.db");
   auto notifications = std::make_shared<notifications::NotificationManager>();
 
+  hotkeys::start_hotkey_listener(app);
+  system_events::start_system_monitors(app);
   storage::start_reminder_checker(app, storage, notifications);
   start_clipboard_watcher(app);
 

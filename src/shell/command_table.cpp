@@ -7,6 +7,7 @@
 #include "shell/ipc_dispatcher.hpp"
 #include "shell/shell_commands.hpp"
 #include "storage/storage_commands.hpp"
+#include "system_events/system_events_commands.hpp"
 
 namespace pelko::shell {
 
@@ -18,6 +19,7 @@ std::span<const CommandRow> command_table() {
              notifications::notification_command_rows(),
              storage::storage_command_rows(),
              hardware::hardware_command_rows(),
+             system_events::system_events_command_rows(),
          }) {
       rows.insert(rows.end(), area.begin(), area.end());
     }

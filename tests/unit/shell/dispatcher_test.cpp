@@ -141,6 +141,7 @@ TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThread) {
       "db_create_reminder",
       "db_delete_reminder",
       "get_system_status_info",
+      "pick_cursor_color",
   };
   EXPECT_EQ(names, expected);
 }
