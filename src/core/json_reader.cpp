@@ -32,6 +32,10 @@ std::string invalid_value_text(const Json& value, std::string_view expected) {
   return "invalid value: " + describe_json_value(value) + ", expected " + std::string(expected);
 }
 
+std::string duplicate_field_text(std::string_view key) {
+  return "duplicate field `" + std::string(key) + "`";
+}
+
 StructReader::StructReader(const Json& value, std::string_view struct_name, std::size_t field_count)
     : value_(value) {
   const std::string expected = "struct " + std::string(struct_name);

@@ -4,6 +4,7 @@
 //   invalid value: integer `256`, expected u8
 //   missing field `height`
 //   invalid length 3, expected struct HitRect with 4 elements
+//   duplicate field `id`
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -24,6 +25,7 @@ std::string describe_json_value(const Json& value);
 
 std::string invalid_type_text(const Json& value, std::string_view expected);
 std::string invalid_value_text(const Json& value, std::string_view expected);
+std::string duplicate_field_text(std::string_view key);
 
 template <class T>
 struct JsonDecoder;  // specialised below and by record types

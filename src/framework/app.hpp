@@ -42,5 +42,20 @@ class AppBuilder {
 };
 
 std::string command_not_found_text(std::string_view command);
+// The rejection of a call whose command threw instead of answering.
+std::string command_failed_text(std::string_view command, const std::string& error);
+// Inside a catch block: reports what escaped the command and rejects its call
+// (unless it was answered already).
+void reject_failed_call(const Responder& responder, std::string_view command) noexcept;
+
+// Hands one call of the page to the command handler. An unknown name is
+// rejected as not found; a handler that throws rejects the call (if it had
+// not answered yet) and the program goes on.
+void serve_call(const CommandHandler& handler, const AppHandle& app, Invocation invocation);
+
+// Hands one window event to the handler; an exception that escapes drops
+// the event.
+void deliver_window_event(const WindowEventHandler& handler, const AppHandle& app, Window& window,
+                          const WindowEvent& event);
 
 }  // namespace pelko::framework

@@ -28,7 +28,8 @@ class AppHost {
   // Delivers an event to every page; name and payload are already checked and
   // serialised. May be called from any thread.
   virtual Expected<void> emit_serialized(std::string_view name, std::string payload_json) = 0;
-  // Ends the process with code; callable from any thread.
+  // Ends the process with code; callable from any thread. The exit is queued
+  // on the main loop, so the caller (an event handler, say) finishes first.
   virtual void exit(int code) = 0;
   virtual Runtime& runtime() = 0;
   virtual std::optional<std::filesystem::path> app_local_data_dir() = 0;

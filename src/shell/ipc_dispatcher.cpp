@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/app.hpp"
+
 namespace pelko::shell {
 
 IpcDispatcher::IpcDispatcher(ShellServices services, std::span<const CommandRow> table)
@@ -22,12 +24,18 @@ bool IpcDispatcher::operator()(const framework::AppHandle& app, framework::Invoc
     row->serve(call, *services_);
     return true;
   }
-  // A task owns copies of everything it needs; its answer may come after the
-  // answers of later calls.
-  app.runtime().spawn([app, invocation, row, services = services_]() mutable {
-    CommandCall call(app, invocation);
-    row->serve(call, *services);
-  });
+  // A task owns everything it needs (the call is moved, never copied); its
+  // answer may come after the answers of later calls.
+  app.runtime().spawn(
+      [app, invocation = std::move(invocation), row, services = services_]() mutable {
+        const framework::Responder responder = invocation.responder;
+        try {
+          CommandCall call(app, invocation);
+          row->serve(call, *services);
+        } catch (...) {
+          framework::reject_failed_call(responder, row->name);
+        }
+      });
   return true;
 }
 

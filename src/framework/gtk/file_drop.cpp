@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "framework/entry_guard.hpp"
+
 namespace pelko::framework::gtk {
 namespace {
 
@@ -31,10 +33,11 @@ GdkDragAction chosen_action(GdkDragContext* context) {
 FileDropTarget::FileDropTarget(GtkWidget* view, FileDragTracker::Sink sink)
     : view_(view), tracker_(std::move(sink)) {
   g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
-  g_signal_connect(view_, "drag-motion", G_CALLBACK(&FileDropTarget::on_motion), this);
-  g_signal_connect(view_, "drag-drop", G_CALLBACK(&FileDropTarget::on_drop), this);
-  g_signal_connect(view_, "drag-data-received", G_CALLBACK(&FileDropTarget::on_data), this);
-  g_signal_connect(view_, "drag-leave", G_CALLBACK(&FileDropTarget::on_leave), this);
+  g_signal_connect(view_, "drag-motion", G_CALLBACK(guarded<&FileDropTarget::on_motion>), this);
+  g_signal_connect(view_, "drag-drop", G_CALLBACK(guarded<&FileDropTarget::on_drop>), this);
+  g_signal_connect(view_, "drag-data-received", G_CALLBACK(guarded<&FileDropTarget::on_data>),
+                   this);
+  g_signal_connect(view_, "drag-leave", G_CALLBACK(guarded<&FileDropTarget::on_leave>), this);
 }
 
 FileDropTarget::~FileDropTarget() {
@@ -153,7 +156,7 @@ void FileDropTarget::on_leave(GtkWidget* widget, GdkDragContext* context, guint,
   g_signal_stop_emission_by_name(widget, "drag-leave");
   // Decided later: a drop may follow at once.
   if (self->pending_leave_ == 0)
-    self->pending_leave_ = g_idle_add(&FileDropTarget::finish_leave, self);
+    self->pending_leave_ = g_idle_add(guarded<&FileDropTarget::finish_leave>, self);
 }
 
 gboolean FileDropTarget::finish_leave(gpointer self_ptr) {

@@ -6,10 +6,6 @@
 
 namespace pelko::framework {
 
-std::string command_not_found_text(std::string_view command) {
-  return "command `" + std::string(command) + "` not found";
-}
-
 AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
   hooks_.on_command = std::move(handler);
   return *this;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/private_dirs.hpp"
+#include "framework/entry_guard.hpp"
 #include "framework/gtk/main_thread.hpp"
 #include "framework/gtk/tray_icon.hpp"
 #include "platform/procfs/processes.hpp"
@@ -53,19 +54,19 @@ class ExitWhenWebProcessesEnd {
  private:
   explicit ExitWhenWebProcessesEnd(int code) : code_(code) {}
 
-  static gboolean on_ended(int fd, GIOCondition, gpointer data) {
+  static gboolean on_ended(int fd, GIOCondition, gpointer data) noexcept {
     auto* self = static_cast<ExitWhenWebProcessesEnd*>(data);
     ::close(fd);
     if (--self->waiting_ == 0) self->finish();
     return G_SOURCE_REMOVE;
   }
 
-  static gboolean on_limit(gpointer data) {
+  static gboolean on_limit(gpointer data) noexcept {
     static_cast<ExitWhenWebProcessesEnd*>(data)->finish();
     return G_SOURCE_REMOVE;
   }
 
-  [[noreturn]] void finish() {
+  [[noreturn]] void finish() noexcept {
     std::fflush(nullptr);
     _exit(code_);
   }
@@ -128,17 +129,17 @@ void GtkHost::create_windows(const AppHandle& app) {
     gtk_container_add(GTK_CONTAINER(widget), page->widget());
 
     auto* signal_data = new WindowSignalData{this, app, config.label};
-    g_signal_connect_data(widget, "delete-event",
-                          G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                            auto* d = static_cast<WindowSignalData*>(data);
-                            d->host->on_window_event(d->app, d->label, CloseRequested{});
-                            return FALSE;  // let GTK go on closing the window
-                          }),
-                          signal_data, nullptr, GConnectFlags(0));
+    g_signal_connect_data(
+        widget, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+          auto* d = static_cast<WindowSignalData*>(data);
+          guard_entry([d] { d->host->on_window_event(d->app, d->label, CloseRequested{}); });
+          return FALSE;  // let GTK go on closing the window
+        }),
+        signal_data, nullptr, GConnectFlags(0));
     g_signal_connect_data(
         widget, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
           auto* d = static_cast<WindowSignalData*>(data);
-          d->host->on_window_event(d->app, d->label, Destroyed{});
+          guard_entry([d] { d->host->on_window_event(d->app, d->label, Destroyed{}); });
         }),
         signal_data, [](gpointer data, GClosure*) { delete static_cast<WindowSignalData*>(data); },
         GConnectFlags(0));
@@ -244,11 +245,7 @@ std::filesystem::path GtkHost::write_tray_icon() {
 }
 
 void GtkHost::dispatch(const AppHandle& app, Invocation invocation) {
-  const std::string command = invocation.command;
-  Responder responder = invocation.responder;
-  if (!hooks_.on_command || !hooks_.on_command(app, invocation)) {
-    responder.reject(command_not_found_text(command));
-  }
+  serve_call(hooks_.on_command, app, std::move(invocation));
 }
 
 void GtkHost::on_window_event(const AppHandle& app, const std::string& label,
@@ -261,7 +258,7 @@ void GtkHost::on_window_event(const AppHandle& app, const std::string& label,
     window = found->second.window;
   }
   if (std::holds_alternative<Destroyed>(event)) window->forget_widget();
-  if (hooks_.on_window_event) hooks_.on_window_event(app, *window, event);
+  deliver_window_event(hooks_.on_window_event, app, *window, event);
 }
 
 }  // namespace pelko::framework::gtk

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "framework/entry_guard.hpp"
 #include "framework/gtk/main_thread.hpp"
 #include "platform/x11/monitors.hpp"
 
@@ -37,12 +38,12 @@ Expected<std::vector<platform::x11::MonitorRect>> read_x_monitors() {
 
 GtkMainWindow::GtkMainWindow(std::string label, GtkWidget* window)
     : label_(std::move(label)), window_(window) {
-  g_signal_connect(window_, "map", G_CALLBACK(&GtkMainWindow::on_map), this);
+  g_signal_connect(window_, "map", G_CALLBACK(guarded<&GtkMainWindow::on_map>), this);
   // The window manager may frame the window only after it has taken its
   // shape; shaping it again once it is really on screen lets the frame follow.
   g_signal_connect(window_, "map-event",
                    G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer self) -> gboolean {
-                     on_map(widget, self);
+                     guarded<&GtkMainWindow::on_map>(widget, self);
                      return FALSE;
                    }),
                    this);
@@ -52,6 +53,8 @@ GtkMainWindow::GtkMainWindow(std::string label, GtkWidget* window)
     static_cast<GtkMainWindow*>(self)->refresh_geometry();
     return FALSE;
   };
+  g_signal_connect(window_, "show", G_CALLBACK(refresh), this);
+  g_signal_connect(window_, "hide", G_CALLBACK(refresh), this);
   g_signal_connect(window_, "map", G_CALLBACK(refresh), this);
   g_signal_connect(window_, "unmap", G_CALLBACK(refresh), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(refresh_on_event), this);
@@ -121,10 +124,9 @@ Expected<void> GtkMainWindow::hide() {
 }
 
 Expected<bool> GtkMainWindow::is_visible() {
-  return run_on_main([this]() -> Expected<bool> {
-    if (window_ == nullptr) return fail(kWindowGone);
-    return gtk_widget_get_visible(window_) != FALSE;
-  });
+  auto cached = geometry();
+  if (!cached) return fail(cached.error());
+  return cached->visible;
 }
 
 Expected<void> GtkMainWindow::set_focus() {
@@ -170,10 +172,9 @@ Expected<PhysicalSize> GtkMainWindow::outer_size() {
 }
 
 Expected<double> GtkMainWindow::scale_factor() {
-  return run_on_main([this]() -> Expected<double> {
-    if (window_ == nullptr) return fail(kWindowGone);
-    return static_cast<double>(scale_of(window_));
-  });
+  auto cached = geometry();
+  if (!cached) return fail(cached.error());
+  return cached->scale_factor;
 }
 
 Expected<void> GtkMainWindow::set_position(PhysicalPosition position) {

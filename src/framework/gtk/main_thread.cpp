@@ -3,13 +3,13 @@
 #include <glib.h>
 
 #include "core/panic.hpp"
+#include "framework/entry_guard.hpp"
 
 namespace pelko::framework::gtk {
 namespace {
 
-gboolean run_posted(gpointer data) {
-  auto* work = static_cast<std::function<void()>*>(data);
-  (*work)();
+gboolean run_posted(gpointer data) noexcept {
+  guard_entry(*static_cast<std::function<void()>*>(data));
   return G_SOURCE_REMOVE;
 }
 

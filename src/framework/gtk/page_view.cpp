@@ -5,8 +5,10 @@
 #include <random>
 
 #include "core/private_dirs.hpp"
+#include "framework/entry_guard.hpp"
 #include "framework/gtk/main_thread.hpp"
 #include "framework/gtk/page_shim.hpp"
+#include "framework/ipc_message.hpp"
 
 namespace pelko::framework::gtk {
 namespace {
@@ -38,6 +40,12 @@ void reply_to_call(WebKitScriptMessageReply* reply, JSCContext* js_context, bool
   g_object_unref(value);
 }
 
+void finish_with_error(WebKitURISchemeRequest* request, const std::string& text) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, text.c_str());
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
 }  // namespace
 
 PageView::PageView(const AppContext& context, const WindowConfig& window, PageViewOptions options,
@@ -58,7 +66,7 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
   if (options.automation) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
     g_signal_connect(web_context_, "automation-started",
-                     G_CALLBACK(&PageView::on_automation_started), this);
+                     G_CALLBACK(guarded<&PageView::on_automation_started>), this);
   }
 
   webkit_web_context_register_uri_scheme(web_context_, kAppScheme, &PageView::on_scheme_request,
@@ -122,20 +130,24 @@ bool PageView::view_on_app_origin() const {
   return uri != nullptr && starts_with(uri, std::string(kAppOrigin) + "/");
 }
 
-void PageView::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
-  auto* self = static_cast<PageView*>(self_ptr);
+void PageView::on_scheme_request(WebKitURISchemeRequest* request, gpointer self) noexcept {
+  const bool served = guard_entry(false, [&] {
+    static_cast<PageView*>(self)->serve_asset(request);
+    return true;
+  });
+  if (!served) finish_with_error(request, "the request failed");
+}
+
+void PageView::serve_asset(WebKitURISchemeRequest* request) const {
   const std::string uri = webkit_uri_scheme_request_get_uri(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
   std::optional<ResolvedAsset> asset;
   if (starts_with(uri, std::string(kAppOrigin) + "/") || uri == kAppOrigin) {
-    asset = self->context_.assets.resolve(path == nullptr ? "" : path);
+    asset = context_.assets.resolve(path == nullptr ? "" : path);
   }
   if (!asset) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s",
-                                path == nullptr ? "" : path);
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
-    return;
+    return finish_with_error(request,
+                             "asset not found: " + std::string(path == nullptr ? "" : path));
   }
   const auto size = static_cast<gssize>(asset->bytes.size());
   GBytes* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
@@ -149,7 +161,7 @@ void PageView::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", asset->content_type.c_str());
   if (asset->content_type == "text/html") {
-    const std::string csp = self->context_.assets.csp_with_hashes(self->context_.csp);
+    const std::string csp = context_.assets.csp_with_hashes(context_.csp);
     soup_message_headers_append(headers, "Content-Security-Policy", csp.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response, headers);
@@ -158,32 +170,29 @@ void PageView::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_
 }
 
 gboolean PageView::on_message(WebKitUserContentManager*, JSCValue* message,
-                              WebKitScriptMessageReply* reply, gpointer self) {
-  static_cast<PageView*>(self)->handle_message(message, reply);
+                              WebKitScriptMessageReply* reply, gpointer self) noexcept {
+  // A reply left unanswered is rejected by WebKit when it is released.
+  guard_entry([&] { static_cast<PageView*>(self)->handle_message(message, reply); });
   return TRUE;
 }
 
 void PageView::handle_message(JSCValue* message, WebKitScriptMessageReply* reply) {
   JSCContext* js_context = jsc_value_get_context(message);
   auto refuse = [&](const std::string& text) { reply_to_call(reply, js_context, false, text); };
-  if (!jsc_value_is_string(message)) return refuse("malformed IPC message");
-  char* raw = jsc_value_to_string(message);
-  Json call = Json::parse(raw, nullptr, false);
-  g_free(raw);
-  if (!call.is_object()) return refuse("malformed IPC message");
-  auto token = call.find("t");
+  if (!jsc_value_is_string(message)) return refuse(kMalformedIpcMessage);
+  GBytes* bytes = jsc_value_to_string_as_bytes(message);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  auto parsed = parse_ipc_message(std::string_view(data == nullptr ? "" : data, size));
+  g_bytes_unref(bytes);
+  if (!parsed) return refuse(parsed.error());
   // Only the shim in our own top frame knows the token.
-  if (token == call.end() || !token->is_string() || *token != token_ || !view_on_app_origin()) {
+  const std::string* token = parsed->token();
+  if (token == nullptr || *token != token_ || !view_on_app_origin()) {
     return refuse("IPC call refused: the caller is not the application page");
   }
-  auto command = call.find("cmd");
-  if (command == call.end() || !command->is_string()) return refuse("malformed IPC message");
-  Json args = call.contains("args") ? call["args"] : Json::object();
-  if (args.is_null()) args = Json::object();
-  if (!args.is_object()) {
-    return refuse("invalid args for command `" + command->get<std::string>() +
-                  "`: expected an object");
-  }
+  auto call = take_ipc_call(*parsed);
+  if (!call) return refuse(call.error());
 
   webkit_script_message_reply_ref(reply);
   g_object_ref(js_context);
@@ -200,7 +209,7 @@ void PageView::handle_message(JSCValue* message, WebKitScriptMessageReply* reply
       post_to_main(std::move(answer));
     }
   });
-  on_call_(Invocation{command->get<std::string>(), std::move(args), std::move(responder)});
+  on_call_(Invocation{std::move(call->command), std::move(call->args), std::move(responder)});
 }
 
 void PageView::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
@@ -211,19 +220,30 @@ void PageView::on_automation_started(WebKitWebContext*, WebKitAutomationSession*
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   // The session drives the page exactly as a user sees it: the main window's view.
-  g_signal_connect(session, "create-web-view",
-                   G_CALLBACK(+[](WebKitAutomationSession*, gpointer data) -> WebKitWebView* {
-                     return static_cast<PageView*>(data)->view_;
-                   }),
-                   self);
+  g_signal_connect(
+      session, "create-web-view",
+      G_CALLBACK(+[](WebKitAutomationSession*, gpointer data) noexcept -> WebKitWebView* {
+        return static_cast<PageView*>(data)->view_;
+      }),
+      self);
 }
 
 gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                    WebKitPolicyDecisionType type, gpointer) {
+                                    WebKitPolicyDecisionType type, gpointer) noexcept {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
       type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;
   }
+  // Whatever goes wrong, the page stays where it is.
+  const bool decided = guard_entry(false, [&] {
+    decide_navigation(decision, type);
+    return true;
+  });
+  if (!decided) webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void PageView::decide_navigation(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* raw_uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
@@ -236,14 +256,13 @@ gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
     webkit_policy_decision_use_with_policies(decision, policies);
     g_object_unref(policies);
-    return TRUE;
+    return;
   }
   // Outside links belong in the user's browser, never inside the overlay.
   if (starts_with(uri, "https://") || starts_with(uri, "http://")) {
     g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
   }
   webkit_policy_decision_ignore(decision);
-  return TRUE;
 }
 
 }  // namespace pelko::framework::gtk

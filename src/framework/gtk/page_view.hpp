@@ -40,15 +40,18 @@ class PageView {
   void deliver_event(const std::string& name, const std::string& payload_json);
 
  private:
-  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  // Entered from WebKit: nothing escapes them.
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self) noexcept;
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
-                             WebKitScriptMessageReply* reply, gpointer self);
+                             WebKitScriptMessageReply* reply, gpointer self) noexcept;
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                     gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer self);
+                                   WebKitPolicyDecisionType type, gpointer self) noexcept;
 
+  void serve_asset(WebKitURISchemeRequest* request) const;
   void handle_message(JSCValue* message, WebKitScriptMessageReply* reply);
+  static void decide_navigation(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   bool view_on_app_origin() const;
 
   const AppContext& context_;

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "framework/entry_guard.hpp"
 #include "framework/gtk/main_thread.hpp"
 
 #ifdef PELKO_HAVE_APPINDICATOR
@@ -15,17 +16,127 @@ namespace pelko::framework::gtk {
 namespace {
 
 constexpr const char* kItemIdKey = "pelko-tray-item-id";
+constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
+// How long a new item may take to register once a watcher is on the bus;
+// doubled for each new build, which stops after a few.
+constexpr guint kFirstRegisterWaitMs = 2000;
+constexpr int kMaxRebuilds = 4;
 
 }  // namespace
 
+// The indicator looks its bus connection up asynchronously and, separately,
+// watches for the desktop's StatusNotifierWatcher. When the watcher's
+// appearance is reported before the connection has arrived (common on a busy
+// machine), the indicator builds its watcher proxy without a connection (GIO
+// logs a failed g_dbus_proxy_new assertion) and its item never registers.
+// So while a watcher is on the bus and the item has not registered within a
+// while, the indicator is built anew.
 struct TrayIcon::Parts {
+  std::string id;
   TrayMenu tray_menu;
-  AppIndicator* indicator = nullptr;
+  std::filesystem::path icon_png;
   GtkWidget* menu = nullptr;
+  AppIndicator* indicator = nullptr;
+  guint watcher_watch = 0;
+  bool watcher_present = false;
+  guint rebuild_timer = 0;
+  guint register_wait_ms = kFirstRegisterWaitMs;
+  int rebuilds = 0;
 
   ~Parts() {
-    if (indicator != nullptr) g_object_unref(indicator);
+    if (rebuild_timer != 0) g_source_remove(rebuild_timer);
+    if (watcher_watch != 0) g_bus_unwatch_name(watcher_watch);
+    drop_indicator();
     if (menu != nullptr) g_object_unref(menu);
+  }
+
+  Expected<void> build_indicator() {
+    // The icon is looked up by name in its own folder, which the item hands
+    // to the host as its theme path.
+    const std::string icon_name = icon_png.empty() ? "" : icon_png.stem().string();
+    indicator =
+        app_indicator_new(id.c_str(), icon_name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    if (indicator == nullptr) return fail("the tray icon could not be created");
+    if (!icon_png.empty()) {
+      app_indicator_set_icon_theme_path(indicator, icon_png.parent_path().c_str());
+      app_indicator_set_icon_full(indicator, icon_name.c_str(), tray_menu.tooltip.c_str());
+    }
+    app_indicator_set_title(indicator, tray_menu.tooltip.c_str());
+    app_indicator_set_menu(indicator, GTK_MENU(menu));
+    app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+    g_signal_connect(indicator, "connection-changed",
+                     G_CALLBACK(guarded<&Parts::on_connection_changed>), this);
+    return {};
+  }
+
+  void drop_indicator() {
+    if (indicator == nullptr) return;
+    g_signal_handlers_disconnect_by_data(indicator, this);
+    g_object_unref(indicator);
+    indicator = nullptr;
+  }
+
+  // A stranded indicator holds a reference to itself that it never gives
+  // back, so it is never finalised. Disposing it takes its item off the bus
+  // (the next one takes the same path) and ends its watch; our reference is
+  // left with it, as a second dispose at finalisation would not be safe.
+  void abandon_indicator() {
+    g_signal_handlers_disconnect_by_data(indicator, this);
+    g_object_run_dispose(G_OBJECT(indicator));
+    indicator = nullptr;
+  }
+
+  // Has a watcher to register with: the step a stranded indicator never takes.
+  bool reaches_watcher() const {
+    gboolean connected = FALSE;
+    if (indicator != nullptr) g_object_get(indicator, "connected", &connected, nullptr);
+    return connected != FALSE;
+  }
+
+  void wait_for_registration() {
+    if (indicator == nullptr || rebuild_timer != 0 || !watcher_present || reaches_watcher() ||
+        rebuilds >= kMaxRebuilds) {
+      return;
+    }
+    rebuild_timer = g_timeout_add(register_wait_ms, guarded<&Parts::on_register_overdue>, this);
+  }
+
+  void stop_waiting() {
+    if (rebuild_timer != 0) g_source_remove(rebuild_timer);
+    rebuild_timer = 0;
+  }
+
+  static gboolean on_register_overdue(gpointer self) {
+    auto* parts = static_cast<Parts*>(self);
+    parts->rebuild_timer = 0;
+    if (!parts->watcher_present || parts->reaches_watcher()) return G_SOURCE_REMOVE;
+    parts->abandon_indicator();
+    ++parts->rebuilds;
+    parts->register_wait_ms *= 2;
+    if (parts->build_indicator()) parts->wait_for_registration();
+    return G_SOURCE_REMOVE;
+  }
+
+  static void on_connection_changed(AppIndicator*, gboolean connected, gpointer self) {
+    auto* parts = static_cast<Parts*>(self);
+    if (connected) {
+      parts->stop_waiting();
+    } else {
+      parts->wait_for_registration();
+    }
+  }
+
+  static void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer self) {
+    auto* parts = static_cast<Parts*>(self);
+    parts->watcher_present = true;
+    parts->wait_for_registration();
+  }
+
+  // Without a watcher the indicator falls back to an XEmbed icon by itself.
+  static void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer self) {
+    auto* parts = static_cast<Parts*>(self);
+    parts->watcher_present = false;
+    parts->stop_waiting();
   }
 
   static void on_activate(GtkMenuItem* item, gpointer self) {
@@ -39,7 +150,9 @@ Expected<std::unique_ptr<TrayIcon>> TrayIcon::create(const std::string& id, Tray
                                                      const std::filesystem::path& icon_png) {
   if (!is_main_thread()) return fail("the tray is built on the main thread");
   auto parts = std::make_unique<Parts>();
+  parts->id = id;
   parts->tray_menu = std::move(tray_menu);
+  parts->icon_png = icon_png;
 
   parts->menu = gtk_menu_new();
   g_object_ref_sink(parts->menu);
@@ -48,26 +161,17 @@ Expected<std::unique_ptr<TrayIcon>> TrayIcon::create(const std::string& id, Tray
         entry.id ? gtk_menu_item_new_with_label(entry.text.c_str()) : gtk_separator_menu_item_new();
     if (entry.id) {
       g_object_set_data_full(G_OBJECT(item), kItemIdKey, g_strdup(entry.id->c_str()), g_free);
-      g_signal_connect(item, "activate", G_CALLBACK(&Parts::on_activate), parts.get());
+      g_signal_connect(item, "activate", G_CALLBACK(guarded<&Parts::on_activate>), parts.get());
     }
     gtk_menu_shell_append(GTK_MENU_SHELL(parts->menu), item);
   }
   gtk_widget_show_all(parts->menu);
 
-  // The icon is looked up by name in its own folder, which the item hands to
-  // the host as its theme path.
-  const std::string icon_name = icon_png.empty() ? "" : icon_png.stem().string();
-  parts->indicator =
-      app_indicator_new(id.c_str(), icon_name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
-  if (parts->indicator == nullptr) return fail("the tray icon could not be created");
-  if (!icon_png.empty()) {
-    app_indicator_set_icon_theme_path(parts->indicator, icon_png.parent_path().c_str());
-    app_indicator_set_icon_full(parts->indicator, icon_name.c_str(),
-                                parts->tray_menu.tooltip.c_str());
-  }
-  app_indicator_set_title(parts->indicator, parts->tray_menu.tooltip.c_str());
-  app_indicator_set_menu(parts->indicator, GTK_MENU(parts->menu));
-  app_indicator_set_status(parts->indicator, APP_INDICATOR_STATUS_ACTIVE);
+  if (auto built = parts->build_indicator(); !built) return fail(built.error());
+  parts->watcher_watch =
+      g_bus_watch_name(G_BUS_TYPE_SESSION, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                       guarded<&Parts::on_watcher_appeared>, guarded<&Parts::on_watcher_vanished>,
+                       parts.get(), nullptr);
   return std::unique_ptr<TrayIcon>(new TrayIcon(std::move(parts)));
 }
 

@@ -41,6 +41,58 @@ test("messages that do not come from the page's own interface are refused", asyn
   assert.equal(typeof (await pelko.invoke("get_power_status")).is_battery, "boolean");
 });
 
+/**
+ * Posts raw call texts with the page's own token, as a page script that
+ * bypasses the shim could; each body is the JSON after the token's member.
+ * Answers the raw replies ("1" + result or "0" + rejection).
+ */
+function postRawCalls(pelko, bodies) {
+  return pelko.run(async (bodies) => {
+    const handler = window.webkit.messageHandlers.pelko;
+    const post = handler.postMessage.bind(handler);
+    let token;
+    handler.postMessage = (message) => {
+      token = JSON.parse(message).t;
+      return post(message);
+    };
+    try {
+      await window.__PELKO__.core.invoke("get_power_status", {});
+    } finally {
+      delete handler.postMessage;
+    }
+    const answers = [];
+    for (const body of bodies) {
+      const text = body.replaceAll("DEEP", "[".repeat(100_000) + "]".repeat(100_000));
+      answers.push(await post(`{"t":${JSON.stringify(token)},${text}}`));
+    }
+    return answers;
+  }, bodies);
+}
+
+test("hostile call texts are rejected and the program lives on", async (t) => {
+  const pelko = await startPelko(t);
+  const answers = await postRawCalls(pelko, [
+    // 100,000 levels: nothing walks such a tree, it is refused while parsed.
+    '"cmd":"set_hit_regions","args":{"windowLabel":"main","regions":DEEP}',
+    '"cmd":"get_power_status","args":{"x":DEEP}',
+    // A key given twice is refused, naming it, never merged.
+    '"cmd":"push_notification","args":{"notif":{"id":"first","title":"T","text":"x",' +
+      '"priority":"urgent","timestamp":5,"id":"second"}}',
+    '"cmd":"set_app_mode","args":{"mode":"free","mode":"island"}',
+    '"cmd":"get_power_status","cmd":"get_work_area","args":{}',
+  ]);
+  assert.deepEqual(answers, [
+    "0malformed IPC message",
+    "0malformed IPC message",
+    "0invalid args `notif` for command `push_notification`: duplicate field `id`",
+    "0invalid args `mode` for command `set_app_mode`: duplicate field `mode`",
+    "0malformed IPC message",
+  ]);
+  // Nothing of the refused calls happened, and the program still answers.
+  assert.equal(await pelko.invoke("pop_notification"), null);
+  assert.equal(typeof (await pelko.invoke("get_power_status")).is_battery, "boolean");
+});
+
 test("arguments and answers cross the bridge intact", async (t) => {
   const pelko = await startPelko(t);
   for (const label of AWKWARD) {

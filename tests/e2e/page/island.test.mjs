@@ -75,3 +75,67 @@ test("a click on the pill opens the hub, whose whole area then takes clicks", as
   );
   assert.equal(await pelko.run(() => window.pelko.island.getState()), "expanded");
 });
+
+test("a notification card grows the pill, and a click on it takes it away", async (t) => {
+  const pelko = await startPelko(t);
+  await boxOnceSettled(pelko, ".pelko-island", [194, 44], "the idle pill");
+  // When the card came and when the island left it, on the page's clock.
+  await pelko.run(() => {
+    const pill = document.querySelector(".pelko-island");
+    new MutationObserver(() => {
+      if (pill.dataset.state === "idle") window.__e2eCardGoneAt ??= performance.now();
+    }).observe(pill, { attributes: true, attributeFilter: ["data-state"] });
+    window.__e2eCardShownAt = performance.now();
+    window.pelko.island.notify({ appName: "Discord", title: "New message", text: "hello there" });
+  });
+  const pill = await boxOnceSettled(pelko, ".pelko-island", [376, 58], "the card's size");
+  const card = await pelko.run(() => {
+    const slot = document.querySelector(".slot-notification");
+    const glyph = slot.querySelector("[data-glyph]");
+    const box = glyph.getBoundingClientRect();
+    return {
+      glyph: glyph.dataset.glyph,
+      glyphSize: [box.width, box.height],
+      label: slot.querySelector(".notif-app-label").textContent,
+      title: slot.querySelector(".notif-title").textContent,
+      line: slot.querySelector(".notif-subtitle").textContent,
+    };
+  });
+  assert.deepEqual(card, {
+    glyph: "discord",
+    glyphSize: [22, 22],
+    label: "Discord",
+    title: "New message",
+    line: "hello there",
+  });
+
+  // The click lands on the app icon, beyond the idle pill's hit region (its
+  // edge and 6 px more): only the region grown with the card takes it.
+  const icon = await pelko.run(() => {
+    const box = document
+      .querySelector(".slot-notification .notif-app-icon")
+      .getBoundingClientRect();
+    return { x: box.left, y: box.top, width: box.width, height: box.height };
+  });
+  const idleRegionLeft = pill.x + (376 - 194) / 2 - 6;
+  assert.ok(icon.x + icon.width / 2 < idleRegionLeft, "the icon lies beyond the idle region");
+  await pelko.run(() => {
+    const icon = document.querySelector(".slot-notification .notif-app-icon");
+    icon.addEventListener("mouseover", () => (window.__e2eOverIcon = true));
+  });
+  const click = clickAt(pelko.screenOrigin(), icon);
+  // The pointer reaches the page there only once the window catches input there.
+  await pelko.waitFor(() => window.__e2eOverIcon === true, { what: "the pointer on the icon" });
+  const clickedAfter = await pelko.run(() => performance.now() - window.__e2eCardShownAt);
+  click();
+  const goneAfter = await pelko.waitFor(
+    () => window.__e2eCardGoneAt && window.__e2eCardGoneAt - window.__e2eCardShownAt,
+    { what: "the card gone" },
+  );
+  // The card leaves by itself after 6.5 s: only a click well before that shows the click took it.
+  if (clickedAfter > 5000) {
+    t.diagnostic(`the click came ${Math.round(clickedAfter)} ms after the card: not checked`);
+  } else {
+    assert.ok(goneAfter < 6500, `the card left ${Math.round(goneAfter)} ms after it came`);
+  }
+});

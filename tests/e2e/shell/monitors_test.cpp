@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <thread>
 
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
 namespace pelko {
@@ -32,9 +32,7 @@ TEST_F(TwoMonitors, WindowCoversExactlyThePrimaryMonitor) {
                                                         {"TMPDIR", data.path().string()}});
   auto window = x.wait_for_window("Pelko", 20s);
   ASSERT_TRUE(window);
-  for (int i = 0; i < 50 && x.position(*window) != std::make_pair(960, 0); ++i) {
-    std::this_thread::sleep_for(100ms);
-  }
+  testing::wait_until([&] { return x.position(*window) == std::make_pair(960, 0); }, 20s);
   EXPECT_EQ(x.position(*window), std::make_pair(960, 0));
   EXPECT_EQ(x.attributes(*window).width, 960);
   EXPECT_EQ(x.attributes(*window).height, 1080);

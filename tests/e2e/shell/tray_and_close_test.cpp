@@ -4,10 +4,9 @@
 
 #include <signal.h>
 
-#include <thread>
-
 #include "support/child_process.hpp"
 #include "support/status_notifier_host.hpp"
+#include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
 namespace pelko {
@@ -32,11 +31,7 @@ class RunningPelko : public ::testing::Test {
   }
 
   bool wait_for_map_state(int state) {
-    for (int i = 0; i < 100; ++i) {
-      if (x.attributes(*window).map_state == state) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return testing::wait_until([&] { return x.attributes(*window).map_state == state; }, 10s);
   }
 
   X11Probe x;

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
 namespace pelko {
@@ -13,6 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::TempDir;
+using testing::wait_until;
 using testing::X11Probe;
 
 bool contains(const std::vector<std::string>& list, const std::string& item) {
@@ -34,12 +35,13 @@ TEST(MainWindow, CoversThePrimaryMonitorUndecoratedOnTopAndSeeThrough) {
   const XWindowAttributes attrs = x.attributes(*window);
   const int screen_width = DisplayWidth(x.display(), DefaultScreen(x.display()));
   const int screen_height = DisplayHeight(x.display(), DefaultScreen(x.display()));
-  // Placement is asynchronous: give the window manager a moment.
-  for (int i = 0; i < 50; ++i) {
-    if (x.position(*window) == std::make_pair(0, 0) && x.attributes(*window).width == screen_width)
-      break;
-    std::this_thread::sleep_for(100ms);
-  }
+  // Placement is asynchronous: the window manager moves the window shortly.
+  wait_until(
+      [&] {
+        return x.position(*window) == std::make_pair(0, 0) &&
+               x.attributes(*window).width == screen_width;
+      },
+      20s);
   EXPECT_EQ(x.position(*window), std::make_pair(0, 0));
   EXPECT_EQ(x.attributes(*window).width, screen_width);
   EXPECT_EQ(x.attributes(*window).height, screen_height);
@@ -52,9 +54,16 @@ TEST(MainWindow, CoversThePrimaryMonitorUndecoratedOnTopAndSeeThrough) {
   EXPECT_TRUE(contains(x.atom_list(*window, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"));
   EXPECT_FALSE(contains(x.atom_list(*window, "_NET_WM_STATE"), "_NET_WM_STATE_SKIP_TASKBAR"));
 
-  // Where the page paints nothing, the desktop shows through.
-  std::this_thread::sleep_for(3s);
-  EXPECT_EQ(x.root_pixel(screen_width - 20, screen_height - 20), 0x2a6b3cu);
+  // The page paints its island at the top centre and nothing elsewhere: there
+  // the desktop shows through.
+  EXPECT_TRUE(wait_until(
+      [&] {
+        return x.root_pixel(screen_width / 2, 20) != 0x2a6b3cu &&
+               x.root_pixel(screen_width - 20, screen_height - 20) == 0x2a6b3cu;
+      },
+      30s))
+      << "island " << std::hex << x.root_pixel(screen_width / 2, 20) << ", corner "
+      << x.root_pixel(screen_width - 20, screen_height - 20);
   EXPECT_TRUE(pelko.running());
 }
 

@@ -10,6 +10,7 @@
 #include "platform/xdg/autostart.hpp"
 #include "platform/xdg/desktop_entry.hpp"
 #include "shell/autostart.hpp"
+#include "support/wait_until.hpp"
 
 namespace pelko {
 namespace {
@@ -62,8 +63,7 @@ TEST(Autostart, TheEntryStartsAProgramWhosePathNeedsEscaping) {
       << (error ? error->message : "");
   g_object_unref(info);
 
-  for (int i = 0; i < 250 && read_file(marker).empty(); ++i)
-    usleep(20000);
+  testing::wait_until([&] { return !read_file(marker).empty(); }, std::chrono::seconds(10));
   EXPECT_EQ(read_file(marker), program.string());
 }
 

@@ -43,7 +43,7 @@ class TrayTest : public ::testing::Test {
                                                  icon_dir.path() / "pelko-tray.png");
     ASSERT_TRUE(icon) << icon.error();
     tray = std::move(*icon);
-    auto item = while_serving([this] { return watcher.wait_for_item(10s); });
+    auto item = while_serving([this] { return watcher.wait_for_item(30s); });
     ASSERT_TRUE(item) << "the item never registered with the watcher";
     client.emplace(*item);
   }

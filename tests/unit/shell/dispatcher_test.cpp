@@ -147,12 +147,11 @@ TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThread) {
 }
 
 TEST(DispatcherTasks, TaskRowsRunOnTheRuntimeAndMayAnswerLater) {
-  static std::atomic<bool> release{false};
+  static std::promise<void> release;
   static const CommandRow rows[] = {
       {"slow_task_command", RunsOn::Task,
        [](CommandCall& call, ShellServices&) {
-         while (!release)
-           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         release.get_future().wait();
          call.resolve(true);
        }},
       {"quick_main_command", RunsOn::MainThread,
@@ -167,8 +166,23 @@ TEST(DispatcherTasks, TaskRowsRunOnTheRuntimeAndMayAnswerLater) {
   ASSERT_TRUE(dispatcher(app, slow));
   // The later call is answered while the task is still running.
   EXPECT_EQ(testing::dispatch(dispatcher, app, "quick_main_command").body, "1");
-  release = true;
+  release.set_value();
   EXPECT_EQ(slow_answer.get_future().get(), "true");
+}
+
+TEST(DispatcherTasks, ATaskThatThrowsIsRejectedAndTheRuntimeGoesOn) {
+  static const CommandRow rows[] = {
+      {"throwing_task", RunsOn::Task,
+       [](CommandCall&, ShellServices&) { throw std::runtime_error("no such session"); }},
+      {"working_task", RunsOn::Task, [](CommandCall& call, ShellServices&) { call.resolve(2); }},
+  };
+  auto [app, host] = testing::make_fake_app();
+  IpcDispatcher dispatcher(ShellServices{}, rows);
+  auto failed = testing::dispatch(dispatcher, app, "throwing_task");
+  EXPECT_TRUE(failed.answered);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.body, "command `throwing_task` failed: no such session");
+  EXPECT_EQ(testing::dispatch(dispatcher, app, "working_task").body, "2");
 }
 
 }  // namespace

@@ -36,8 +36,7 @@ TEST(WindowEvents, ClosingMainEndsTheProcessWithZero) {
     auto [app, host] = testing::make_fake_app();
     testing::FakeWindow main;
     on_main_window_event(app, main, event);
-    for (int i = 0; i < 500 && !host->exit_code(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Asked for at once: the framework queues the exit behind the event.
     EXPECT_EQ(host->exit_code(), 0);
     EXPECT_TRUE(host->events().empty());
   }
@@ -51,7 +50,6 @@ TEST(WindowEvents, OtherWindowsAreIgnored) {
         WindowEvent(FilesDropped{{"/a"}}), WindowEvent(DragLeft{})}) {
     on_main_window_event(app, other, event);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(host->events().empty());
   EXPECT_FALSE(host->exit_code());
 }

@@ -8,6 +8,7 @@ import { FrameLoop } from "./frame-loop";
 import { FullscreenAutoHide } from "./fullscreen-autohide";
 import { HitTester } from "./hit-tester";
 import type { PageServices } from "./page-services";
+import { PetBehaviour } from "./pet-behaviour";
 import { PetRequests } from "./pet-requests";
 import { PetWardrobe } from "./pet-wardrobe";
 import { installPublicApi } from "./public-api";
@@ -39,6 +40,7 @@ export class AppMain extends Feature {
   readonly speechBubble: SpeechBubble;
   readonly hitTester: HitTester;
   readonly roamingPet: RoamingPet;
+  readonly petBehaviour: PetBehaviour;
   readonly frameLoop: FrameLoop;
 
   /** Started in this order; each feature's subscriptions are its own. */
@@ -79,7 +81,16 @@ export class AppMain extends Feature {
       speechBubble: this.speechBubble,
       hitTester: this.hitTester,
     });
+    this.petBehaviour = new PetBehaviour({
+      win,
+      bus,
+      bridge,
+      islandPet: this.islandAnimController,
+      freePet: this.freeAnimController,
+      location: () => this.roamingPet.petLocation,
+    });
     this.frameLoop = new FrameLoop(frames, (t, dt) => {
+      this.petBehaviour.frame();
       this.islandController.update(dt);
       this.roamingPet.frame(t, dt);
     });
@@ -90,6 +101,7 @@ export class AppMain extends Feature {
     features.add(this.hitTester);
     features.add(this.roamingPet);
     features.add(new PetRequests(bus, bridge, this.roamingPet));
+    features.add(this.petBehaviour);
     features.add(new WindowIgnoreList(bus, bridge, settings));
     features.add(new PetWardrobe(bus, gamificationManager, (name) => this.wearAccessory(name)));
     features.add(new FullscreenAutoHide(doc.body, bus, bridge, settings));

@@ -69,10 +69,10 @@ export function createPageServices({ win, settings }: PageEnvironment): PageServ
   const appBridge = new AppBridge(win);
   const activityManager = add(new ActivityManager());
   const soundEngine = add(new SoundEngine(win as unknown as AudioPlatform));
-  const timerEngine = add(new TimerEngine(eventBus, settings));
-  const timerModule = add(new TimerModule(eventBus));
+  const timerEngine = add(new TimerEngine(eventBus, settings, soundEngine));
+  const timerModule = add(new TimerModule(eventBus, timerEngine));
   const statusWidgetsModule = add(new StatusWidgetsModule(eventBus, appBridge, settings));
-  const islandModuleManager = add(new IslandModuleManager(eventBus, settings));
+  const islandModuleManager = add(new IslandModuleManager(eventBus, settings, win));
   const languageManager = add(new LanguageManager(settings));
   const gamificationManager = add(new GamificationManager(eventBus, settings, languageManager));
   const smartClipboard = add(new SmartClipboard(eventBus, appBridge, settings, win));

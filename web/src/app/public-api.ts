@@ -1,5 +1,6 @@
 import type { AppMode } from "../bridge/records";
 import type { IslandState } from "../island/island-state";
+import type { IslandNotification } from "../island/notification";
 import type { PetAccessory, PetStateName } from "../pet";
 import type { PetSkin } from "../services/skin-presets";
 import type { Disposer } from "../lifecycle/disposables";
@@ -21,6 +22,8 @@ export interface PelkoPublicApi {
   island: {
     setState(state: IslandState): void;
     getState(): IslandState;
+    /** Shows a notification card at once. */
+    notify(notification: IslandNotification): void;
     setContent(state: IslandState): void;
   };
   app: {
@@ -51,6 +54,7 @@ export function createPublicApi(app: AppMain): PelkoPublicApi {
     island: {
       setState: (state) => app.islandController.setState(state),
       getState: () => app.islandController.getState(),
+      notify: (notification) => app.islandController.notify(notification),
       setContent: (state) => app.islandController.setState(state),
     },
     app: {

@@ -238,6 +238,8 @@ export class IslandController extends Feature {
   /** The island's look while the pet is out on the desktop (true) or back inside. */
   setOutside(outside: boolean): void {
     this.isPelkoOutside = outside;
+    // Views drawn while the pet is out leave out its place (the timer's pet spacer).
+    this.win.document.body.classList.toggle("pelko-outside", outside);
     const pet = this.petRenderer.container.style;
     if (outside) {
       pet.display = "none";

@@ -11,12 +11,22 @@ export interface IslandModuleContext {
   isPelkoInside(): boolean;
 }
 
-/** A self-contained feature that lives in the island. */
+/**
+ * A self-contained feature that lives in the island. The manager uses only
+ * `id`, `updateRateHz`, `start`, `stop`, `onTick` and `onVisibilityChange`;
+ * the rest describes the module to whoever shows it.
+ */
 export interface IslandModule {
   id: string;
+  name?: string;
+  /** SVG markup, 16 x 16. */
+  icon?: string;
+  priority?: number;
+  /** Ticks per second; missing or 0 means 1. */
   updateRateHz?: number;
   start(context: IslandModuleContext): void;
   stop(): void;
+  isActive?(): boolean;
   onTick?(): void;
   onVisibilityChange?(visible: boolean): void;
 }

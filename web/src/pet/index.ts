@@ -26,3 +26,10 @@ export {
   type PetAnimContext,
   type PetStateName,
 } from "./states";
+export {
+  BehaviorScheduler,
+  FREE_DECISIONS,
+  ISLAND_DECISIONS,
+  type BehaviorSchedulerOptions,
+  type ScheduledPet,
+} from "./behavior-scheduler";

@@ -130,7 +130,7 @@ const OUTSIDE_ORIGINS = [
  * no network (the update check 5 s after load): the page handles the failure
  * quietly, so it is no error of the page's.
  */
-function isOutsideRequestFailure(msg) {
+export function isOutsideRequestFailure(msg) {
   const url = msg.location()?.url ?? "";
   return (
     msg.text().startsWith("Failed to load resource") &&
@@ -138,9 +138,15 @@ function isOutsideRequestFailure(msg) {
   );
 }
 
-/** Opens the page and collects console errors and uncaught exceptions. */
-export async function openPage(context, url, { mockHost }) {
+/**
+ * Opens the page and collects console errors and uncaught exceptions. With
+ * `clock`, the page's timers and frames run only when the test moves
+ * `page.clock` on.
+ */
+export async function openPage(context, url, { mockHost, clock = false }) {
   const page = await context.newPage();
+  const start = Date.parse("2026-01-05T09:00:00Z");
+  if (clock) await page.clock.install({ time: start });
   const errors = [];
   page.on("console", (msg) => {
     if (msg.type() !== "error" || isOutsideRequestFailure(msg)) return;
@@ -150,6 +156,7 @@ export async function openPage(context, url, { mockHost }) {
   if (mockHost) await page.addInitScript(installMockHost);
   await page.goto(url);
   await page.waitForFunction(() => window.pelko !== undefined);
+  if (clock) await page.clock.pauseAt(start + 30_000);
   return { page, errors };
 }
 

@@ -113,7 +113,10 @@ export class IslandContent extends Feature {
       requestState: (state) => this.requestState(state),
       collapse: () => this.onRequestCollapse(),
     };
-    this.notificationCard = new NotificationCard(this.ctx);
+    this.notificationCard = new NotificationCard(this.ctx, {
+      show: (notification) => this.setNotification(notification),
+      drinkWater: () => this.petHub.drinkWater(),
+    });
     this.music = new MusicViews(this.ctx);
     this.readouts = new Readouts(this.ctx);
     this.drawers = new Drawers(this.ctx);

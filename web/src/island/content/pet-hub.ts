@@ -15,19 +15,8 @@ export class PetHub {
   /** Wires the tab's buttons and bus listeners, handing each remover to `own`. */
   attach(own: (disposer: Disposer) => void): void {
     const { root, services, collapse, requestState } = this.ctx;
-    const {
-      eventBus: bus,
-      petCare,
-      gamificationManager,
-      dailyProductivity,
-      moodManager,
-    } = services;
-    const { soundEngine, wellnessManager, languageManager } = services;
+    const { eventBus: bus, petCare, moodManager, soundEngine, languageManager } = services;
 
-    const award = (xp: number, reason: string) => {
-      gamificationManager.addXP(xp, reason);
-      dailyProductivity.recordXP(xp);
-    };
     const careAction = (
       act: () => { xpAwarded: number },
       reason: string,
@@ -36,7 +25,7 @@ export class PetHub {
       say: (() => string) | null,
     ) => {
       const result = act();
-      award(result.xpAwarded, reason);
+      this.award(result.xpAwarded, reason);
       moodManager.triggerHappyHop(hop);
       soundEngine.playCuteChirp(chirp);
       bus.emit("pet:action", { type: "state", payload: "happy" });
@@ -73,17 +62,7 @@ export class PetHub {
         "btn-pet-pat",
         () => careAction(() => petCare.pat(), "Petted Pelko", "Petted by user", "happy", null),
       ],
-      [
-        "btn-water-drink",
-        () => {
-          const result = wellnessManager.drinkWater();
-          award(result.xpAwarded, "Drank water");
-          soundEngine.playCuteChirp("happy");
-          this.refreshWaterUI();
-          this.readouts.refreshLevelBadge();
-          this.refreshDailyRecapUI();
-        },
-      ],
+      ["btn-water-drink", () => this.drinkWater()],
       [
         "btn-pet-chase",
         () => {
@@ -132,6 +111,23 @@ export class PetHub {
       }),
     );
     own(bus.on("clipboard:action-suggested", (s) => this.onSuggestion(s)));
+  }
+
+  /** A glass of water: its experience for the progress record and today's tally, a chirp, the views. */
+  drinkWater(): void {
+    const { wellnessManager, soundEngine } = this.ctx.services;
+    this.award(wellnessManager.drinkWater().xpAwarded, "Drank water");
+    soundEngine.playCuteChirp("happy");
+    this.refreshWaterUI();
+    this.readouts.refreshLevelBadge();
+    this.refreshDailyRecapUI();
+  }
+
+  /** Experience for the progress record and for today's tally. */
+  private award(xp: number, reason: string): void {
+    const { gamificationManager, dailyProductivity } = this.ctx.services;
+    gamificationManager.addXP(xp, reason);
+    dailyProductivity.recordXP(xp);
   }
 
   refreshPetCareUI(): void {

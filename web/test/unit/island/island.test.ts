@@ -1,61 +1,27 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { AppMain } from "../../../src/app/app-main";
-import { createPageServices, type PageServices } from "../../../src/app/page-services";
-import type { BusEventName } from "../../../src/bus/bus-events";
+import type { PageServices } from "../../../src/app/page-services";
 import { IslandStateSizes, type IslandState } from "../../../src/island/island-state";
-import type { Lifecycle } from "../../../src/lifecycle/feature";
-import { SettingsStore } from "../../../src/settings/settings";
 import { installFakeHost } from "../fake-host";
-import { manualFrames } from "../app/manual-frames";
+import type { manualFrames } from "../app/manual-frames";
+import { bootPage, settle, takeDownPages } from "../page-harness";
 
 let frames: ReturnType<typeof manualFrames>;
 
-/** Everything a test started, taken down after it. */
-let started: Lifecycle[] = [];
-
 function boot(prepare?: (services: PageServices) => void) {
-  const settings = new SettingsStore(localStorage);
-  const services = createPageServices({ win: window, settings });
-  services.start();
-  started.push(services);
-  prepare?.(services);
-  const app = new AppMain(services, { win: window, frames: frames.source, settings });
-  app.start();
-  started.push(app);
-  const island = app.islandController;
-  const content = island.content;
-  const bus = services.eventBus;
-  /** Every emission of the named bus events, in order. */
-  const heard: [string, unknown][] = [];
-  const watch = (...names: BusEventName[]) =>
-    names.forEach((name) => bus.on(name, (payload) => heard.push([name, payload])));
+  const page = bootPage(prepare);
+  frames = page.frames;
   const activeSlots = () =>
-    [...content.container.querySelectorAll(".island-slot.active")].map((el) =>
+    [...page.content.container.querySelectorAll(".island-slot.active")].map((el) =>
       [...el.classList].find((c) => c.startsWith("slot-")),
     );
-  return { app, services, island, content, bus, heard, watch, activeSlots };
-}
-
-/** Lets the back-end subscriptions, which complete asynchronously, take effect. */
-async function settle() {
-  for (let i = 0; i < 5; i += 1) await Promise.resolve();
+  return { ...page, activeSlots };
 }
 
 beforeEach(() => {
   localStorage.clear();
-  document.body.className = "";
-  document.body.innerHTML =
-    '<div id="island-viewport" class="island-viewport"></div><div id="free-viewport"></div>';
-  frames = manualFrames();
 });
 
-afterEach(() => {
-  for (const lifecycle of started.reverse()) lifecycle.dispose();
-  started = [];
-  vi.useRealTimers();
-  delete window.__PELKO__;
-  delete window.pelko;
-});
+afterEach(takeDownPages);
 
 describe("island controller states", () => {
   const ALL_SIZED = Object.keys(IslandStateSizes) as IslandState[];
@@ -235,15 +201,16 @@ describe("activity routing", () => {
     expect(content.getCurrentNotification()).toBe(payload);
   });
 
-  it("a timer item pushed before the island existed is shown once start-up ends", () => {
-    const { island } = boot((services) =>
-      services.activityManager.push({
-        id: "module_timer_running",
-        type: "running_timer",
-        islandState: "timer",
-      }),
+  it("a timer restored as running is shown once start-up ends", () => {
+    localStorage.setItem(
+      "pelko_active_timer",
+      JSON.stringify({ mode: "countdown", state: "running", targetEndTime: Date.now() + 60_000 }),
     );
+    const { island, content, services } = boot();
     expect(island.getState()).toBe("timer");
+    expect(content.container.querySelector(".slot-timer .timer-time-display")?.textContent).toBe(
+      services.timerEngine.getFormattedTime(),
+    );
   });
 });
 

@@ -1,0 +1,75 @@
+import type { AppBridge } from "../bridge/app-bridge";
+import type { PageBus } from "../bus/bus-events";
+import { listenDom } from "../lifecycle/disposables";
+import { Feature } from "../lifecycle/feature";
+import { BehaviorScheduler, type BehaviorSchedulerOptions, type ScheduledPet } from "../pet";
+import type { PetLocation } from "./roaming-pet";
+
+export interface PetBehaviourParts {
+  win: Window;
+  bus: PageBus;
+  bridge: AppBridge;
+  islandPet: ScheduledPet;
+  freePet: ScheduledPet;
+  /** Where the pet is now; only the shown pet's scheduler runs each frame. */
+  location: () => PetLocation;
+  /** The schedulers' clock and random source; tests hand in their own. */
+  options?: BehaviorSchedulerOptions;
+}
+
+/**
+ * The two behaviour schedulers and what feeds them. Both hear every event
+ * wherever the pet is, so the hidden pet's state still changes (it types
+ * along in the island while the free pet is out); only `frame` is limited
+ * to the pet that is shown.
+ */
+export class PetBehaviour extends Feature {
+  readonly islandBehaviorScheduler: BehaviorScheduler;
+  readonly freeBehaviorScheduler: BehaviorScheduler;
+
+  constructor(private readonly parts: PetBehaviourParts) {
+    super();
+    this.islandBehaviorScheduler = new BehaviorScheduler(parts.islandPet, false, parts.options);
+    this.freeBehaviorScheduler = new BehaviorScheduler(parts.freePet, true, parts.options);
+  }
+
+  override start(): void {
+    const { bus, bridge, win } = this.parts;
+    const both = [this.freeBehaviorScheduler, this.islandBehaviorScheduler];
+    this.own(() => both.forEach((scheduler) => scheduler.dispose()));
+    this.own(
+      bus.on("island:notification-appeared", (payload) => {
+        const focusMode = payload?.isFocusMode === true;
+        both.forEach((scheduler) => scheduler.onNotificationAppeared(focusMode));
+      }),
+    );
+    this.own(
+      bus.on("island:notification-dismissed", () =>
+        both.forEach((scheduler) => scheduler.onNotificationDismissed()),
+      ),
+    );
+    this.own(
+      bus.on("music:ambient-update", (state) => {
+        const playing = state?.is_playing === true;
+        both.forEach((scheduler) => scheduler.setMusicPlaying(playing));
+      }),
+    );
+    this.own(
+      bridge.listenToEvent("typing-pulse", () =>
+        both.forEach((scheduler) => scheduler.onTypingPulse()),
+      ),
+    );
+    this.own(
+      listenDom(win, "pointermove", () =>
+        both.forEach((scheduler) => scheduler.notifyUserActivity()),
+      ),
+    );
+  }
+
+  /** Runs the scheduler of the pet that is shown: in the island, or standing free. */
+  frame(): void {
+    const location = this.parts.location();
+    if (location === "inIsland") this.islandBehaviorScheduler.update();
+    else if (location === "free") this.freeBehaviorScheduler.update();
+  }
+}
