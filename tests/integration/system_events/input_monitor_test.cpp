@@ -112,12 +112,25 @@ TEST_F(InputMonitorX11Test, TypingPulsesOnlyWhileTheSwitchIsOn) {
   EXPECT_TRUE(ticks_until("typing-pulse", pulses + 1));
 }
 
-TEST_F(InputMonitorX11Test, ALayoutWithoutLatinLettersStillCounts) {
-  ASSERT_TRUE(run_for_output({"/usr/bin/setxkbmap", "-layout", "ru"}));
-  xdotool({"key", "Cyrillic_ef"});
-  const bool pulsed = ticks_until("typing-pulse", 1);
+TEST_F(InputMonitorX11Test, TypingKeysFollowTheLayout) {
+  // A layout without Latin letters: the keys where letters sit still count.
+  // Dvorak puts Z where a standard keyboard has the slash: the keymap says so.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> layouts = {
+      {{"-layout", "ru"}, "Cyrillic_ef"},
+      {{"-layout", "us", "-variant", "dvorak"}, "z"},
+  };
+  std::size_t pulses = 0;
+  for (const auto& [layout, key] : layouts) {
+    std::vector<std::string> argv = {"/usr/bin/setxkbmap"};
+    argv.insert(argv.end(), layout.begin(), layout.end());
+    ASSERT_TRUE(run_for_output(argv));
+    const auto quiet_from = epoch_milliseconds_now() + 160;
+    ASSERT_TRUE(eventually([&] { return epoch_milliseconds_now() >= quiet_from; }));
+    settle();  // the keymap change is taken in before the key comes
+    xdotool({"key", key});
+    EXPECT_TRUE(ticks_until("typing-pulse", ++pulses)) << key;
+  }
   ASSERT_TRUE(run_for_output({"/usr/bin/setxkbmap", "-layout", "us"}));
-  EXPECT_TRUE(pulsed);
 }
 
 TEST(InputMonitorBacklightTest, AFakePanelIsPolledUntilItGoesAway) {
