@@ -8,6 +8,7 @@
 
 #include "fakes/fake_host.hpp"
 #include "hotkeys/hotkey_listener.hpp"
+#include "platform/x11/error_trap.hpp"
 #include "support/child_process.hpp"
 #include "support/eventually.hpp"
 #include "support/x11_probe.hpp"
@@ -73,6 +74,16 @@ TEST_F(HotkeysTest, ACombinationAnotherClientHoldsIsOneConflict) {
 
   // The holder gets it; the next shortcut is the first thing we see.
   EXPECT_EQ(press("ctrl+alt+m ctrl+shift+n"), "quick-note");
+
+  // The variants with lock keys that were taken before the refusal were
+  // given back: the holder can take them too.
+  Display* display = holder->display();
+  platform::x11::ErrorTrap trap(display);
+  for (unsigned locks : {LockMask, Mod2Mask, LockMask | Mod2Mask}) {
+    XGrabKey(display, XKeysymToKeycode(display, XK_m), ControlMask | Mod1Mask | locks,
+             DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
+  }
+  EXPECT_FALSE(trap.sync());
 }
 
 TEST_F(HotkeysTest, EachShortcutBringsItsAction) {
