@@ -2,31 +2,10 @@
 // command name (which must not allocate) and one click-through pass.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "common/allocation_counter.hpp"
 #include "fakes/shell_fixture.hpp"
 #include "shell/click_through.hpp"
 #include "shell/ipc_dispatcher.hpp"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace pelko::shell {
 namespace {
@@ -59,12 +38,12 @@ void BM_CommandNameMatch(benchmark::State& bench) {
   Fixture f;
   const std::string_view names[] = {"get_work_area", "db_create_reminder",
                                     "set_typing_pulse_enabled", "no_such_command"};
-  const long before = allocations.load();
+  const long before = pelko::bench::allocations_so_far();
   for (auto _ : bench) {
     for (auto name : names)
       benchmark::DoNotOptimize(f.dispatcher.find(name));
   }
-  bench.counters["allocations"] = static_cast<double>(allocations.load() - before);
+  bench.counters["allocations"] = static_cast<double>(pelko::bench::allocations_so_far() - before);
 }
 BENCHMARK(BM_CommandNameMatch);
 

@@ -1,9 +1,8 @@
 #include "core/bmp_data_url.hpp"
 
-#include <glib.h>
-
-#include <memory>
 #include <vector>
+
+#include "core/base64.hpp"
 
 namespace pelko {
 namespace {
@@ -38,9 +37,9 @@ std::string bmp_data_url(std::span<const std::uint8_t> pixels, std::uint32_t wid
   put_u32(file, 34, pixel_bytes);
   std::copy(pixels.begin(), pixels.end(), file.begin() + kHeaderBytes);
 
-  std::unique_ptr<gchar, decltype(&g_free)> encoded(g_base64_encode(file.data(), file.size()),
-                                                    g_free);
-  return std::string("data:image/bmp;base64,") + encoded.get();
+  std::string url = "data:image/bmp;base64,";
+  append_base64(url, file);
+  return url;
 }
 
 }  // namespace pelko

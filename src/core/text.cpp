@@ -93,4 +93,19 @@ std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
   return text.substr(0, end);
 }
 
+std::string_view utf16_prefix(std::string_view text, std::size_t max_units) {
+  std::size_t units = 0;
+  int32_t i = 0;
+  const auto size = static_cast<int32_t>(text.size());
+  while (i < size) {
+    int32_t next = i;
+    const UChar32 c = next_code_point(text, next);
+    const std::size_t width = c > 0xFFFF ? 2 : 1;
+    if (units + width > max_units) break;
+    units += width;
+    i = next;
+  }
+  return text.substr(0, static_cast<std::size_t>(i));
+}
+
 }  // namespace pelko

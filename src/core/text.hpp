@@ -22,4 +22,8 @@ std::string to_upper_full(std::string_view text);
 // Largest prefix of at most max_bytes bytes that ends on a character boundary.
 std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
 
+// Largest prefix of valid UTF-8 text that takes at most max_units UTF-16
+// code units, ending on a character boundary.
+std::string_view utf16_prefix(std::string_view text, std::size_t max_units);
+
 }  // namespace pelko

@@ -12,6 +12,8 @@
 #include "shell/tray_menu.hpp"
 #include "storage/reminder_checker.hpp"
 #include "system_events/system_monitors.hpp"
+#include "volume/volume_monitor.hpp"
+#include "window_walker/window_tracker.hpp"
 
 namespace pelko::shell {
 
@@ -40,15 +42,19 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
                                         std::getenv("LOCALAPPDATA"));
   (void)create_private_dirs(data_dir);
   auto storage = open_store_or_panic(data_dir / "pelko.db");
+  auto media = std::make_shared<media::MediaManager>();
   auto notifications = std::make_shared<notifications::NotificationManager>();
 
+  media->start_polling(app);
   hotkeys::start_hotkey_listener(app);
+  window_walker::start_window_tracker(app);
+  volume::start_volume_monitor(app);
   system_events::start_system_monitors(app);
   storage::start_reminder_checker(app, storage, notifications);
   start_clipboard_watcher(app);
 
   app.manage(std::make_shared<AppState>(
-      AppState{std::move(hit_regions), std::move(app_mode), storage, notifications}));
+      AppState{std::move(hit_regions), std::move(app_mode), storage, media, notifications}));
 
   // Without a tray the program runs on; the window still has every way out.
   (void)app.host().create_tray(tray_menu(app));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/poison_mutex.hpp"
+#include "media/media_manager.hpp"
 #include "notifications/notification_manager.hpp"
 #include "shell/hit_rect.hpp"
 #include "storage/storage_manager.hpp"
@@ -17,6 +18,7 @@ struct AppState {
   SharedHitRegions hit_regions;
   SharedAppMode app_mode;
   std::shared_ptr<storage::StorageManager> storage;
+  std::shared_ptr<media::MediaManager> media;
   std::shared_ptr<notifications::NotificationManager> notifications;
 };
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/x11/display.hpp"
+#include "platform/x11/ewmh.hpp"
 #include "platform/x11/monitors.hpp"
 #include "platform/x11/property.hpp"
 #include "system_events/system_monitors.hpp"
@@ -17,16 +18,14 @@
 namespace pelko::system_events {
 namespace {
 
-using platform::x11::existing_atom;
 using platform::x11::Property;
 
-std::vector<std::uint32_t> items(Display* display, ::Window window, const char* name, Atom type) {
-  auto property = Property::read(display, window, existing_atom(display, name), {.type = type});
-  return property ? property->items32() : std::vector<std::uint32_t>{};
-}
-
-bool holds_atom(const std::vector<std::uint32_t>& atoms, Atom atom) {
-  return atom != None && std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+bool holds_atom(Display* display, ::Window window, Atom property, Atom wanted) {
+  if (wanted == None) return false;
+  auto atoms = Property::read(display, window, property, {.type = XA_ATOM});
+  if (!atoms) return false;
+  const auto items = atoms->items32();
+  return std::find(items.begin(), items.end(), wanted) != items.end();
 }
 
 bool covers_its_monitor(Display* display, ::Window window) {
@@ -44,23 +43,18 @@ bool covers_its_monitor(Display* display, ::Window window) {
 
 bool is_fullscreen_app_active() {
   Display* display = platform::x11::thread_display();
-  if (display == nullptr) return false;
-  const auto active = items(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
-  if (active.empty() || active[0] == 0) return false;
-  const auto window = static_cast<::Window>(active[0]);
-
-  const auto pid = items(display, window, "_NET_WM_PID", XA_CARDINAL);
-  if (!pid.empty() && pid[0] == static_cast<std::uint32_t>(getpid())) return false;
+  const auto window = platform::x11::active_window(display);
+  if (!window) return false;
+  const auto& atoms = platform::x11::ewmh_atoms(display);
+  const bool fills_screen =
+      holds_atom(display, *window, atoms.net_wm_state,
+                 platform::x11::existing_atom(display, "_NET_WM_STATE_FULLSCREEN")) ||
+      covers_its_monitor(display, *window);
   // The desktop's own window (icons on the wallpaper) covers the monitor too.
-  if (holds_atom(items(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM),
-                 existing_atom(display, "_NET_WM_WINDOW_TYPE_DESKTOP"))) {
+  if (!fills_screen || holds_atom(display, *window, atoms.window_type, atoms.type_desktop)) {
     return false;
   }
-  if (holds_atom(items(display, window, "_NET_WM_STATE", XA_ATOM),
-                 existing_atom(display, "_NET_WM_STATE_FULLSCREEN"))) {
-    return true;
-  }
-  return covers_its_monitor(display, window);
+  return platform::x11::ClientPids::query(display).pid_of(display, *window) != getpid();
 }
 
 }  // namespace pelko::system_events

@@ -1,9 +1,16 @@
-// A top-level window for capture tests, painted by the X server itself (its
-// background), so it shows its content without ever drawing:
-//   pelko_test_window <title> <x> <y> colour <RRGGBB> <width> <height>
-//   pelko_test_window <title> <x> <y> image <file.png>
-// It carries _NET_WM_PID, so its process can be found from the window, and
-// runs until it is killed.
+// A top-level application window for tests, copied under the name of the
+// program a test needs (slack, msedge, keepassxc...): the desktop then sees a
+// process of that name. Its content is painted by the X server itself (the
+// window's background), so it shows without ever drawing.
+//
+//   pelko_test_window [--title T] [--geometry WxH+X+Y] [--colour RRGGBB]
+//                     [--image file.png] [--refuse-focus]
+//       one window until killed or closed; the title defaults to the
+//       program's file name, a picture gives the window its size
+//   pelko_test_window --churn
+//       windows made and destroyed without end
+//
+// It carries WM_CLASS, WM_CLIENT_MACHINE and _NET_WM_PID like any application.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,9 +19,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
+
+struct Options {
+  std::string title;
+  int x = 200, y = 150;
+  unsigned width = 640, height = 400;
+  unsigned long colour = 0xFFFFFF;
+  const char* image = nullptr;
+  bool refuse_focus = false;
+  bool churn = false;
+};
 
 // The picture as a server pixmap in the screen's 24-bit true-colour format.
 Pixmap load_image(Display* display, const char* file, unsigned& width, unsigned& height) {
@@ -50,48 +68,99 @@ Pixmap load_image(Display* display, const char* file, unsigned& width, unsigned&
   return pixmap;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 6) return 2;
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return 1;
-  const int x = std::atoi(argv[2]);
-  const int y = std::atoi(argv[3]);
-  const std::string kind = argv[4];
-  unsigned width = 0;
-  unsigned height = 0;
+::Window make_window(Display* display, Options options, char* program) {
   XSetWindowAttributes attributes{};
   unsigned long mask = 0;
-  if (kind == "colour" && argc == 8) {
-    attributes.background_pixel = std::strtoul(argv[5], nullptr, 16);
-    mask = CWBackPixel;
-    width = std::atoi(argv[6]);
-    height = std::atoi(argv[7]);
-  } else if (kind == "image") {
-    attributes.background_pixmap = load_image(display, argv[5], width, height);
+  if (options.image != nullptr) {
+    attributes.background_pixmap =
+        load_image(display, options.image, options.width, options.height);
     mask = CWBackPixmap;
   } else {
-    return 2;
+    attributes.background_pixel = options.colour;
+    mask = CWBackPixel;
   }
-  const ::Window window =
-      XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 24, InputOutput,
-                    DefaultVisual(display, DefaultScreen(display)), mask, &attributes);
-  XStoreName(display, window, argv[1]);
+  const ::Window window = XCreateWindow(
+      display, DefaultRootWindow(display), options.x, options.y, options.width, options.height, 0,
+      24, InputOutput, DefaultVisual(display, DefaultScreen(display)), mask, &attributes);
   XSizeHints hints{};
   hints.flags = USPosition | USSize;
-  hints.x = x;
-  hints.y = y;
-  hints.width = static_cast<int>(width);
-  hints.height = static_cast<int>(height);
-  XSetWMNormalHints(display, window, &hints);
+  hints.x = options.x;
+  hints.y = options.y;
+  hints.width = static_cast<int>(options.width);
+  hints.height = static_cast<int>(options.height);
+  // A window that takes no keyboard input: the window manager never makes it active.
+  XWMHints wm_hints{};
+  wm_hints.flags = InputHint;
+  wm_hints.input = options.refuse_focus ? False : True;
+  XClassHint class_hint{program, program};
+  XTextProperty name{};
+  char* title = options.title.data();
+  XStringListToTextProperty(&title, 1, &name);
+  char* argv[] = {program, nullptr};
+  XSetWMProperties(display, window, &name, &name, argv, 1, &hints, &wm_hints, &class_hint);
+  XFree(name.value);
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(options.title.data()),
+                  static_cast<int>(options.title.size()));
   const long pid = getpid();
   XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+  Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(display, window, &delete_window, 1);
   XMapRaised(display, window);
-  XFlush(display);
+  return window;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string program = argv[0];
+  program = program.substr(program.rfind('/') + 1);
+  Options options;
+  options.title = program;
+  for (int i = 1; i < argc; ++i) {
+    const bool has_value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--title") == 0 && has_value) {
+      options.title = argv[++i];
+    } else if (std::strcmp(argv[i], "--geometry") == 0 && has_value) {
+      XParseGeometry(argv[++i], &options.x, &options.y, &options.width, &options.height);
+    } else if (std::strcmp(argv[i], "--colour") == 0 && has_value) {
+      options.colour = std::strtoul(argv[++i], nullptr, 16);
+    } else if (std::strcmp(argv[i], "--image") == 0 && has_value) {
+      options.image = argv[++i];
+    } else if (std::strcmp(argv[i], "--refuse-focus") == 0) {
+      options.refuse_focus = true;
+    } else if (std::strcmp(argv[i], "--churn") == 0) {
+      options.churn = true;
+    } else {
+      std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+      return 2;
+    }
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 1;
+  if (options.churn) {
+    Options churn;
+    churn.title = "churn";
+    for (unsigned n = 0;; ++n) {
+      churn.width = 300 + n % 50;
+      const ::Window window = make_window(display, churn, program.data());
+      XSync(display, False);
+      XDestroyWindow(display, window);
+      XSync(display, False);
+    }
+  }
+  const ::Window window = make_window(display, options, program.data());
+  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   for (;;) {
     XEvent event;
     XNextEvent(display, &event);
+    if (event.type == ClientMessage && event.xclient.window == window &&
+        event.xclient.message_type == protocols) {
+      break;
+    }
   }
+  XCloseDisplay(display);
+  return 0;
 }

@@ -11,5 +11,14 @@ const services = createPageServices({ win: window, settings });
 services.start();
 
 document.addEventListener("DOMContentLoaded", () => {
-  new AppMain(services, { win: window, frames: windowFrames(window), settings }).start();
+  const app = new AppMain(services, { win: window, frames: windowFrames(window), settings });
+  app.start();
+  // For scripts/bench only: holds the pet still to show what else idles.
+  window.__pelkoBench = { pausePetMotion: (paused) => app.pausePetMotion(paused) };
 });
+
+declare global {
+  interface Window {
+    __pelkoBench?: { pausePetMotion(paused: boolean): void };
+  }
+}

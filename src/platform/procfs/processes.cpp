@@ -60,6 +60,15 @@ std::optional<std::string> executable_name(pid_t pid, const std::string& proc_ro
   return std::string(path.substr(path.rfind('/') + 1));
 }
 
+std::string process_name(pid_t pid, const std::string& proc_root) {
+  if (pid <= 0) return {};
+  if (auto name = executable_name(pid, proc_root)) return *name;
+  std::ifstream file(proc_root + "/" + std::to_string(pid) + "/comm");
+  std::string comm;
+  std::getline(file, comm);
+  return comm;
+}
+
 int open_pidfd(pid_t pid) {
   return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 }

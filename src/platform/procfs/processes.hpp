@@ -24,6 +24,10 @@ std::vector<ProcessInfo> list_processes(const std::string& proc_root = "/proc");
 // a kernel thread, a zombie, a process that has ended.
 std::optional<std::string> executable_name(pid_t pid, const std::string& proc_root = "/proc");
 
+// The process's name as a user knows it: the executable's file name, else
+// (another user's process) its comm; empty when neither can be read.
+std::string process_name(pid_t pid, const std::string& proc_root = "/proc");
+
 // A descriptor that pins the process (never a recycled pid) and turns
 // readable when it ends; -1 when the process is gone.
 int open_pidfd(pid_t pid);

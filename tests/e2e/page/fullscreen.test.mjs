@@ -30,13 +30,12 @@ test("fullscreen-changed follows another program's window, not ours", async (t) 
   const changes = await pelko.listen("fullscreen-changed");
 
   const player = spawn(TEST_WINDOW, [
+    "--title",
     "video player",
-    "100",
-    "100",
-    "colour",
+    "--geometry",
+    "320x240+100+100",
+    "--colour",
     "112233",
-    "320",
-    "240",
   ]);
   t.after(() => player.kill());
   const id = await windowNamed("video player");

@@ -39,7 +39,7 @@ class ShownWindow {
   ShownWindow(X11Probe& probe, const std::string& program, const std::string& title,
               std::vector<std::string> content)
       : process_([&] {
-          std::vector<std::string> argv = {program, title, "200", "150"};
+          std::vector<std::string> argv = {program, "--title", title};
           argv.insert(argv.end(), content.begin(), content.end());
           return argv;
         }()) {
@@ -99,7 +99,8 @@ class CaptureTest : public ::testing::Test {
 };
 
 TEST_F(CaptureTest, AWindowsPixelsInBlueGreenRedOrder) {
-  ShownWindow window(probe, PELKO_TEST_WINDOW, "solid capture", {"colour", "C08040", "120", "90"});
+  ShownWindow window(probe, PELKO_TEST_WINDOW, "solid capture",
+                     {"--colour", "C08040", "--geometry", "120x90+200+150"});
   const auto everywhere = [](int, int) { return true; };
   EXPECT_TRUE(eventually([&] {
     auto pixels = capture_screen_region(window.x() + 10, window.y() + 10, 40, 30);
@@ -131,7 +132,8 @@ TEST_F(CaptureTest, PartsOutsideTheScreenStayZero) {
 }
 
 TEST_F(CaptureTest, AWidthOfZeroIsAnErrorForAnOpenWindow) {
-  ShownWindow window(probe, PELKO_TEST_WINDOW, "open window", {"colour", "FFFFFF", "60", "60"});
+  ShownWindow window(probe, PELKO_TEST_WINDOW, "open window",
+                     {"--colour", "FFFFFF", "--geometry", "60x60+200+150"});
   window.activate();
   ASSERT_TRUE(eventually([] { return get_active_window_info().title == "open window"; }));
   auto context = capture_region_and_ocr(0, 0, 0, 100);
@@ -144,7 +146,8 @@ TEST_F(CaptureTest, NothingIsCapturedWhileAPasswordManagerHasTheFocus) {
   const auto vault = folder.path() / "keepassxc";
   std::filesystem::copy_file(PELKO_TEST_WINDOW, vault);
   std::filesystem::permissions(vault, std::filesystem::perms::owner_all);
-  ShownWindow window(probe, vault.string(), "Passwords", {"colour", "202020", "80", "80"});
+  ShownWindow window(probe, vault.string(), "Passwords",
+                     {"--colour", "202020", "--geometry", "80x80+200+150"});
   window.activate();
   ASSERT_TRUE(eventually([] { return get_active_window_info().process_name == "keepassxc"; }));
 
@@ -157,7 +160,8 @@ TEST_F(CaptureTest, NothingIsCapturedWhileAPasswordManagerHasTheFocus) {
 }
 
 TEST_F(CaptureTest, TheTextOfAPictureOnTheScreen) {
-  ShownWindow window(probe, PELKO_TEST_WINDOW, "picture", {"image", PELKO_OCR_FIXTURE});
+  ShownWindow window(probe, PELKO_TEST_WINDOW, "picture",
+                     {"--image", PELKO_OCR_FIXTURE, "--geometry", "+200+150"});
   window.activate();
   ASSERT_TRUE(eventually([] { return get_active_window_info().title == "picture"; }));
   EXPECT_FALSE(get_active_window_info().is_blocked);

@@ -97,8 +97,8 @@ TEST_F(DeviceMonitorDesktopTest, NoSoundServerGivesNoCount) {
 }
 
 TEST_F(DeviceMonitorDesktopTest, AnotherProgramsFullScreenWindowCountsOursDoesNot) {
-  ChildProcess other(
-      {PELKO_TEST_WINDOW, "other full screen", "100", "100", "colour", "204060", "300", "200"});
+  ChildProcess other({PELKO_TEST_WINDOW, "--title", "other full screen", "--geometry",
+                      "300x200+100+100", "--colour", "204060"});
   auto window = probe.wait_for_window("other full screen", 10s);
   ASSERT_TRUE(window);
   ASSERT_TRUE(wmctrl(*window, {"-a"}));
@@ -129,8 +129,8 @@ TEST_F(DeviceMonitorDesktopTest, AnotherProgramsFullScreenWindowCountsOursDoesNo
 // A game that sizes a window without a frame to the monitor instead of
 // asking the window manager for full screen.
 TEST_F(DeviceMonitorDesktopTest, AWindowThatCoversItsMonitorCountsAsFullScreen) {
-  ChildProcess game(
-      {PELKO_TEST_WINDOW, "borderless game", "0", "0", "colour", "000000", "1920", "1080"});
+  ChildProcess game({PELKO_TEST_WINDOW, "--title", "borderless game", "--geometry", "1920x1080+0+0",
+                     "--colour", "000000"});
   auto window = probe.wait_for_window("borderless game", 10s);
   ASSERT_TRUE(window);
   Display* display = probe.display();
@@ -151,8 +151,8 @@ TEST_F(DeviceMonitorDesktopTest, AWindowThatCoversItsMonitorCountsAsFullScreen) 
 }
 
 TEST_F(DeviceMonitorDesktopTest, TheColourUnderThePointer) {
-  ChildProcess colour(
-      {PELKO_TEST_WINDOW, "known colour", "400", "300", "colour", "3366CC", "120", "80"});
+  ChildProcess colour({PELKO_TEST_WINDOW, "--title", "known colour", "--geometry", "120x80+400+300",
+                       "--colour", "3366CC"});
   auto window = probe.wait_for_window("known colour", 10s);
   ASSERT_TRUE(window);
   const auto [x, y] = probe.position(*window);

@@ -8,10 +8,21 @@ namespace {
 
 TEST(Blocklist, ProcessNamesInAnyCaseWithOrWithoutExe) {
   const std::vector<std::pair<const char*, bool>> cases = {
-      {"keepassxc", true},       {"KeePassXC", true},  {"KEEPASSXC.EXE", true},
-      {"my-keepass-fork", true}, {"1Password", true},  {"bitwarden-desktop", true},
-      {"firefox", false},        {"", false},          {"authenticator", false},
-      {"credman", true},         {"cmdkey.exe", true}, {"enpass", true},
+      {"keepassxc", true},
+      {"KeePassXC", true},
+      {"KEEPASSXC.EXE", true},
+      {"my-keepass", true},
+      {"1Password", true},
+      {"bitwarden", true},
+      // An entry written with ".exe" ends the name: nothing may follow it.
+      {"my-keepass-fork", false},
+      {"bitwarden-desktop", false},
+      {"firefox", false},
+      {"", false},
+      {"authenticator", false},
+      {"credman", true},
+      {"cmdkey.exe", true},
+      {"enpass", true},
   };
   for (const auto& [name, blocked] : cases)
     EXPECT_EQ(is_blocked_process(name), blocked) << name;

@@ -31,6 +31,11 @@ TEST(Text, PrefixEndsOnACharacterBoundary) {
   EXPECT_EQ(utf8_prefix("abc", 5), "abc");
   EXPECT_EQ(utf8_prefix("a\xC3\xBC", 2), "a");
   EXPECT_EQ(utf8_prefix("a\xC3\xBC", 3), "a\xC3\xBC");
+  // UTF-16 units: a character outside the BMP takes two and is never split.
+  EXPECT_EQ(utf16_prefix("ab\xE2\x82\xAC", 3), "ab\xE2\x82\xAC");
+  EXPECT_EQ(utf16_prefix("a\xF0\x9F\x98\x80", 2), "a");
+  EXPECT_EQ(utf16_prefix("a\xF0\x9F\x98\x80", 3), "a\xF0\x9F\x98\x80");
+  EXPECT_EQ(utf16_prefix(std::string(600, 'x'), 511).size(), 511u);
 }
 
 }  // namespace

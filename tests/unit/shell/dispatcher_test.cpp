@@ -10,6 +10,7 @@
 #include "fakes/shell_fixture.hpp"
 #include "support/child_process.hpp"
 #include "system_events/typing_pulse.hpp"
+#include "window_walker/ignore_list.hpp"
 
 namespace pelko::shell {
 namespace {
@@ -51,6 +52,11 @@ TEST_F(DispatcherTest, ArgumentsAreDecodedWithTextsNamingCommandAndKey) {
       {"set_typing_pulse_enabled", R"({"enabled": 1})",
        "invalid args `enabled` for command `set_typing_pulse_enabled`: invalid type: integer `1`, "
        "expected a boolean"},
+      {"set_window_ignore_list", R"({"list": "chrome"})",
+       "invalid args `list` for command `set_window_ignore_list`: invalid type: string "
+       "\"chrome\", expected a sequence"},
+      {"focus_app_window", R"({"app_name": "Slack"})",
+       "command `focus_app_window` missing required key `appName`"},
   };
   for (const auto& [name, args, text] : cases) {
     auto result = call(name, args);
@@ -73,6 +79,14 @@ TEST_F(DispatcherTest, ExtraKeysAndAStateKeyFromThePageAreIgnored) {
   EXPECT_FALSE(system_events::TYPING_PULSE_ENABLED.load());
   EXPECT_TRUE(call("set_typing_pulse_enabled", R"({"enabled": true})").ok);
   EXPECT_TRUE(system_events::TYPING_PULSE_ENABLED.load());
+}
+
+TEST_F(DispatcherTest, IgnoreListIsStoredNormalised) {
+  auto result = call("set_window_ignore_list", R"({"list": [" Code.EXE ", "", "   "]})");
+  ASSERT_TRUE(result.ok) << result.body;
+  EXPECT_EQ(result.body, "null");
+  EXPECT_EQ(window_walker::window_ignore_list(), std::vector<std::string>{"code.exe"});
+  EXPECT_TRUE(call("set_window_ignore_list", R"({"list": []})").ok);
 }
 
 TEST_F(DispatcherTest, StateBeforeItIsRegisteredIsRefused) {
@@ -111,11 +125,14 @@ TEST_F(DispatcherTest, StoreAndQueueRowsReachTheirServices) {
   EXPECT_EQ(call("pop_notification").json()["id"], "n1");
 }
 
-TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThread) {
+TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThreadButTheMediaControls) {
+  const std::set<std::string_view> tasks = {"media_toggle_play_pause", "media_next",
+                                            "media_previous"};
   std::multiset<std::string_view> names;
   for (const auto& row : command_table()) {
     names.insert(row.name);
-    EXPECT_EQ(row.runs_on, RunsOn::MainThread) << row.name;
+    EXPECT_EQ(row.runs_on, tasks.contains(row.name) ? RunsOn::Task : RunsOn::MainThread)
+        << row.name;
   }
   const std::multiset<std::string_view> expected = {
       "get_work_area",
@@ -140,8 +157,18 @@ TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThread) {
       "db_list_reminders",
       "db_create_reminder",
       "db_delete_reminder",
+      "media_get_state",
+      "media_toggle_play_pause",
+      "media_next",
+      "media_previous",
+      "get_system_volume",
+      "set_system_volume",
       "get_system_status_info",
       "pick_cursor_color",
+      "get_walkable_windows",
+      "set_window_ignore_list",
+      "focus_app_window",
+      "get_active_window",
   };
   EXPECT_EQ(names, expected);
 }

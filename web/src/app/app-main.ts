@@ -1,7 +1,7 @@
 import type { AppMode } from "../bridge/records";
 import { IslandController } from "../island/island-controller";
 import { Feature, FeatureList } from "../lifecycle/feature";
-import { PetAnimController, PetRenderer, type PetAccessory } from "../pet";
+import { PetAnimController, PetPainter, PetRenderer, type PetAccessory } from "../pet";
 import type { SettingsStore } from "../settings/settings";
 import type { FrameSource } from "./frame-source";
 import { FrameLoop } from "./frame-loop";
@@ -56,6 +56,7 @@ export class AppMain extends Feature {
     const doc = win.document;
     const { eventBus: bus, appBridge: bridge, gamificationManager } = services;
 
+    const pixelRatio = () => win.devicePixelRatio || 1;
     this.islandPetRenderer = new PetRenderer(true, doc);
     this.islandAnimController = new PetAnimController();
     this.islandController = new IslandController(
@@ -67,7 +68,8 @@ export class AppMain extends Feature {
     this.freePetRenderer = new PetRenderer(false, doc);
     this.freeAnimController = new PetAnimController();
     this.speechBubble = new SpeechBubble(doc);
-    this.hitTester = new HitTester("main", bridge, win, frames);
+    const wake = () => this.frameLoop.wake();
+    this.hitTester = new HitTester("main", bridge, win, frames, wake);
     this.roamingPet = new RoamingPet({
       win,
       frames,
@@ -75,8 +77,10 @@ export class AppMain extends Feature {
       island: this.islandController,
       activityManager: services.activityManager,
       islandPetRenderer: this.islandPetRenderer,
+      islandPetPainter: new PetPainter(this.islandPetRenderer, pixelRatio),
       islandAnimController: this.islandAnimController,
       freePetRenderer: this.freePetRenderer,
+      freePetPainter: new PetPainter(this.freePetRenderer, pixelRatio),
       freeAnimController: this.freeAnimController,
       speechBubble: this.speechBubble,
       hitTester: this.hitTester,
@@ -89,11 +93,22 @@ export class AppMain extends Feature {
       freePet: this.freeAnimController,
       location: () => this.roamingPet.petLocation,
     });
-    this.frameLoop = new FrameLoop(frames, (t, dt) => {
-      this.petBehaviour.frame();
-      this.islandController.update(dt);
-      this.roamingPet.frame(t, dt);
-    });
+    // One loop drives the page; each part answers how soon it needs the next
+    // frame, and the hit tester measures last, after everything has moved.
+    this.frameLoop = new FrameLoop(
+      frames,
+      (t, dt) => {
+        const behaviourWait = this.petBehaviour.frame();
+        const islandMoves = this.islandController.update(dt);
+        const petWait = this.roamingPet.frame(t, dt);
+        const hitWait = this.hitTester.frame();
+        return islandMoves ? 0 : Math.min(behaviourWait, petWait, hitWait);
+      },
+      doc,
+    );
+    this.islandController.onNeedsFrame = wake;
+    this.islandAnimController.onChange = wake;
+    this.freeAnimController.onChange = wake;
 
     const features = this.features;
     features.add(this.islandController);
@@ -104,7 +119,11 @@ export class AppMain extends Feature {
     features.add(this.petBehaviour);
     features.add(new WindowIgnoreList(bus, bridge, settings));
     features.add(new PetWardrobe(bus, gamificationManager, (name) => this.wearAccessory(name)));
-    features.add(new FullscreenAutoHide(doc.body, bus, bridge, settings));
+    features.add(
+      new FullscreenAutoHide(doc.body, bus, bridge, settings, (hidden) =>
+        this.frameLoop.setHeld("fullscreen-hidden", hidden),
+      ),
+    );
   }
 
   override start(): void {
@@ -112,7 +131,7 @@ export class AppMain extends Feature {
     const freeContainer = this.freePetRenderer.container;
     const particles = island.musicParticles.canvas;
     this.layer("island-viewport").append(island.ambientGlowEl, particles, island.el);
-    freeContainer.style.display = "none";
+    this.freePetRenderer.setShown(false);
     this.layer("free-viewport").append(freeContainer, this.speechBubble.el);
     this.own(() => {
       for (const el of [
@@ -135,6 +154,13 @@ export class AppMain extends Feature {
     this.services.activityManager.reannounceActive();
     this.frameLoop.start();
     this.own(() => this.frameLoop.dispose());
+  }
+
+  /** Bench switch: holds the shown pet still, so what is left idling can be measured. */
+  pausePetMotion(paused: boolean): void {
+    this.roamingPet.pauseMotion(paused);
+    this.petBehaviour.pause(paused);
+    this.frameLoop.wake();
   }
 
   get petLocation(): PetLocation {

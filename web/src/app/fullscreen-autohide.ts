@@ -24,6 +24,8 @@ export class FullscreenAutoHide extends Feature {
     private readonly bus: PageBus,
     private readonly bridge: AppBridge,
     private readonly settings: SettingsStore,
+    /** Told whether both layers are hidden now; nothing needs to move meanwhile. */
+    private readonly onHiddenChange: (hidden: boolean) => void = () => {},
   ) {
     super();
   }
@@ -45,9 +47,8 @@ export class FullscreenAutoHide extends Feature {
   }
 
   private apply(): void {
-    this.body.classList.toggle(
-      "fullscreen-hidden",
-      this.fullscreenAutoHide && this.isFullscreenActive,
-    );
+    const hidden = this.fullscreenAutoHide && this.isFullscreenActive;
+    this.body.classList.toggle("fullscreen-hidden", hidden);
+    this.onHiddenChange(hidden);
   }
 }

@@ -66,10 +66,28 @@ export class PetBehaviour extends Feature {
     );
   }
 
-  /** Runs the scheduler of the pet that is shown: in the island, or standing free. */
-  frame(): void {
+  private isPaused = false;
+
+  /** Bench switch: no decisions while the pet is held still. */
+  pause(paused: boolean): void {
+    this.isPaused = paused;
+  }
+
+  /**
+   * Runs the scheduler of the pet that is shown (in the island, or standing
+   * free) and answers how many seconds the page may sleep before it is due.
+   */
+  frame(): number {
+    if (this.isPaused) return Infinity;
     const location = this.parts.location();
-    if (location === "inIsland") this.islandBehaviorScheduler.update();
-    else if (location === "free") this.freeBehaviorScheduler.update();
+    const scheduler =
+      location === "inIsland"
+        ? this.islandBehaviorScheduler
+        : location === "free"
+          ? this.freeBehaviorScheduler
+          : null;
+    if (!scheduler) return Infinity;
+    scheduler.update();
+    return scheduler.secondsUntilDue();
   }
 }

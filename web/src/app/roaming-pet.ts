@@ -5,7 +5,7 @@ import type { ActivityManager } from "../island/activity-manager";
 import type { IslandController } from "../island/island-controller";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
-import type { PetAnimController, PetRenderer } from "../pet";
+import type { PetAnimController, PetPainter, PetRenderer } from "../pet";
 import type { FrameSource } from "./frame-source";
 import { computeGroundY } from "./ground";
 import type { HitTester } from "./hit-tester";
@@ -33,6 +33,9 @@ const HUB_OR_CONTROL = ".slot-expanded, button, input, select, textarea";
 /** Scale of the free pet at the end of its flight into the island. */
 const DOCKED_SCALE = 0.4;
 
+/** The free pet's container faces its walk direction. */
+const FACING = { 1: "scaleX(1)", [-1]: "scaleX(-1)" } as const;
+
 /** Cubic ease in and out over 0..1. */
 function easeInOutCubic(a: number): number {
   return a < 0.5 ? 4 * a * a * a : 1 - (2 - 2 * a) ** 3 / 2;
@@ -46,8 +49,10 @@ export interface RoamingPetParts {
   island: IslandController;
   activityManager: ActivityManager;
   islandPetRenderer: PetRenderer;
+  islandPetPainter: PetPainter;
   islandAnimController: PetAnimController;
   freePetRenderer: PetRenderer;
+  freePetPainter: PetPainter;
   freeAnimController: PetAnimController;
   speechBubble: SpeechBubble;
   hitTester: HitTester;
@@ -69,6 +74,9 @@ export class RoamingPet extends Feature {
   transitionDuration = 0.28;
   transitionStartPos: Point = { x: 0, y: 0 };
   transitionStartScale = 1;
+  /** Bench switch: the shown pet keeps its last drawn pose and asks for no frames. */
+  motionPaused = false;
+  private readonly placed = { x: NaN, y: NaN, extra: "" };
 
   constructor(private readonly parts: RoamingPetParts) {
     super();
@@ -145,7 +153,7 @@ export class RoamingPet extends Feature {
     island.setOutside(true);
     this.freePos.y = this.groundY;
     const container = freePetRenderer.container;
-    container.style.display = "inline-flex";
+    freePetRenderer.setShown(true);
     this.placeFreePet(this.freePos.x, this.freePos.y);
     freeAnimController.setState("happy", 0.15);
     hitTester.register(container);
@@ -172,7 +180,7 @@ export class RoamingPet extends Feature {
     this.petLocation = "inIsland";
     this.parts.activityManager.setPelkoOutside(false);
     const container = freePetRenderer.container;
-    container.style.display = "none";
+    freePetRenderer.setShown(false);
     hitTester.unregister(container);
     hitTester.unregister(speechBubble.el);
     island.setOutside(false);
@@ -182,13 +190,20 @@ export class RoamingPet extends Feature {
     void this.parts.bridge.setAppMode("island");
   }
 
-  /** Draws the shown pet for the frame at `t` seconds, `dt` after the last one. */
-  frame(t: number, dt: number): void {
-    const { islandPetRenderer, islandAnimController, freePetRenderer, freeAnimController } =
+  /**
+   * Draws the shown pet for the frame at `t` seconds, `dt` after the last
+   * one. Answers the seconds the page may wait before the next frame (see
+   * `FrameHandler`): none while the pet flies, blinks, twitches or blends,
+   * else until its motion would show or the next blink or twitch is due.
+   */
+  frame(t: number, dt: number): number {
+    const { islandPetPainter, islandAnimController, freePetPainter, freeAnimController } =
       this.parts;
+    if (this.motionPaused) return Infinity;
     if (this.petLocation === "inIsland") {
-      islandPetRenderer.render(islandAnimController.update(t, dt));
-    } else if (this.petLocation === "entering") {
+      return this.paint(islandPetPainter, islandAnimController, t, dt);
+    }
+    if (this.petLocation === "entering") {
       const a = Math.min(1, (t - this.transitionStartTime) / this.transitionDuration);
       const e = easeInOutCubic(a);
       const dock = this.getIslandDockPos();
@@ -196,13 +211,28 @@ export class RoamingPet extends Feature {
       const scale = this.transitionStartScale + (DOCKED_SCALE - this.transitionStartScale) * e;
       this.freePos = { x: start.x + (dock.x - start.x) * e, y: start.y + (dock.y - start.y) * e };
       this.placeFreePet(this.freePos.x, this.freePos.y, `scale(${scale.toFixed(2)})`);
-      freePetRenderer.render(freeAnimController.update(t, dt));
+      freePetPainter.paint(freeAnimController.update(t, dt), t);
       if (a >= 1) this.finishEnteringIsland();
-    } else {
-      this.placeFreePet(this.freePos.x, this.freePos.y, `scaleX(${this.walkDirection})`);
-      freePetRenderer.render(freeAnimController.update(t, dt));
-      this.parts.speechBubble.updatePosition(this.freePos.x, this.freePos.y);
+      return 0;
     }
+    this.placeFreePet(this.freePos.x, this.freePos.y, FACING[this.walkDirection]);
+    const wait = this.paint(freePetPainter, freeAnimController, t, dt);
+    this.parts.speechBubble.updatePosition(this.freePos.x, this.freePos.y);
+    return wait;
+  }
+
+  /** Holds the pet still (true) or lets it move again (false); for measuring what idles. */
+  pauseMotion(paused: boolean): void {
+    this.motionPaused = paused;
+  }
+
+  private paint(painter: PetPainter, anim: PetAnimController, t: number, dt: number): number {
+    const pose = anim.update(t, dt);
+    painter.paint(pose, t);
+    return Math.min(
+      painter.secondsUntilVisibleMotion(),
+      anim.secondsUntilMicroAnimation(t, pose.eyeType),
+    );
   }
 
   /** Where the free pet docks: near the pill's left end, at its vertical centre. */
@@ -217,6 +247,14 @@ export class RoamingPet extends Feature {
   }
 
   private placeFreePet(x: number, y: number, extra = ""): void {
+    // Tenths of a pixel are what is written; a pet standing still is not placed again.
+    const tenthsX = Math.round(x * 10);
+    const tenthsY = Math.round(y * 10);
+    const placed = this.placed;
+    if (tenthsX === placed.x && tenthsY === placed.y && extra === placed.extra) return;
+    placed.x = tenthsX;
+    placed.y = tenthsY;
+    placed.extra = extra;
     this.parts.freePetRenderer.container.style.transform =
       `translate3d(${x.toFixed(1)}px, ${y.toFixed(1)}px, 0) ${extra}`.trim();
   }

@@ -6,6 +6,8 @@ export class SpeechBubble extends Feature {
   readonly el: HTMLDivElement;
   private readonly textEl: HTMLSpanElement;
   private cancelPendingHide: Disposer | null = null;
+  private left = NaN;
+  private top = NaN;
 
   constructor(doc: Document) {
     super();
@@ -45,6 +47,9 @@ export class SpeechBubble extends Feature {
     let top = y - 68;
     if (left < 16) left = x + 90;
     if (top < 60) top = y + 100;
+    if (left === this.left && top === this.top) return;
+    this.left = left;
+    this.top = top;
     this.el.style.left = `${left}px`;
     this.el.style.top = `${top}px`;
   }

@@ -78,6 +78,8 @@ export class IslandController extends Feature {
   readonly content: IslandContent;
 
   private currentState: IslandState = "idle";
+  /** Told when the pill starts moving, so a sleeping frame loop runs again. */
+  onNeedsFrame: () => void = () => {};
   private currentTrackTitle = "";
   private notifTimeout: ReturnType<typeof setTimeout> | null = null;
   private rippleTimeout: ReturnType<typeof setTimeout> | null = null;
@@ -85,8 +87,9 @@ export class IslandController extends Feature {
   private readonly widthSpring = new Spring(START_SIZE.width, SpringPresets.liquid);
   private readonly heightSpring = new Spring(START_SIZE.height, SpringPresets.liquid);
   private readonly radiusSpring = new Spring(START_SIZE.radius, SpringPresets.liquid);
+  private readonly springs = [this.widthSpring, this.heightSpring, this.radiusSpring] as const;
   /** The size last written to the elements. */
-  private written = { width: NaN, height: NaN, radius: NaN };
+  private readonly written = { width: NaN, height: NaN, radius: NaN };
   private readonly win: Window;
   private readonly settings: SettingsStore;
 
@@ -208,6 +211,7 @@ export class IslandController extends Feature {
     this.el.classList.add(`state-${next}`);
     this.el.classList.toggle("expanded", next.startsWith("expanded"));
     this.el.dataset.state = next;
+    this.onNeedsFrame();
     const bus = this.services.eventBus;
     if (previous.startsWith("notification") && !next.startsWith("notification")) {
       bus.emit("island:notification-dismissed", {});
@@ -240,9 +244,8 @@ export class IslandController extends Feature {
     this.isPelkoOutside = outside;
     // Views drawn while the pet is out leave out its place (the timer's pet spacer).
     this.win.document.body.classList.toggle("pelko-outside", outside);
-    const pet = this.petRenderer.container.style;
+    this.petRenderer.setShown(!outside);
     if (outside) {
-      pet.display = "none";
       const behavior = this.outsideBehavior();
       if (behavior === "hide" || behavior === "hidden") {
         this.el.classList.add("hidden-outside");
@@ -252,7 +255,6 @@ export class IslandController extends Feature {
         this.setState("empty-pill");
       }
     } else {
-      pet.display = "inline-flex";
       this.el.classList.remove("hidden-outside", "empty-outside", "docking-ready");
       this.setState("idle");
     }
@@ -278,6 +280,7 @@ export class IslandController extends Feature {
   triggerDockEnterOvershoot(): void {
     this.widthSpring.velocity = 600;
     this.heightSpring.velocity = -250;
+    this.onNeedsFrame();
     this.triggerPopRipple();
   }
 
@@ -306,29 +309,36 @@ export class IslandController extends Feature {
     if (trackChanged) {
       this.widthSpring.velocity = 100;
       this.heightSpring.velocity = 40;
+      this.onNeedsFrame();
     }
   }
 
-  /** Advances the pill by one frame of `dt` seconds. */
-  update(dt: number): void {
-    this.widthSpring.update(dt);
-    this.heightSpring.update(dt);
-    this.radiusSpring.update(dt);
+  /**
+   * Advances the pill by one frame of `dt` seconds; answers whether it still
+   * moves. A settled pill writes nothing and asks for no frames.
+   */
+  update(dt: number): boolean {
+    const springs = this.springs;
+    for (const spring of springs) spring.update(dt);
     const w = this.widthSpring.value;
     const h = this.heightSpring.value;
     const r = this.radiusSpring.value;
-    // A settled pill costs nothing per frame.
-    if (w === this.written.width && h === this.written.height && r === this.written.radius) return;
-    this.written = { width: w, height: h, radius: r };
-    const width = `${this.widthSpring.value.toFixed(1)}px`;
-    const height = `${this.heightSpring.value.toFixed(1)}px`;
-    const radius = `${this.radiusSpring.value.toFixed(1)}px`;
-    for (const style of [this.el.style, this.ambientGlowEl.style]) {
-      style.width = width;
-      style.height = height;
-      style.borderRadius = radius;
+    const written = this.written;
+    if (w !== written.width || h !== written.height || r !== written.radius) {
+      written.width = w;
+      written.height = h;
+      written.radius = r;
+      const width = `${w.toFixed(1)}px`;
+      const height = `${h.toFixed(1)}px`;
+      const radius = `${r.toFixed(1)}px`;
+      for (const style of [this.el.style, this.ambientGlowEl.style]) {
+        style.width = width;
+        style.height = height;
+        style.borderRadius = radius;
+      }
+      this.musicParticles.setIslandBounds(w, h);
     }
-    this.musicParticles.setIslandBounds(this.widthSpring.value, this.heightSpring.value);
+    return !springs.every((spring) => spring.isSettled());
   }
 
   private applyRule(next: IslandState | null): void {

@@ -70,6 +70,9 @@ export class PetAnimController {
 
   forcedAccessory: PetAccessory | null = null;
 
+  /** Told when a request changed what the next poses will be (the frame loop may be asleep). */
+  onChange: () => void = () => {};
+
   private readonly clock: () => number;
   private readonly random: () => number;
 
@@ -107,6 +110,7 @@ export class PetAnimController {
     this.transitionStartTime = now;
     this.transitionDuration = Math.max(MIN_BLEND, blend);
     this.isTransitioning = true;
+    this.onChange();
     return true;
   }
 
@@ -117,11 +121,25 @@ export class PetAnimController {
   lookAt(x: number, y: number): void {
     this.cursorNormX = clamp(x, -1, 1);
     this.cursorNormY = clamp(y, -1, 1);
+    this.onChange();
   }
 
   /** "none" and null both take the worn item off. */
   setAccessory(name: PetAccessory | null): void {
     this.forcedAccessory = name;
+    this.onChange();
+  }
+
+  /**
+   * Seconds from `now` until a blink or an ear twitch must be drawn, for a
+   * frame whose eyes are `eyeType`: 0 while one runs or a blend does. A
+   * blink waits for normal eyes, so with other eyes only the twitch counts.
+   */
+  secondsUntilMicroAnimation(now: number, eyeType: string): number {
+    if (this.isTransitioning || this.isBlinking || this.isEarTwitching) return 0;
+    const twitch = this.nextEarTwitchTime - now;
+    if (eyeType !== "normal") return Math.max(0, twitch);
+    return Math.max(0, Math.min(twitch, this.nextBlinkTime - now));
   }
 
   update(now: number, dt: number): PetPose {

@@ -53,6 +53,8 @@ const SLEEP_TIMEOUT_MS = 35_000;
 const TYPING_HOLD_MS = 1600;
 const AFTER_TYPING_DECISION_MS = 3000;
 const AFTER_MUSIC_DECISION_MS = 4000;
+/** How often a page waiting on a held-back decision checks again, seconds. */
+const DUE_POLL_S = 0.25;
 const NOTIFICATION_RETURN_MS = 1500;
 const WAKE_TO_IDLE_MS = 2200;
 
@@ -127,6 +129,20 @@ export class BehaviorScheduler {
     }
     if (NO_DECISION_DURING.has(state)) return;
     if (now >= this.nextDecisionTime) this.makeDecision();
+  }
+
+  /**
+   * Seconds until `update` has something to do: the next decision or the fall
+   * asleep, whichever comes first. Once that time has passed but the pet's
+   * state holds the decision back, a quarter second, so a waiting page polls
+   * slowly instead of every frame.
+   */
+  secondsUntilDue(): number {
+    if (!this.isEnabled || this.isNotificationActive) return Infinity;
+    if (this.isMusicPlaying) return DUE_POLL_S;
+    const due = Math.min(this.nextDecisionTime, this.lastActivityTime + this.sleepTimeoutMs);
+    const wait = (due - this.now()) / 1000;
+    return wait > 0 ? wait : DUE_POLL_S;
   }
 
   makeDecision(): void {

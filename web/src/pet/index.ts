@@ -1,4 +1,5 @@
-export { PetRenderer } from "./renderer";
+export { PetRenderer, FLOATING_CLASS } from "./renderer";
+export { PetPainter, REDRAW_EPSILON_PX } from "./pet-painter";
 export {
   PET_ACCESSORIES,
   isPetAccessory,

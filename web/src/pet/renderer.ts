@@ -13,6 +13,9 @@ let figureCount = 0;
 
 type Variant<K> = readonly [K, SVGElement];
 
+/** Set on an indicator overlay together with its display: only a shown overlay bobs. */
+export const FLOATING_CLASS = "acc-floating";
+
 /** One pet figure, redrawn from a pose every frame without touching layout. */
 export class PetRenderer {
   readonly container: HTMLDivElement;
@@ -34,6 +37,9 @@ export class PetRenderer {
   private readonly eyes: readonly Variant<PetEyeType>[];
   private readonly mouths: readonly Variant<PetMouthType>[];
   private readonly accessories: readonly Variant<PetAccessory>[];
+  /** The indicator overlays: their float-bob runs only while shown. */
+  private readonly overlays: ReadonlySet<SVGElement>;
+  private isShown = true;
 
   constructor(isPillMode = false, doc: Document = document) {
     this.isPillMode = isPillMode;
@@ -73,6 +79,7 @@ export class PetRenderer {
     );
     this.mouths = MOUTH_TYPES.map((kind) => [kind, find(`mouth-${kind}`)] as const);
     this.accessories = ACCESSORY_IDS.map(([key, id]) => [key, find(id)] as const);
+    this.overlays = new Set(this.accessories.map(([, el]) => el).filter(isOverlay));
 
     // The small figure in the pill has no ground to stand on.
     if (isPillMode) {
@@ -109,11 +116,32 @@ export class PetRenderer {
     // The typing laptop shows beside whatever else is worn.
     const laptop = pose.typingLaptop ? `laptop_${pose.typingLaptop}` : null;
     for (const [key, el] of this.accessories) {
-      show(el, key === pose.accessory || key === laptop);
+      const visible = key === pose.accessory || key === laptop;
+      show(el, visible);
+      if (this.overlays.has(el)) el.classList.toggle(FLOATING_CLASS, visible && this.isShown);
+    }
+  }
+
+  /**
+   * Shows or hides the whole figure (its container's display). A hidden
+   * figure's overlays stop bobbing; shown again, the one drawn bobs again.
+   */
+  setShown(shown: boolean): void {
+    this.isShown = shown;
+    this.container.style.display = shown ? "inline-flex" : "none";
+    for (const el of this.overlays) {
+      el.classList.toggle(FLOATING_CLASS, shown && el.style.display === "inline");
     }
   }
 }
 
+function isOverlay(el: SVGElement): boolean {
+  return el.classList.contains("acc-float");
+}
+
+// Writing an unchanged display still costs a style invalidation in some
+// engines; most of the figure's variants keep theirs from frame to frame.
 function show(el: SVGElement, visible: boolean): void {
-  el.style.display = visible ? "inline" : "none";
+  const display = visible ? "inline" : "none";
+  if (el.style.display !== display) el.style.display = display;
 }

@@ -29,6 +29,11 @@ export class Spring {
     this.config = config;
   }
 
+  /** On its target and at rest: stepping it changes nothing, so it needs no frames. */
+  isSettled(): boolean {
+    return this.value === this.target && this.velocity === 0;
+  }
+
   setTarget(value: number): void {
     this.target = value;
   }

@@ -139,7 +139,9 @@ function fetchFromPage(page, url) {
 
 describe("the page's policy", () => {
   it("lets the page reach the release feed, the forecast and the geocoder, and no other host", async () => {
-    const { page, errors } = await openPage(shared.browser.context, shared.server.url, { mockHost: false });
+    const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
+      mockHost: false,
+    });
     const answered = [];
     await page.route("https://**/*", (route) => {
       answered.push(new URL(route.request().url()).origin);

@@ -90,6 +90,26 @@ export async function idleCpuAndPss(binary, args, { settleMs, seconds }) {
 }
 
 /**
+ * Starts binary under WebKitWebDriver, waits until it shows its first frame,
+ * runs arrange(program) to set up the scene, lets it settle, then measures
+ * the CPU of the program's whole process tree (the driver left out) over
+ * seconds, in percent of one core. The driver sends nothing meanwhile.
+ */
+export function sceneCpu(binary, arrange, { settleMs, seconds }) {
+  return underWebDriver(binary, async (program) => {
+    await program.waitFor(() => document.readyState === "complete");
+    await arrange(program);
+    await sleep(settleMs);
+    const before = cpuTicksByPid(program.pid);
+    await sleep(seconds * 1000);
+    const after = cpuTicksByPid(program.pid);
+    let ticks = 0;
+    for (const [pid, total] of after) ticks += total - (before.get(pid) ?? 0);
+    return (100 * ticks) / CLOCK_TICKS_PER_SECOND / seconds;
+  });
+}
+
+/**
  * Runs calls commands back to back inside the page, each awaited. The page's
  * clock ticks in whole milliseconds, so single calls give the tail (p99) and
  * batches of batchSize calls give the typical call (median of batch means).

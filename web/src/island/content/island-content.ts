@@ -119,8 +119,9 @@ export class IslandContent extends Feature {
     });
     this.music = new MusicViews(this.ctx);
     this.readouts = new Readouts(this.ctx);
-    this.drawers = new Drawers(this.ctx);
-    this.toolsTab = new ToolsTab(this.ctx);
+    const progressChanged = () => this.refreshProgressUI();
+    this.drawers = new Drawers(this.ctx, progressChanged);
+    this.toolsTab = new ToolsTab(this.ctx, this.readouts, progressChanged);
     this.settingsTab = new SettingsTab(this.ctx);
     this.petHub = new PetHub(this.ctx, this.readouts);
   }
@@ -186,7 +187,7 @@ export class IslandContent extends Feature {
       this.toolsTab.syncHubTimerCard();
       this.toolsTab.renderAmbientButtons();
       this.toolsTab.renderTodoList();
-      this.toolsTab.loadReminders();
+      void this.toolsTab.loadReminders();
     } else {
       this.petHub.refreshPetCareUI();
       this.petHub.refreshWaterUI();
@@ -307,6 +308,12 @@ export class IslandContent extends Feature {
     }
   }
 
+  /** After an XP award: the level badge and the day's recap. */
+  private refreshProgressUI(): void {
+    this.readouts.refreshLevelBadge();
+    this.petHub.refreshDailyRecapUI();
+  }
+
   private requestState(state: IslandState): void {
     this.services.eventBus.emit("island:request-state", state);
   }
@@ -393,8 +400,8 @@ export class IslandContent extends Feature {
     }
     this.music.attach();
     this.readouts.attach();
-    this.drawers.attach();
-    this.toolsTab.attach();
+    this.drawers.attach(own);
+    this.toolsTab.attach(own);
     this.settingsTab.attach();
     this.petHub.attach(own);
     own(
@@ -435,9 +442,10 @@ export class IslandContent extends Feature {
       if (typeof text === "string") clipboardHistory.add(text);
       this.drawers.renderClipboardList();
     });
-    listen("reminder:triggered", () => {
+    listen("reminder:triggered", (entry) => {
       soundEngine.playChime();
-      this.toolsTab.loadReminders();
+      this.toolsTab.showReminderCard(entry);
+      void this.toolsTab.loadReminders();
     });
     listen("notch-drag-enter", (paths) => this.drawers.onDragEnter(paths));
     listen("notch-drag-leave", () => this.drawers.onDragLeave());
@@ -457,7 +465,7 @@ export class IslandContent extends Feature {
     this.petHub.refreshPetCareUI();
     this.petHub.refreshWaterUI();
     this.toolsTab.renderTodoList();
-    this.toolsTab.loadReminders();
+    void this.toolsTab.loadReminders();
     this.settingsTab.renderSkinsPicker();
     this.settingsTab.renderWardrobe();
     this.drawers.renderShelfList();

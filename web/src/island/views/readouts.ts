@@ -52,6 +52,8 @@ export class Readouts {
 
   triggerColorPicker(): void {}
 
+  showRandomDailyTip(): void {}
+
   scheduleGreeting(): void {}
 
   dispose(): void {}

@@ -67,6 +67,20 @@ describe("decisions", () => {
     expect(scheduler.nextDecisionTime).toBe(START + 4000 + 5000);
   });
 
+  it("tells a sleeping page when it is next due, and never asks for every frame", () => {
+    build(false);
+    expect(scheduler.secondsUntilDue()).toBeCloseTo(4, 6);
+    vi.advanceTimersByTime(3000);
+    expect(scheduler.secondsUntilDue()).toBeCloseTo(1, 6);
+    // Due, but the pet is asleep and decides nothing: the page polls slowly.
+    pet.setState("sleep");
+    vi.advanceTimersByTime(5000);
+    scheduler.update();
+    expect(scheduler.secondsUntilDue()).toBe(0.25);
+    scheduler.isNotificationActive = true;
+    expect(scheduler.secondsUntilDue()).toBe(Infinity);
+  });
+
   it("a disabled scheduler or one with a notification on show decides nothing", () => {
     build(true);
     vi.advanceTimersByTime(60_000);

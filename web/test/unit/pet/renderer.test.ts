@@ -223,3 +223,26 @@ describe("PetRenderer colours", () => {
     ]);
   });
 });
+
+describe("PetRenderer overlays", () => {
+  const floating = (renderer: PetRenderer) =>
+    [...renderer.svg.querySelectorAll(".acc-float.acc-floating")].map((el) => el.id);
+
+  it("only a shown overlay bobs, and none while the figure is hidden", () => {
+    const renderer = rendered({ accessory: "sleep-z" }, true);
+    expect(floating(renderer)).toEqual(["acc-sleep-z"]);
+    renderer.render({ ...createDefaultPose(), accessory: "question" });
+    expect(floating(renderer)).toEqual(["acc-question"]);
+    renderer.setShown(false);
+    expect(renderer.container.style.display).toBe("none");
+    expect(floating(renderer)).toEqual([]);
+    // Drawn while hidden, it still waits.
+    renderer.render({ ...createDefaultPose(), accessory: "sparkles" });
+    expect(floating(renderer)).toEqual([]);
+    renderer.setShown(true);
+    expect(renderer.container.style.display).toBe("inline-flex");
+    expect(floating(renderer)).toEqual(["acc-sparkles"]);
+    renderer.render({ ...createDefaultPose(), accessory: "glasses" });
+    expect(floating(renderer)).toEqual([]);
+  });
+});

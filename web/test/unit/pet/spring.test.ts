@@ -6,7 +6,7 @@ const FRAME = 1 / 60;
 function settle(spring: Spring, maxFrames = 2000): number {
   for (let frame = 1; frame <= maxFrames; frame++) {
     spring.update(FRAME);
-    if (spring.value === spring.target && spring.velocity === 0) return frame;
+    if (spring.isSettled()) return frame;
   }
   throw new Error("spring never settled");
 }

@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace pelko {
+
+// Appends the standard, padded Base64 of bytes to out, without line breaks;
+// appending lets a data URL be built in one buffer.
+void append_base64(std::string& out, std::span<const std::uint8_t> bytes);
+
+}  // namespace pelko

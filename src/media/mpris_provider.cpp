@@ -1,0 +1,63 @@
+#include "media/mpris_provider.hpp"
+
+#include "media/mpris_artwork.hpp"
+#include "media/mpris_player.hpp"
+#include "platform/dbus/bus.hpp"
+
+namespace pelko::media {
+namespace {
+
+namespace dbus = platform::dbus;
+
+struct Session {
+  std::string bus_name;
+  PlayerProperties player;
+};
+
+// The current session, none when no player can be read, or the bus's error.
+Expected<std::optional<Session>> find_session(GDBusConnection* bus) {
+  auto names = dbus::list_names(bus, kPlayerCallTimeout);
+  if (!names) return fail(names.error());
+  auto candidates = mpris_candidates(*names);
+  std::vector<dbus::MethodCall> calls;
+  calls.reserve(candidates.size());
+  for (const auto& name : candidates)
+    calls.push_back(dbus::get_all_properties(name, kMprisObjectPath, kMprisPlayerInterface));
+  auto replies = dbus::call_all(bus, calls, kPlayerCallTimeout);
+  std::vector<std::optional<PlayerProperties>> players(candidates.size());
+  for (std::size_t i = 0; i < replies.size(); ++i) {
+    if (replies[i]) players[i] = read_player_properties(replies[i]->get());
+  }
+  auto chosen = choose_session(players);
+  if (!chosen) return std::optional<Session>();
+  return std::optional<Session>(Session{candidates[*chosen], std::move(*players[*chosen])});
+}
+
+}  // namespace
+
+Expected<MediaState> MprisProvider::query_state() {
+  auto bus = dbus::session_bus();
+  if (!bus) return fail(bus.error());
+  auto session = find_session(bus->get());
+  if (!session) return fail(session.error());
+  if (!*session) return MediaState{};
+  return media_state_from((*session)->player, artwork_data_url);
+}
+
+Expected<bool> MprisProvider::control(MediaCommand command) {
+  auto bus = dbus::session_bus();
+  if (!bus) return fail(bus.error());
+  auto session = find_session(bus->get());
+  if (!session) return fail(session.error());
+  if (!*session) return fail(kNoActiveSessionText);
+  const auto accepts = accepts_command((*session)->player, command);
+  if (accepts == false) return false;
+  auto sent = dbus::call(bus->get(),
+                         {(*session)->bus_name, kMprisObjectPath, kMprisPlayerInterface,
+                          player_method(command), nullptr},
+                         kPlayerCallTimeout);
+  if (!sent) return fail(sent.error());
+  return true;
+}
+
+}  // namespace pelko::media

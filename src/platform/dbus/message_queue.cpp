@@ -1,0 +1,69 @@
+#include "platform/dbus/message_queue.hpp"
+
+namespace pelko::platform::dbus {
+
+// Outlives the queue while GDBus may still run the filter: the filter holds
+// its own share, released by GDBus once the filter is gone.
+struct MessageQueue::Shared {
+  std::size_t capacity;
+  Keep keep;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::deque<Message> messages;
+  std::size_t dropped = 0;
+};
+
+MessageQueue::MessageQueue(std::size_t capacity, Keep keep) : shared_(std::make_shared<Shared>()) {
+  shared_->capacity = capacity == 0 ? 1 : capacity;
+  shared_->keep = std::move(keep);
+}
+
+MessageQueue::~MessageQueue() {
+  if (connection_ != nullptr) {
+    g_dbus_connection_remove_filter(connection_, filter_id_);
+    g_object_unref(connection_);
+  }
+}
+
+void MessageQueue::attach(GDBusConnection* connection) {
+  if (connection_ != nullptr) return;
+  connection_ = G_DBUS_CONNECTION(g_object_ref(connection));
+  filter_id_ = g_dbus_connection_add_filter(
+      connection, filter, new std::shared_ptr<Shared>(shared_),
+      +[](gpointer data) { delete static_cast<std::shared_ptr<Shared>*>(data); });
+}
+
+GDBusMessage* MessageQueue::filter(GDBusConnection*, GDBusMessage* message, gboolean incoming,
+                                   gpointer data) {
+  Shared& shared = **static_cast<std::shared_ptr<Shared>*>(data);
+  try {
+    if (!shared.keep(message, incoming != FALSE)) return message;
+    std::lock_guard lock(shared.mutex);
+    if (shared.messages.size() >= shared.capacity) {
+      shared.messages.pop_front();
+      ++shared.dropped;
+    }
+    shared.messages.emplace_back(G_DBUS_MESSAGE(g_object_ref(message)));
+    shared.arrived.notify_one();
+  } catch (...) {
+    // An error in a filter must not reach GDBus's thread: the message is only
+    // not kept.
+  }
+  return message;
+}
+
+std::optional<Message> MessageQueue::pop(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(shared_->mutex);
+  if (!shared_->arrived.wait_for(lock, timeout, [&] { return !shared_->messages.empty(); }))
+    return std::nullopt;
+  Message message = std::move(shared_->messages.front());
+  shared_->messages.pop_front();
+  return message;
+}
+
+std::size_t MessageQueue::dropped() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->dropped;
+}
+
+}  // namespace pelko::platform::dbus

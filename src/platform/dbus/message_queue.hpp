@@ -1,0 +1,52 @@
+#pragma once
+// Hands the messages a connection sees to a thread of ours. GDBus runs
+// filters on its own worker thread, which carries every connection's
+// traffic, so the filter never blocks and never does the work: it tests the
+// message with a cheap check, takes a reference and enqueues it. A full queue
+// drops its oldest message, so a stalled consumer cannot grow memory.
+#include <gio/gio.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace pelko::platform::dbus {
+
+struct MessageUnref {
+  void operator()(GDBusMessage* message) const { g_object_unref(message); }
+};
+using Message = std::unique_ptr<GDBusMessage, MessageUnref>;
+
+class MessageQueue {
+ public:
+  // keep runs inside the filter: it must only look at the message.
+  using Keep = std::function<bool(GDBusMessage* message, bool incoming)>;
+
+  MessageQueue(std::size_t capacity, Keep keep);
+  ~MessageQueue();
+  MessageQueue(const MessageQueue&) = delete;
+  MessageQueue& operator=(const MessageQueue&) = delete;
+
+  // Starts filtering connection's messages (one connection per queue).
+  void attach(GDBusConnection* connection);
+  // The next kept message, waiting at most timeout.
+  std::optional<Message> pop(std::chrono::milliseconds timeout);
+  // Messages dropped because the queue was full.
+  std::size_t dropped() const;
+
+ private:
+  struct Shared;
+  static GDBusMessage* filter(GDBusConnection*, GDBusMessage* message, gboolean incoming,
+                              gpointer data);
+
+  std::shared_ptr<Shared> shared_;
+  GDBusConnection* connection_ = nullptr;
+  guint filter_id_ = 0;
+};
+
+}  // namespace pelko::platform::dbus

@@ -1,0 +1,38 @@
+#include "window_walker/ignore_list.hpp"
+
+#include <atomic>
+
+#include "core/poison_mutex.hpp"
+#include "window_walker/name_list.hpp"
+
+namespace pelko::window_walker {
+namespace {
+
+PoisonMutex<std::vector<std::string>>& ignore_list() {
+  static PoisonMutex<std::vector<std::string>> list;
+  return list;
+}
+
+std::atomic<std::uint64_t> version{0};
+
+}  // namespace
+
+void set_window_ignore_list(const std::vector<std::string>& list) {
+  auto normalized = normalize_name_list(list);
+  auto guard = ignore_list().lock();
+  if (!guard) return;
+  **guard = std::move(normalized);
+  version.fetch_add(1, std::memory_order_release);
+}
+
+std::vector<std::string> window_ignore_list() {
+  auto guard = ignore_list().lock();
+  if (!guard) return {};
+  return **guard;
+}
+
+std::uint64_t window_ignore_list_version() {
+  return version.load(std::memory_order_acquire);
+}
+
+}  // namespace pelko::window_walker

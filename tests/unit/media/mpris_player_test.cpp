@@ -1,0 +1,139 @@
+// Reading players' Player properties and choosing the current session.
+#include "media/mpris_player.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace pelko::media {
+namespace {
+
+using ::testing::ElementsAre;
+
+// A GetAll reply: ({properties}) built from GVariant text.
+struct Reply {
+  explicit Reply(const char* text) : value(g_variant_ref_sink(g_variant_new_parsed(text))) {}
+  ~Reply() { g_variant_unref(value); }
+  GVariant* value;
+};
+
+TEST(MprisCandidates, ProxyFirstThenPlayersByNameEachOnce) {
+  const std::vector<std::string> names = {"org.freedesktop.DBus",
+                                          "org.mpris.MediaPlayer2.vlc",
+                                          ":1.42",
+                                          "org.mpris.MediaPlayer2.playerctld",
+                                          "org.mpris.MediaPlayer2.",
+                                          "org.mpris.MediaPlayer2.audacious",
+                                          "org.mpris.MediaPlayer2Extra"};
+  EXPECT_THAT(mpris_candidates(names),
+              ElementsAre("org.mpris.MediaPlayer2.playerctld", "org.mpris.MediaPlayer2.audacious",
+                          "org.mpris.MediaPlayer2.vlc"));
+  EXPECT_TRUE(mpris_candidates({}).empty());
+}
+
+TEST(MprisProperties, ReadsEveryFieldItUses) {
+  Reply reply(R"(({
+    'PlaybackStatus': <'Playing'>,
+    'Position': <int64 12345678>,
+    'CanControl': <true>, 'CanPlay': <true>, 'CanPause': <false>,
+    'CanGoNext': <true>, 'CanGoPrevious': <false>,
+    'Metadata': <{'xesam:title': <'Song'>, 'xesam:artist': <['A', 'B']>,
+                  'xesam:album': <'Album'>, 'mpris:artUrl': <'file:///a.jpg'>,
+                  'mpris:length': <int64 180000000>, 'mpris:trackid': <objectpath '/t/1'>}>
+  },))");
+  const auto player = read_player_properties(reply.value);
+  EXPECT_TRUE(player.playing);
+  EXPECT_EQ(player.title, "Song");
+  EXPECT_EQ(player.artist, "A, B");
+  EXPECT_EQ(player.album, "Album");
+  EXPECT_EQ(player.art_url, "file:///a.jpg");
+  EXPECT_EQ(player.position_us, 12345678);
+  EXPECT_EQ(player.length_us, 180000000);
+  EXPECT_EQ(player.can_control, true);
+  EXPECT_EQ(player.can_play, true);
+  EXPECT_EQ(player.can_pause, false);
+  EXPECT_EQ(player.can_go_next, true);
+  EXPECT_EQ(player.can_go_previous, false);
+
+  const auto state = media_state_from(
+      player, [](const std::string& url) { return std::optional<std::string>("art of " + url); });
+  EXPECT_EQ(state, (MediaState{.is_playing = true,
+                               .title = "Song",
+                               .artist = "A, B",
+                               .album = "Album",
+                               .thumbnail_base64 = "art of file:///a.jpg",
+                               .position_ms = 12345,
+                               .duration_ms = 180000,
+                               .has_session = true}));
+}
+
+TEST(MprisProperties, EachFieldDegradesOnItsOwn) {
+  Reply reply(R"(({
+    'PlaybackStatus': <'Paused'>,
+    'Position': <'soon'>,
+    'CanGoNext': <'yes'>,
+    'Metadata': <{'xesam:title': <42>, 'xesam:artist': <'Solo'>, 'xesam:album': <['x']>,
+                  'mpris:length': <uint64 90000000>}>
+  },))");
+  const auto player = read_player_properties(reply.value);
+  EXPECT_FALSE(player.playing);
+  EXPECT_EQ(player.title, "");
+  EXPECT_EQ(player.artist, "Solo");  // a plain text artist is taken as it is
+  EXPECT_EQ(player.album, "");
+  EXPECT_EQ(player.position_us, 0);
+  EXPECT_EQ(player.length_us, 90000000);
+  EXPECT_EQ(player.can_go_next, std::nullopt);
+  EXPECT_EQ(player.can_play, std::nullopt);
+
+  Reply no_metadata("(@a{sv} {},)");
+  const auto bare = media_state_from(read_player_properties(no_metadata.value),
+                                     [](const std::string&) -> std::optional<std::string> {
+                                       ADD_FAILURE() << "no art URL, no read";
+                                       return {};
+                                     });
+  EXPECT_EQ(bare, MediaState{.has_session = true});
+}
+
+TEST(MprisProperties, MicrosecondsTruncateToMillisecondsAndNegativesAreZero) {
+  const std::pair<std::int64_t, std::uint64_t> cases[] = {
+      {0, 0},
+      {999, 0},
+      {1'000, 1},
+      {1'234'567, 1'234},
+      {-1, 0},
+      {-5'000'000, 0},
+      {INT64_MAX, static_cast<std::uint64_t>(INT64_MAX / 1000)}};
+  for (const auto& [microseconds, milliseconds] : cases)
+    EXPECT_EQ(microseconds_to_ms(microseconds), milliseconds) << microseconds;
+}
+
+TEST(MprisSession, FirstPlayingElseFirstReadable) {
+  const PlayerProperties paused{};
+  const PlayerProperties playing{.playing = true};
+  using Players = std::vector<std::optional<PlayerProperties>>;
+  EXPECT_EQ(choose_session(Players{}), std::nullopt);
+  EXPECT_EQ(choose_session(Players{std::nullopt, std::nullopt}), std::nullopt);
+  EXPECT_EQ(choose_session(Players{std::nullopt, paused, playing, playing}), 2u);
+  EXPECT_EQ(choose_session(Players{std::nullopt, paused, paused}), 1u);
+}
+
+TEST(MprisControl, TheMatchingCanPropertyDecides) {
+  PlayerProperties player;
+  EXPECT_EQ(accepts_command(player, MediaCommand::Next), std::nullopt);  // unsaid: send it
+  player.can_go_next = false;
+  player.can_go_previous = true;
+  player.can_play = true;
+  player.can_pause = false;
+  EXPECT_EQ(accepts_command(player, MediaCommand::Next), false);
+  EXPECT_EQ(accepts_command(player, MediaCommand::Previous), true);
+  EXPECT_EQ(accepts_command(player, MediaCommand::TogglePlayPause), true);  // paused: CanPlay
+  player.playing = true;
+  EXPECT_EQ(accepts_command(player, MediaCommand::TogglePlayPause), false);  // playing: CanPause
+  player.can_control = false;
+  EXPECT_EQ(accepts_command(player, MediaCommand::Previous), false);
+  EXPECT_STREQ(player_method(MediaCommand::TogglePlayPause), "PlayPause");
+  EXPECT_STREQ(player_method(MediaCommand::Next), "Next");
+  EXPECT_STREQ(player_method(MediaCommand::Previous), "Previous");
+}
+
+}  // namespace
+}  // namespace pelko::media
