@@ -10,14 +10,14 @@
 #include "hotkeys/hotkey_listener.hpp"
 #include "platform/x11/error_trap.hpp"
 #include "support/child_process.hpp"
-#include "support/eventually.hpp"
+#include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
 namespace pelko::hotkeys {
 namespace {
 
 using namespace std::chrono_literals;
-using pelko::testing::eventually;
+using pelko::testing::wait_until;
 using pelko::testing::xdotool;
 
 class HotkeysTest : public ::testing::Test {
@@ -32,7 +32,7 @@ class HotkeysTest : public ::testing::Test {
 
     start_hotkey_listener(app());
     // The listener is ready once its last shortcut answers.
-    ASSERT_TRUE(eventually([] {
+    ASSERT_TRUE(wait_until([] {
       xdotool({"key", "ctrl+shift+d"});
       return !host->events_named("hotkey-triggered").empty();
     }));
@@ -58,7 +58,7 @@ class HotkeysTest : public ::testing::Test {
       at = end + 1;
     }
     if (!xdotool(args)) return "xdotool failed";
-    if (!eventually([&] { return actions().size() > before; })) return "nothing";
+    if (!wait_until([&] { return actions().size() > before; })) return "nothing";
     return actions().at(before);
   }
 
@@ -113,7 +113,7 @@ TEST_F(HotkeysTest, LockKeysDoNotGetInTheWay) {
 TEST_F(HotkeysTest, HoldingAShortcutRepeatsIt) {
   const auto before = actions().size();
   ASSERT_TRUE(xdotool({"keydown", "ctrl+shift+v"}));
-  const bool repeated = eventually([&] { return actions().size() >= before + 3; });
+  const bool repeated = wait_until([&] { return actions().size() >= before + 3; });
   ASSERT_TRUE(xdotool({"keyup", "ctrl+shift+v"}));
   EXPECT_TRUE(repeated);
   for (std::size_t i = before; i < actions().size(); ++i)

@@ -11,7 +11,7 @@
 #include "fakes/fake_host.hpp"
 #include "platform/x11/display.hpp"
 #include "support/child_process.hpp"
-#include "support/eventually.hpp"
+#include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 #include "system_events/cursor_color.hpp"
 #include "system_events/device_monitor.hpp"
@@ -22,8 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using pelko::testing::ChildProcess;
-using pelko::testing::eventually;
 using pelko::testing::run_for_output;
+using pelko::testing::wait_until;
 using pelko::testing::X11Probe;
 
 std::string window_id(::Window window) {
@@ -41,7 +41,7 @@ bool wmctrl(::Window window, std::vector<std::string> args) {
 // Full screen as the window manager grants it, made the active window.
 bool make_fullscreen_and_active(X11Probe& probe, ::Window window) {
   return wmctrl(window, {"-r", "-b", "add,fullscreen"}) && wmctrl(window, {"-a"}) &&
-         eventually([&] {
+         wait_until([&] {
            return probe.cardinals(DefaultRootWindow(probe.display()), "_NET_ACTIVE_WINDOW") ==
                   std::vector<long>{static_cast<long>(window)};
          });
@@ -66,7 +66,7 @@ TEST_F(DeviceMonitorDesktopTest, SinksComingAndGoingAreAudioDevices) {
   auto module = run_for_output(
       {"/usr/bin/pactl", "load-module", "module-null-sink", "sink_name=plugged_headset"});
   ASSERT_TRUE(module);
-  const auto arrived = eventually([&] {
+  const auto arrived = wait_until([&] {
     monitor.tick();
     return !host->events_named("device-event").empty();
   });
@@ -74,7 +74,7 @@ TEST_F(DeviceMonitorDesktopTest, SinksComingAndGoingAreAudioDevices) {
   ASSERT_TRUE(
       run_for_output({"/usr/bin/pactl", "unload-module", module->substr(0, module->find('\n'))}));
   ASSERT_TRUE(arrived);
-  ASSERT_TRUE(eventually([&] {
+  ASSERT_TRUE(wait_until([&] {
     monitor.tick();
     return host->events_named("device-event").size() >= 2;
   }));
@@ -102,11 +102,11 @@ TEST_F(DeviceMonitorDesktopTest, AnotherProgramsFullScreenWindowCountsOursDoesNo
   auto window = probe.wait_for_window("other full screen", 10s);
   ASSERT_TRUE(window);
   ASSERT_TRUE(wmctrl(*window, {"-a"}));
-  EXPECT_TRUE(eventually([] { return !is_fullscreen_app_active(); }));
+  EXPECT_TRUE(wait_until([] { return !is_fullscreen_app_active(); }));
   ASSERT_TRUE(make_fullscreen_and_active(probe, *window));
-  EXPECT_TRUE(eventually([] { return is_fullscreen_app_active(); }));
+  EXPECT_TRUE(wait_until([] { return is_fullscreen_app_active(); }));
   ASSERT_TRUE(wmctrl(*window, {"-r", "-b", "remove,fullscreen"}));
-  EXPECT_TRUE(eventually([] { return !is_fullscreen_app_active(); }));
+  EXPECT_TRUE(wait_until([] { return !is_fullscreen_app_active(); }));
 
   // A window of this process, as the overlay is.
   Display* display = probe.display();
@@ -120,7 +120,7 @@ TEST_F(DeviceMonitorDesktopTest, AnotherProgramsFullScreenWindowCountsOursDoesNo
   XSync(display, False);
   ASSERT_TRUE(probe.wait_for_window("our own", 10s));
   ASSERT_TRUE(make_fullscreen_and_active(probe, ours));
-  ASSERT_TRUE(eventually([&] { return probe.attributes(ours).width >= 1920; }));
+  ASSERT_TRUE(wait_until([&] { return probe.attributes(ours).width >= 1920; }));
   EXPECT_FALSE(is_fullscreen_app_active());
   XDestroyWindow(display, ours);
   XSync(display, False);
@@ -141,13 +141,13 @@ TEST_F(DeviceMonitorDesktopTest, AWindowThatCoversItsMonitorCountsAsFullScreen) 
   XSync(display, False);
   ASSERT_TRUE(wmctrl(*window, {"-r", "-e", "0,0,0,1920,1080"}));
   ASSERT_TRUE(wmctrl(*window, {"-a"}));
-  ASSERT_TRUE(eventually([&] {
+  ASSERT_TRUE(wait_until([&] {
     return probe.position(*window) == std::pair{0, 0} && probe.attributes(*window).width == 1920 &&
            probe.attributes(*window).height == 1080;
   }));
-  EXPECT_TRUE(eventually([] { return is_fullscreen_app_active(); }));
+  EXPECT_TRUE(wait_until([] { return is_fullscreen_app_active(); }));
   ASSERT_TRUE(wmctrl(*window, {"-r", "-e", "0,0,0,1900,1000"}));
-  EXPECT_TRUE(eventually([] { return !is_fullscreen_app_active(); }));
+  EXPECT_TRUE(wait_until([] { return !is_fullscreen_app_active(); }));
 }
 
 TEST_F(DeviceMonitorDesktopTest, TheColourUnderThePointer) {
@@ -157,7 +157,7 @@ TEST_F(DeviceMonitorDesktopTest, TheColourUnderThePointer) {
   ASSERT_TRUE(window);
   const auto [x, y] = probe.position(*window);
   probe.move_pointer(x + 60, y + 40);
-  EXPECT_TRUE(eventually([] { return pick_cursor_color() == "#3366CC"; }))
+  EXPECT_TRUE(wait_until([] { return pick_cursor_color() == "#3366CC"; }))
       << pick_cursor_color().value_or("error");
 
   // Under a compositor the screen shows the published wallpaper, not the
@@ -173,7 +173,7 @@ TEST_F(DeviceMonitorDesktopTest, TheColourUnderThePointer) {
   probe.set_root_property("_XROOTPMAP_ID", "PIXMAP", 32, {static_cast<long>(wallpaper)});
   XClearArea(display, DefaultRootWindow(display), 0, 0, 0, 0, True);
   probe.move_pointer(1900, 1060);
-  EXPECT_TRUE(eventually([] { return pick_cursor_color() == "#000001"; }))
+  EXPECT_TRUE(wait_until([] { return pick_cursor_color() == "#000001"; }))
       << pick_cursor_color().value_or("error");
   probe.delete_root_property("_XROOTPMAP_ID");
   XFreePixmap(display, wallpaper);

@@ -11,15 +11,15 @@
 #include "platform/sysfs/backlight.hpp"
 #include "platform/x11/display.hpp"
 #include "support/child_process.hpp"
-#include "support/eventually.hpp"
+#include "support/wait_until.hpp"
 #include "system_events/input_monitor.hpp"
 
 namespace pelko::system_events {
 namespace {
 
 using namespace std::chrono_literals;
-using pelko::testing::eventually;
 using pelko::testing::run_for_output;
+using pelko::testing::wait_until;
 
 void xdotool(std::vector<std::string> args) {
   ASSERT_TRUE(pelko::testing::xdotool(args)) << "xdotool " << args.at(0);
@@ -39,7 +39,7 @@ class InputMonitorX11Test : public ::testing::Test {
   }
   // Ticks as the thread would until the event count reaches count.
   bool ticks_until(std::string_view name, std::size_t count) {
-    return eventually([&] {
+    return wait_until([&] {
       monitor.tick();
       return host->events_named(name).size() >= count;
     });
@@ -95,7 +95,7 @@ TEST_F(InputMonitorX11Test, TypingPulsesOnlyWhileTheSwitchIsOn) {
   settle();
   const auto pulses = payloads("typing-pulse").size();
   const auto quiet_from = epoch_milliseconds_now() + 160;
-  ASSERT_TRUE(eventually([&] { return epoch_milliseconds_now() >= quiet_from; }));
+  ASSERT_TRUE(wait_until([&] { return epoch_milliseconds_now() >= quiet_from; }));
   xdotool({"key", "comma", "BackSpace", "Left", "Shift_L", "F5"});
   settle();
   EXPECT_EQ(payloads("typing-pulse").size(), pulses);
@@ -125,7 +125,7 @@ TEST_F(InputMonitorX11Test, TypingKeysFollowTheLayout) {
     argv.insert(argv.end(), layout.begin(), layout.end());
     ASSERT_TRUE(run_for_output(argv));
     const auto quiet_from = epoch_milliseconds_now() + 160;
-    ASSERT_TRUE(eventually([&] { return epoch_milliseconds_now() >= quiet_from; }));
+    ASSERT_TRUE(wait_until([&] { return epoch_milliseconds_now() >= quiet_from; }));
     settle();  // the keymap change is taken in before the key comes
     xdotool({"key", key});
     EXPECT_TRUE(ticks_until("typing-pulse", ++pulses)) << key;
