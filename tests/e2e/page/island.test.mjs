@@ -89,13 +89,15 @@ test("a notification card grows the pill, and a click on it takes it away", asyn
     window.pelko.island.notify({ appName: "Discord", title: "New message", text: "hello there" });
   });
   const pill = await boxOnceSettled(pelko, ".pelko-island", [376, 58], "the card's size");
+  // The glyph ends its own entrance a frame or so after the pill.
+  await boxOnceSettled(pelko, ".slot-notification [data-glyph]", [22, 22], "the glyph's size");
   const card = await pelko.run(() => {
     const slot = document.querySelector(".slot-notification");
     const glyph = slot.querySelector("[data-glyph]");
     const box = glyph.getBoundingClientRect();
     return {
       glyph: glyph.dataset.glyph,
-      glyphSize: [box.width, box.height],
+      glyphSize: [Math.round(box.width), Math.round(box.height)],
       label: slot.querySelector(".notif-app-label").textContent,
       title: slot.querySelector(".notif-title").textContent,
       line: slot.querySelector(".notif-subtitle").textContent,
