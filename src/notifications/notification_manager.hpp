@@ -1,8 +1,12 @@
 #pragma once
 // The in-app notification queue.
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
+
+#include "core/poison_mutex.hpp"
 
 #include "framework/app_handle.hpp"
 #include "notifications/notification_record.hpp"
@@ -10,6 +14,11 @@
 namespace pelko::notifications {
 
 inline constexpr const char* kNotificationReceivedEvent = "notification-received";
+
+// The system notification ids the listener has already handled, oldest
+// first. Only the listener reads or changes it.
+using SeenIds = PoisonMutex<std::deque<std::uint32_t>>;
+using SharedSeenIds = std::shared_ptr<SeenIds>;
 
 class NotificationManager {
  public:
@@ -25,9 +34,13 @@ class NotificationManager {
   // Removes and answers the front notification; none when the queue is empty.
   std::optional<AppNotification> pop_notification();
 
+  // The listener's own share of the seen-id list (never the queue).
+  SharedSeenIds seen_ids() const { return seen_ids_; }
+
  private:
   std::mutex queue_mutex_;
   std::deque<AppNotification> queue_;
+  SharedSeenIds seen_ids_ = std::make_shared<SeenIds>();
 };
 
 }  // namespace pelko::notifications

@@ -6,6 +6,7 @@
 #include "core/private_dirs.hpp"
 #include "hotkeys/hotkey_listener.hpp"
 
+#include "notifications/notification_listener.hpp"
 #include "shell/click_through.hpp"
 #include "shell/clipboard_watcher.hpp"
 #include "shell/data_dir.hpp"
@@ -46,6 +47,7 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
   auto notifications = std::make_shared<notifications::NotificationManager>();
 
   media->start_polling(app);
+  notifications::start_notification_listener(app, notifications->seen_ids());
   hotkeys::start_hotkey_listener(app);
   window_walker::start_window_tracker(app);
   volume::start_volume_monitor(app);

@@ -105,6 +105,7 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
   if (window.transparent) {
     const GdkRGBA clear = {0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
+    sweeper_ = std::make_unique<StalePixelSweeper>(GTK_WIDGET(view_));
   }
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&PageView::on_decide_policy), this);
 }

@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/json.hpp"
 #include "framework/context.hpp"
+#include "framework/gtk/stale_pixel_sweeper.hpp"
 #include "framework/ipc.hpp"
 
 namespace pelko::framework::gtk {
@@ -61,6 +63,7 @@ class PageView {
   WebKitWebContext* web_context_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  std::unique_ptr<StalePixelSweeper> sweeper_;  // transparent views only
 };
 
 }  // namespace pelko::framework::gtk

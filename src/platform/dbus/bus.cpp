@@ -37,8 +37,7 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
   auto& slot = pending->calls->replies[pending->index];
   if (reply == nullptr) {
-    slot = fail(error_text(error));
-    g_error_free(error);
+    slot = take_error(error);
   } else {
     slot = Variant(reply);
   }
@@ -63,13 +62,17 @@ std::string error_text(const GError* error) {
   return text;
 }
 
+std::unexpected<std::string> take_error(GError* error) {
+  std::string text = error_text(error);
+  if (error != nullptr) g_error_free(error);
+  return fail(std::move(text));
+}
+
 Expected<Connection> session_bus() {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (bus == nullptr) {
-    std::string text = error_text(error);
-    g_error_free(error);
-    return fail(std::move(text));
+    return take_error(error);
   }
   g_dbus_connection_set_exit_on_close(bus, FALSE);
   return Connection(bus);
@@ -83,9 +86,7 @@ Expected<Variant> call(GDBusConnection* bus, const MethodCall& method_call,
       method_call.interface.c_str(), method_call.method.c_str(), method_call.parameters.get(),
       nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<int>(timeout.count()), nullptr, &error);
   if (reply == nullptr) {
-    std::string text = error_text(error);
-    g_error_free(error);
-    return fail(std::move(text));
+    return take_error(error);
   }
   return Variant(reply);
 }

@@ -34,6 +34,9 @@ using Connection = std::unique_ptr<GDBusConnection, ConnectionUnref>;
 // name for a local failure such as a timeout).
 std::string error_text(const GError* error);
 
+// The failure for error, which it frees.
+std::unexpected<std::string> take_error(GError* error);
+
 // The session bus. A lost bus never ends the process: the connection is told
 // not to exit when it closes.
 Expected<Connection> session_bus();

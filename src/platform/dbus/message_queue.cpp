@@ -7,15 +7,18 @@ namespace pelko::platform::dbus {
 struct MessageQueue::Shared {
   std::size_t capacity;
   Keep keep;
+  AfterKeep after_keep;
   std::mutex mutex;
   std::condition_variable arrived;
   std::deque<Message> messages;
   std::size_t dropped = 0;
 };
 
-MessageQueue::MessageQueue(std::size_t capacity, Keep keep) : shared_(std::make_shared<Shared>()) {
+MessageQueue::MessageQueue(std::size_t capacity, Keep keep, AfterKeep after_keep)
+    : shared_(std::make_shared<Shared>()) {
   shared_->capacity = capacity == 0 ? 1 : capacity;
   shared_->keep = std::move(keep);
+  shared_->after_keep = after_keep;
 }
 
 MessageQueue::~MessageQueue() {
@@ -45,6 +48,10 @@ GDBusMessage* MessageQueue::filter(GDBusConnection*, GDBusMessage* message, gboo
     }
     shared.messages.emplace_back(G_DBUS_MESSAGE(g_object_ref(message)));
     shared.arrived.notify_one();
+    if (shared.after_keep == AfterKeep::kTakeOut) {
+      g_object_unref(message);  // the filter owns the reference it was given
+      return nullptr;
+    }
   } catch (...) {
     // An error in a filter must not reach GDBus's thread: the message is only
     // not kept.

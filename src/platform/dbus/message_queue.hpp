@@ -27,7 +27,12 @@ class MessageQueue {
   // keep runs inside the filter: it must only look at the message.
   using Keep = std::function<bool(GDBusMessage* message, bool incoming)>;
 
-  MessageQueue(std::size_t capacity, Keep keep);
+  // What the filter does with a kept message after queueing it. A monitor
+  // takes it out of GDBus's hands: GDBus would answer a monitored method call
+  // with an error of its own, and a monitor that sends is cut off.
+  enum class AfterKeep { kPassOn, kTakeOut };
+
+  MessageQueue(std::size_t capacity, Keep keep, AfterKeep after_keep = AfterKeep::kPassOn);
   ~MessageQueue();
   MessageQueue(const MessageQueue&) = delete;
   MessageQueue& operator=(const MessageQueue&) = delete;

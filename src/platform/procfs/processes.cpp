@@ -44,7 +44,7 @@ std::vector<ProcessInfo> list_processes(const std::string& proc_root) {
   return out;
 }
 
-std::optional<std::string> executable_name(pid_t pid, const std::string& proc_root) {
+std::optional<std::string> executable_path(pid_t pid, const std::string& proc_root) {
   const std::string link = proc_root + "/" + std::to_string(pid) + "/exe";
   char target[PATH_MAX];
   const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
@@ -57,7 +57,13 @@ std::optional<std::string> executable_name(pid_t pid, const std::string& proc_ro
   if (path.ends_with(kDeleted) && ::stat(link.c_str(), &info) == 0 && info.st_nlink == 0) {
     path.remove_suffix(kDeleted.size());
   }
-  return std::string(path.substr(path.rfind('/') + 1));
+  return std::string(path);
+}
+
+std::optional<std::string> executable_name(pid_t pid, const std::string& proc_root) {
+  auto path = executable_path(pid, proc_root);
+  if (!path) return std::nullopt;
+  return path->substr(path->rfind('/') + 1);
 }
 
 std::string process_name(pid_t pid, const std::string& proc_root) {

@@ -19,6 +19,10 @@ struct ProcessInfo {
 // Every process that can be read; entries that vanish meanwhile are skipped.
 std::vector<ProcessInfo> list_processes(const std::string& proc_root = "/proc");
 
+// The full path of the process's executable (the target of /proc/<pid>/exe);
+// none when it cannot be read, as for executable_name.
+std::optional<std::string> executable_path(pid_t pid, const std::string& proc_root = "/proc");
+
 // The file name of the process's executable (the target of /proc/<pid>/exe,
 // without its folder); none when it cannot be read: another user's process,
 // a kernel thread, a zombie, a process that has ended.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace pelko::platform::xdg {
@@ -41,6 +42,21 @@ Expected<std::filesystem::path> user_data_home() {
   auto home = home_dir();
   if (!home) return fail(home.error());
   return *home / ".local" / "share";
+}
+
+std::vector<std::filesystem::path> system_data_dirs() {
+  std::vector<std::filesystem::path> dirs;
+  if (const char* value = std::getenv("XDG_DATA_DIRS")) {
+    std::string_view rest(value);
+    while (!rest.empty()) {
+      const auto colon = rest.find(':');
+      const auto entry = rest.substr(0, colon);
+      if (entry.starts_with('/')) dirs.emplace_back(entry);
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+  }
+  if (dirs.empty()) dirs = {"/usr/local/share", "/usr/share"};
+  return dirs;
 }
 
 Expected<std::filesystem::path> user_runtime_dir() {

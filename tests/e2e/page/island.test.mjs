@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { test } from "node:test";
-import { startPelko } from "./lib/pelko.mjs";
+import { pastStartupGreeting, startPelko } from "./lib/pelko.mjs";
 
 /** The page-relative box of the first element matching selector once fn(box) holds. */
 function boxOnceSettled(pelko, selector, [width, height], what) {
@@ -38,6 +38,7 @@ function clickAt(origin, box) {
 
 test("a click on the pill opens the hub, whose whole area then takes clicks", async (t) => {
   const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
   const pill = await boxOnceSettled(pelko, ".pelko-island", [194, 44], "the idle pill");
   const origin = pelko.screenOrigin();
 
@@ -78,6 +79,7 @@ test("a click on the pill opens the hub, whose whole area then takes clicks", as
 
 test("a notification card grows the pill, and a click on it takes it away", async (t) => {
   const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
   await boxOnceSettled(pelko, ".pelko-island", [194, 44], "the idle pill");
   // When the card came and when the island left it, on the page's clock.
   await pelko.run(() => {
@@ -89,15 +91,14 @@ test("a notification card grows the pill, and a click on it takes it away", asyn
     window.pelko.island.notify({ appName: "Discord", title: "New message", text: "hello there" });
   });
   const pill = await boxOnceSettled(pelko, ".pelko-island", [376, 58], "the card's size");
-  // The glyph ends its own entrance a frame or so after the pill.
-  await boxOnceSettled(pelko, ".slot-notification [data-glyph]", [22, 22], "the glyph's size");
   const card = await pelko.run(() => {
     const slot = document.querySelector(".slot-notification");
     const glyph = slot.querySelector("[data-glyph]");
     const box = glyph.getBoundingClientRect();
     return {
       glyph: glyph.dataset.glyph,
-      glyphSize: [Math.round(box.width), Math.round(box.height)],
+      // Layout may land a hair off a whole pixel under the card's transforms.
+      glyphSize: [box.width, box.height].map((size) => Math.round(size * 100) / 100),
       label: slot.querySelector(".notif-app-label").textContent,
       title: slot.querySelector(".notif-title").textContent,
       line: slot.querySelector(".notif-subtitle").textContent,

@@ -1,23 +1,10 @@
 // Media sessions and the master volume from the page: a scripted player on
 // the sandbox's session bus, and the sandbox's sound server.
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
-import { resolve } from "node:path";
+import { execFileSync } from "node:child_process";
 import { test } from "node:test";
-import { REPO, startPelko } from "./lib/pelko.mjs";
-
-const FAKE_PLAYER = resolve(
-  REPO,
-  process.env.PELKO_BUILD_DIR ?? "build",
-  "tests/fakes/fake_mpris_player",
-);
-
-/** Starts the scripted player for the test; it ends after the test. */
-function startPlayer(t, name, state) {
-  const player = spawn(FAKE_PLAYER, [name, JSON.stringify(state)], { stdio: "ignore" });
-  t.after(() => player.kill());
-  return player;
-}
+import { startPlayer, useOwnSink } from "./lib/desktop-media.mjs";
+import { startPelko } from "./lib/pelko.mjs";
 
 test("a player's state reaches the page, and a toggle answers and announces twice", async (t) => {
   const pelko = await startPelko(t);
@@ -81,18 +68,6 @@ test("without a player the controls reject and the state is the default", async 
     has_session: false,
   });
 });
-
-/** A null sink of the test's own as the default sink; the sandbox's is the default again after. */
-function useOwnSink(t, name) {
-  const pactl = (...args) => execFileSync("pactl", args, { encoding: "utf8" }).trim();
-  const previous = pactl("get-default-sink");
-  const module = pactl("load-module", "module-null-sink", `sink_name=${name}`);
-  pactl("set-default-sink", name);
-  t.after(() => {
-    pactl("set-default-sink", previous);
-    pactl("unload-module", module);
-  });
-}
 
 test("the master volume is set and read back, and changes come back as events", async (t) => {
   useOwnSink(t, "pelko_e2e_volume");

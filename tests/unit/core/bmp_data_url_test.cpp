@@ -3,20 +3,12 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include "support/bmp_bytes.hpp"
+
 #include <cstring>
 
 namespace pelko {
 namespace {
-
-std::vector<std::uint8_t> decode(const std::string& url) {
-  const std::string prefix = "data:image/bmp;base64,";
-  EXPECT_TRUE(url.starts_with(prefix));
-  gsize size = 0;
-  guchar* bytes = g_base64_decode(url.c_str() + prefix.size(), &size);
-  std::vector<std::uint8_t> out(bytes, bytes + size);
-  g_free(bytes);
-  return out;
-}
 
 template <class T>
 T field(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -29,7 +21,7 @@ TEST(BmpDataUrl, HeaderOfA16By16Picture) {
   std::vector<std::uint8_t> pixels(16 * 16 * 4);
   for (std::size_t i = 0; i < pixels.size(); ++i)
     pixels[i] = static_cast<std::uint8_t>(i % 7);  // alpha bytes too, not forced opaque
-  const auto bytes = decode(bmp_data_url(pixels, 16, 16));
+  const auto bytes = testing::bmp_bytes(bmp_data_url(pixels, 16, 16));
   ASSERT_EQ(bytes.size(), 1078u);
   EXPECT_EQ(bytes[0], 'B');
   EXPECT_EQ(bytes[1], 'M');
@@ -52,7 +44,7 @@ TEST(BmpDataUrl, HeaderOfA16By16Picture) {
 
 TEST(BmpDataUrl, WidthAndHeightAreTheArguments) {
   const std::vector<std::uint8_t> pixels(3 * 2 * 4, 0xAB);
-  const auto bytes = decode(bmp_data_url(pixels, 3, 2));
+  const auto bytes = testing::bmp_bytes(bmp_data_url(pixels, 3, 2));
   ASSERT_EQ(bytes.size(), 54u + 24u);
   EXPECT_EQ(field<std::int32_t>(bytes, 18), 3);
   EXPECT_EQ(field<std::int32_t>(bytes, 22), -2);

@@ -63,7 +63,7 @@ export class AppMain extends Feature {
       this.islandPetRenderer,
       this.islandAnimController,
       services,
-      { win, settings },
+      { win, frames, settings },
     );
     this.freePetRenderer = new PetRenderer(false, doc);
     this.freeAnimController = new PetAnimController();

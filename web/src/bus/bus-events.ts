@@ -5,6 +5,7 @@ import type { PetWardrobeEvents } from "../app/pet-wardrobe";
 import type { RoamingPetEvents } from "../app/roaming-pet";
 import type { WindowIgnoreListEvents } from "../app/window-ignore-list";
 import type { IslandEvents } from "../island/island-events";
+import type { MusicViewsEvents } from "../island/views/music-views";
 import type { OutsideBehavior } from "../island/island-state";
 import type { GamificationEvents } from "../services/gamification-manager";
 import type { SmartClipboardEvents } from "../services/smart-clipboard";
@@ -20,8 +21,6 @@ export type Empty = Record<string, never>;
  * emits one declares it next to its own code and takes it out of here.
  */
 interface EventsOfFeaturesToCome {
-  /** A full media state, or only the playing flag after a local play or pause. */
-  "music:ambient-update": MediaState | { is_playing: boolean };
   "media:simulate-state": Pick<
     MediaState,
     "is_playing" | "title" | "artist" | "album" | "has_session"
@@ -49,6 +48,7 @@ export interface BusEvents
     FullscreenAutoHideEvents,
     WindowIgnoreListEvents,
     IslandEvents,
+    MusicViewsEvents,
     GamificationEvents,
     TimerEngineEvents,
     SmartClipboardEvents,

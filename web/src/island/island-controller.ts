@@ -1,3 +1,4 @@
+import type { FrameSource } from "../app/frame-source";
 import type { MediaState } from "../bridge/records";
 import type { PageServices } from "../app/page-services";
 import {
@@ -10,6 +11,7 @@ import {
 import { IslandContent } from "./content/island-content";
 import type { IslandState, OutsideBehavior } from "./island-state";
 import { sizeOfState } from "./island-state";
+import { watchIslandHidden } from "./island-visibility";
 import { MusicParticles } from "./music-particles";
 import type { IslandNotification } from "./notification";
 import {
@@ -63,6 +65,7 @@ const RIPPLE_MS = 450;
 
 export interface IslandEnvironment {
   win: Window;
+  frames: FrameSource;
   settings: SettingsStore;
 }
 
@@ -114,7 +117,7 @@ export class IslandController extends Feature {
         borderRadius: `${START_SIZE.radius}px`,
       });
     }
-    this.musicParticles = new MusicParticles(doc);
+    this.musicParticles = new MusicParticles(doc, env.frames);
 
     this.content = new IslandContent(services, env);
     this.el.appendChild(this.content.container);
@@ -134,6 +137,7 @@ export class IslandController extends Feature {
     this.content.start();
     this.own(() => this.content.dispose());
     this.own(() => this.clearTimeouts());
+    this.own(() => this.musicParticles.dispose());
     const bus = this.services.eventBus;
     this.own(
       bus.on("island:request-state", (state) => {
@@ -147,6 +151,12 @@ export class IslandController extends Feature {
       }),
     );
     this.own(bus.on("music:ambient-update", (state) => this.setMusicAmbient(state)));
+    this.own(
+      watchIslandHidden(this.win, this.el, (hidden) => {
+        this.musicParticles.setHidden(hidden);
+        this.content.music.setHidden(hidden);
+      }),
+    );
 
     const hover = (entering: boolean) => () =>
       this.applyRule(hoverAction(this.currentState, entering));

@@ -1,22 +1,57 @@
-/** Red, green and blue, 0..255. */
-export interface Rgb {
-  r: number;
-  g: number;
-  b: number;
-}
+import type { FrameSource } from "../app/frame-source";
+import { artworkUrl } from "./views/music-state";
+import {
+  blankParticle,
+  DEFAULT_PALETTE,
+  paletteFromPixels,
+  spawnParticle,
+  stepParticle,
+  type Field,
+  type Particle,
+  type Rgb,
+} from "./particle-field";
+
+export type { Rgb } from "./particle-field";
 
 const CANVAS_WIDTH = 640;
 const CANVAS_HEIGHT = 280;
+const SEEDED_COUNT = 32;
+const MAX_COUNT = 35;
+const BIRTH_CHANCE = 0.35;
+const SAMPLE_SIZE = 24;
+/** Shorter artwork texts are no image: the palette goes back to its defaults. */
+const MIN_ARTWORK_LENGTH = 50;
 
 /**
- * Glowing dots around the pill while music plays. Not built yet: the canvas
- * stays empty and the palette keeps its leading green.
+ * Glowing dots falling slowly around the pill while music plays, tinted from
+ * the track's artwork. Its frame loop runs from `setPlaying(true)` until the
+ * last dot has faded after playback stops, and not while the island is hidden.
  */
 export class MusicParticles {
   readonly canvas: HTMLCanvasElement;
-  private primaryRgb: Rgb = { r: 52, g: 211, b: 153 };
+  private ctx: CanvasRenderingContext2D | null | undefined;
+  /** Live dots first (`count` of them); the rest are dead ones kept for reuse. */
+  private readonly pool: Particle[] = [];
+  private count = 0;
+  private isPlaying = false;
+  private hidden = false;
+  private framePending = false;
+  private primaryRgb: Rgb = { ...DEFAULT_PALETTE.primary };
+  private readonly field: Field = {
+    canvasWidth: CANVAS_WIDTH,
+    canvasHeight: CANVAS_HEIGHT,
+    islandWidth: 200,
+    islandHeight: 44,
+    colors: DEFAULT_PALETTE.colors,
+  };
+  /** Counts artwork loads, so that a slow one never overrides a newer track. */
+  private artworkGeneration = 0;
 
-  constructor(doc: Document) {
+  constructor(
+    private readonly doc: Document,
+    private readonly frames: FrameSource,
+    private readonly random: () => number = Math.random,
+  ) {
     this.canvas = doc.createElement("canvas");
     this.canvas.className = "island-music-particles-canvas";
     this.canvas.width = CANVAS_WIDTH;
@@ -33,13 +68,133 @@ export class MusicParticles {
     });
   }
 
-  setIslandBounds(_width: number, _height: number): void {}
+  setIslandBounds(width: number, height: number): void {
+    this.field.islandWidth = width;
+    this.field.islandHeight = height;
+  }
 
-  setPlaying(_playing: boolean): void {}
+  setPlaying(playing: boolean): void {
+    const loopRan = this.isLooping();
+    this.isPlaying = playing;
+    this.canvas.style.opacity = playing ? "1" : "0";
+    if (!playing || loopRan) return;
+    while (this.count < SEEDED_COUNT) this.spawn(true);
+    this.requestFrame();
+  }
 
-  updateAlbumArt(_artwork: string | null | undefined): void {}
+  /** While hidden no frame is drawn; the dots wait where they are. */
+  setHidden(hidden: boolean): void {
+    this.hidden = hidden;
+    if (!hidden && (this.isPlaying || this.count > 0)) this.requestFrame();
+  }
+
+  /** Ends the loop for good: every dot goes and no frame is requested again. */
+  dispose(): void {
+    this.isPlaying = false;
+    this.hidden = true;
+    this.count = 0;
+    this.artworkGeneration += 1;
+  }
+
+  /** Live dots. */
+  particleCount(): number {
+    return this.count;
+  }
+
+  /** Whether the loop runs: playing, or dots still fading (paused while hidden). */
+  isLooping(): boolean {
+    return this.isPlaying || this.count > 0;
+  }
+
+  updateAlbumArt(artwork: string | null | undefined): void {
+    const generation = ++this.artworkGeneration;
+    if (!artwork || artwork.length < MIN_ARTWORK_LENGTH) {
+      this.applyPalette(DEFAULT_PALETTE.primary, DEFAULT_PALETTE.colors);
+      return;
+    }
+    const url = artworkUrl(artwork);
+    if (url === null) return;
+    const image = new (this.doc.defaultView?.Image ?? Image)();
+    image.crossOrigin = "anonymous";
+    image.onload = () => {
+      if (generation !== this.artworkGeneration) return;
+      try {
+        const sample = this.doc.createElement("canvas");
+        sample.width = SAMPLE_SIZE;
+        sample.height = SAMPLE_SIZE;
+        const ctx = sample.getContext("2d");
+        if (!ctx) return;
+        ctx.drawImage(image, 0, 0, SAMPLE_SIZE, SAMPLE_SIZE);
+        const palette = paletteFromPixels(ctx.getImageData(0, 0, SAMPLE_SIZE, SAMPLE_SIZE).data);
+        if (palette) this.applyPalette(palette.primary, palette.colors);
+      } catch {
+        // An image that cannot be read keeps the palette it found.
+      }
+    };
+    image.src = url;
+  }
 
   getPrimaryRgb(): Rgb {
     return { ...this.primaryRgb };
+  }
+
+  getColors(): readonly string[] {
+    return this.field.colors;
+  }
+
+  private applyPalette(primary: Rgb, colors: readonly string[]): void {
+    this.primaryRgb = { ...primary };
+    this.field.colors = colors;
+  }
+
+  private spawn(seeded: boolean): void {
+    if (this.pool.length === this.count) this.pool.push(blankParticle());
+    spawnParticle(this.pool[this.count], this.field, this.random, seeded);
+    this.count += 1;
+  }
+
+  private requestFrame(): void {
+    if (this.framePending || this.hidden) return;
+    this.framePending = true;
+    this.frames.requestFrame(this.frame);
+  }
+
+  private readonly frame = (): void => {
+    this.framePending = false;
+    if (this.hidden) return;
+    const ctx = this.context();
+    ctx?.clearRect(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT);
+    if (!this.isPlaying && this.count === 0) return;
+    if (this.isPlaying && this.count < MAX_COUNT && this.random() < BIRTH_CHANCE) {
+      this.spawn(false);
+    }
+    let i = 0;
+    while (i < this.count) {
+      const p = this.pool[i];
+      const alpha = stepParticle(p, CANVAS_HEIGHT);
+      if (alpha < 0) {
+        // The last live dot takes this place; the dead one waits at the end for reuse.
+        this.count -= 1;
+        this.pool[i] = this.pool[this.count];
+        this.pool[this.count] = p;
+        continue;
+      }
+      if (ctx) {
+        ctx.globalAlpha = alpha;
+        ctx.fillStyle = p.color;
+        ctx.shadowColor = p.color;
+        ctx.shadowBlur = 6;
+        ctx.beginPath();
+        ctx.arc(p.x, p.y, p.radius, 0, Math.PI * 2);
+        ctx.fill();
+      }
+      i += 1;
+    }
+    this.requestFrame();
+  };
+
+  private context(): CanvasRenderingContext2D | null {
+    if (this.ctx === undefined) this.ctx = this.canvas.getContext("2d");
+    return this.ctx;
   }
 }

@@ -139,11 +139,26 @@ export function isOutsideRequestFailure(msg) {
 }
 
 /**
+ * Waits until the start-up greeting, a read-out that holds the island for 3 s
+ * from 1.7 s after load, has come and gone.
+ */
+export function pastStartupGreeting(page) {
+  return page.waitForFunction(
+    () =>
+      document.querySelector("#hud-body")?.childElementCount > 0 &&
+      window.pelko?.island.getState() !== "hud",
+    undefined,
+    { timeout: 15_000 },
+  );
+}
+
+/**
  * Opens the page and collects console errors and uncaught exceptions. With
  * `clock`, the page's timers and frames run only when the test moves
- * `page.clock` on.
+ * `page.clock` on; with `afterGreeting`, returns once the start-up greeting
+ * has left the island.
  */
-export async function openPage(context, url, { mockHost, clock = false }) {
+export async function openPage(context, url, { mockHost, clock = false, afterGreeting = false }) {
   const page = await context.newPage();
   const start = Date.parse("2026-01-05T09:00:00Z");
   if (clock) await page.clock.install({ time: start });
@@ -157,6 +172,7 @@ export async function openPage(context, url, { mockHost, clock = false }) {
   await page.goto(url);
   await page.waitForFunction(() => window.pelko !== undefined);
   if (clock) await page.clock.pauseAt(start + 30_000);
+  if (afterGreeting) await pastStartupGreeting(page);
   return { page, errors };
 }
 

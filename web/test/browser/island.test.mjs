@@ -46,6 +46,7 @@ describe("the island in a mock host", () => {
   it("settles at each state's size at the top centre", async () => {
     const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
       mockHost: true,
+      afterGreeting: true,
     });
     await page.mouse.move(5, 700);
     for (const [state, size] of Object.entries(SIZES)) {
@@ -58,7 +59,7 @@ describe("the island in a mock host", () => {
   });
 
   it("peeks while hovered and goes back when the pointer leaves", async () => {
-    const { page } = await openPage(shared.browser.context, shared.server.url, { mockHost: true });
+    const { page } = await openPage(shared.browser.context, shared.server.url, { mockHost: true, afterGreeting: true });
     await page.mouse.move(640, 34);
     await page.waitForFunction(() => window.pelko.island.getState() === "peek");
     await settledAt(page, SIZES.peek);
@@ -68,7 +69,7 @@ describe("the island in a mock host", () => {
   });
 
   it("starts a 25-minute countdown from the tray and shows the timer", async () => {
-    const { page } = await openPage(shared.browser.context, shared.server.url, { mockHost: true });
+    const { page } = await openPage(shared.browser.context, shared.server.url, { mockHost: true, afterGreeting: true });
     await page.evaluate(() => window.__PELKO__.event.emit("tray-action", "start-pomodoro"));
     await page.waitForFunction(() => window.pelko.island.getState() === "timer");
     const snapshot = JSON.parse(
@@ -86,6 +87,7 @@ describe("the island in a mock host", () => {
   it("opens the hub on a click, with three tabs that switch", async () => {
     const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
       mockHost: true,
+      afterGreeting: true,
     });
     await page.click(".pelko-island");
     await page.waitForFunction(() => window.pelko.island.getState() === "expanded");

@@ -21,14 +21,14 @@ function captured(fields = {}) {
   };
 }
 
-/** Opens the page on a fake clock and lets its start-up run. */
+/** Opens the page on a fake clock and lets its start-up run, the start-up greeting included. */
 async function open() {
   const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
     mockHost: true,
     clock: true,
   });
   await page.mouse.move(5, 700);
-  await page.clock.runFor(2000);
+  await page.clock.runFor(5000);
   return { page, errors };
 }
 
@@ -51,10 +51,12 @@ describe("notification cards in a mock host", () => {
   it("a Discord notification grows the pill to 376 x 58 with an alert pet, gone after 6.5 s", async () => {
     const { page, errors } = await open();
     await capture(page);
+    // The card asks for an alert pet as it shows; read before the page's clock
+    // moves, since the pet's own random decisions may follow it at any time.
+    assert.equal(await page.evaluate(() => window.pelko.pet.getState()), "alert");
     await page.clock.runFor(1500);
     assert.equal(await state(page), "notification");
     assert.deepEqual(await pillSize(page), [376, 58]);
-    assert.equal(await page.evaluate(() => window.pelko.pet.getState()), "alert");
     const card = page.locator(".slot-notification");
     assert.equal(await card.locator("[data-glyph]").getAttribute("data-glyph"), "discord");
     assert.equal(await card.locator(".notif-app-label").textContent(), "Discord");

@@ -4,6 +4,12 @@ import { installMockHost, isOutsideRequestFailure, useBrowser } from "./harness.
 
 const shared = useBrowser();
 
+/**
+ * Runs the clock past the start-up greeting, a read-out that holds the island
+ * for 3 s from 1.7 s after load; whole seconds keep the module's tick phase.
+ */
+const pastGreeting = (page) => page.clock.runFor(5_000);
+
 /** Opens the page on a page clock that moves only when the test moves it. */
 async function openOnClock() {
   const page = await shared.browser.context.newPage();
@@ -19,6 +25,7 @@ async function openOnClock() {
   await page.goto(shared.server.url);
   await page.clock.runFor(100);
   await page.waitForFunction(() => window.pelko !== undefined);
+  await pastGreeting(page);
   return { page, errors };
 }
 
@@ -72,7 +79,7 @@ describe("the timer in a mock host", () => {
     await page.reload();
     await page.clock.runFor(100);
     await page.waitForFunction(() => window.pelko !== undefined);
-    await page.clock.runFor(1_000);
+    await pastGreeting(page);
     assert.equal(await islandState(page), "timer");
     assert.equal(await page.locator(".slot-timer.active .slot-left-pet-anchor").count(), 1);
 

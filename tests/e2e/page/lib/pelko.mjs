@@ -192,3 +192,13 @@ export class Pelko {
     await this.driver.stop();
   }
 }
+
+/** The start-up greeting holds the island for a moment; what a test does comes after it. */
+export function pastStartupGreeting(pelko) {
+  return pelko.waitFor(
+    () =>
+      document.querySelector("#hud-body")?.childElementCount > 0 &&
+      window.pelko?.island.getState() !== "hud",
+    { what: "the start-up greeting come and gone" },
+  );
+}

@@ -1,3 +1,4 @@
+import type { FrameSource } from "../../app/frame-source";
 import type { PageServices } from "../../app/page-services";
 import type {
   BackendEventName,
@@ -94,7 +95,7 @@ export class IslandContent extends Feature {
 
   constructor(
     private readonly services: PageServices,
-    env: { win: Window; settings: SettingsStore },
+    env: { win: Window; frames: FrameSource; settings: SettingsStore },
   ) {
     super();
     const doc = env.win.document;
@@ -109,7 +110,10 @@ export class IslandContent extends Feature {
       services,
       root: this.container,
       win: env.win,
+      frames: env.frames,
       settings: env.settings,
+      slotName: () => this.currentSlotName,
+      setNotification: (notification) => this.setNotification(notification),
       requestState: (state) => this.requestState(state),
       collapse: () => this.onRequestCollapse(),
     };
@@ -118,7 +122,7 @@ export class IslandContent extends Feature {
       drinkWater: () => this.petHub.drinkWater(),
     });
     this.music = new MusicViews(this.ctx);
-    this.readouts = new Readouts(this.ctx);
+    this.readouts = new Readouts(this.ctx, () => this.music.getIsMusicPlaying());
     const progressChanged = () => this.refreshProgressUI();
     this.drawers = new Drawers(this.ctx, progressChanged);
     this.toolsTab = new ToolsTab(this.ctx, this.readouts, progressChanged);
@@ -179,7 +183,7 @@ export class IslandContent extends Feature {
     }
     this.container.dataset.tab = shown;
     if (shown === "settings") {
-      this.readouts.refreshLevelBadge();
+      this.readouts.updateLevelBadge();
       this.settingsTab.renderSkinsPicker();
       this.settingsTab.renderWardrobe();
       this.settingsTab.renderMonitorList();
@@ -223,7 +227,7 @@ export class IslandContent extends Feature {
     this.settingsTab.relabel();
     this.petHub.updateChaseButtonLabel();
     this.toolsTab.syncHubTimerCard();
-    this.readouts.refreshLevelBadge();
+    this.readouts.updateLevelBadge();
     this.settingsTab.renderWardrobe();
     this.drawers.renderShelfList();
     this.drawers.renderClipboardList();
@@ -310,7 +314,7 @@ export class IslandContent extends Feature {
 
   /** After an XP award: the level badge and the day's recap. */
   private refreshProgressUI(): void {
-    this.readouts.refreshLevelBadge();
+    this.readouts.updateLevelBadge();
     this.petHub.refreshDailyRecapUI();
   }
 
@@ -406,7 +410,7 @@ export class IslandContent extends Feature {
     this.petHub.attach(own);
     own(
       bus.on("gamification:stats-updated", () => {
-        this.readouts.refreshLevelBadge();
+        this.readouts.updateLevelBadge();
         this.settingsTab.renderWardrobe();
         this.petHub.refreshDailyRecapUI();
       }),
@@ -461,7 +465,7 @@ export class IslandContent extends Feature {
 
   private fillViews(): void {
     this.petHub.syncPetNameUI();
-    this.readouts.refreshLevelBadge();
+    this.readouts.updateLevelBadge();
     this.petHub.refreshPetCareUI();
     this.petHub.refreshWaterUI();
     this.toolsTab.renderTodoList();

@@ -31,7 +31,7 @@ export class PetHub {
       bus.emit("pet:action", { type: "state", payload: "happy" });
       if (say) bus.emit("pet:say", { text: say() });
       this.refreshPetCareUI();
-      this.readouts.refreshLevelBadge();
+      this.readouts.updateLevelBadge();
       this.refreshDailyRecapUI();
     };
     const hub = () => languageManager.t().petHub;
@@ -107,7 +107,7 @@ export class PetHub {
     own(
       bus.on("pet:star-caught", () => {
         this.refreshDailyRecapUI();
-        this.readouts.refreshLevelBadge();
+        this.readouts.updateLevelBadge();
       }),
     );
     own(bus.on("clipboard:action-suggested", (s) => this.onSuggestion(s)));
@@ -119,7 +119,7 @@ export class PetHub {
     this.award(wellnessManager.drinkWater().xpAwarded, "Drank water");
     soundEngine.playCuteChirp("happy");
     this.refreshWaterUI();
-    this.readouts.refreshLevelBadge();
+    this.readouts.updateLevelBadge();
     this.refreshDailyRecapUI();
   }
 

@@ -1,7 +1,9 @@
+import type { FrameSource } from "../../app/frame-source";
 import type { PageServices } from "../../app/page-services";
 import { listenDom, type Disposer } from "../../lifecycle/disposables";
 import type { SettingsStore } from "../../settings/settings";
 import type { IslandState } from "../island-state";
+import type { IslandNotification } from "../notification";
 
 /** What every view inside the island works with. */
 export interface IslandViewContext {
@@ -9,7 +11,13 @@ export interface IslandViewContext {
   /** The island content's root: views look their elements up inside it when they draw. */
   root: HTMLElement;
   win: Window;
+  /** Animation frames for the views that animate while they are on show. */
+  frames: FrameSource;
   settings: SettingsStore;
+  /** The state whose slot the island shows, as last passed to `showSlot`. */
+  slotName(): IslandState | string;
+  /** Draws a card into the notification slot. */
+  setNotification(notification: IslandNotification): void;
   /** Asks the island for a state through the bus. */
   requestState(state: IslandState): void;
   /** Collapses the island back to "idle". */

@@ -27,8 +27,12 @@ async function page() {
 
 beforeEach(() => {
   localStorage.clear();
+  // Only the pets' own decisions are recorded: quiet mode keeps the start-up
+  // greeting and the wellness cards off the island, and a morning clock keeps
+  // the night-time sleep of the wellness run away.
+  localStorage.setItem("pelko_quiet_mode", "true");
   vi.useFakeTimers({
-    now: 1_700_000_000_000,
+    now: new Date(2026, 2, 3, 10, 0, 0).getTime(),
     toFake: ["Date", "setTimeout", "clearTimeout", "setInterval", "clearInterval"],
   });
   // No random decision gets in the way: the island pet idles for the longest time.

@@ -4,6 +4,7 @@ import { IslandContent } from "../../../src/island/content/island-content";
 import type { IslandState } from "../../../src/island/island-state";
 import { UI_LANGUAGE } from "../../../src/i18n/language-manager";
 import { SettingsStore } from "../../../src/settings/settings";
+import { manualFrames } from "../app/manual-frames";
 import { installFakeHost } from "../fake-host";
 
 let started: { dispose(): void }[] = [];
@@ -51,7 +52,8 @@ export function startContent(answers: Record<string, unknown> = {}) {
   const services = createPageServices({ win: window, settings });
   services.start();
   started.push(services);
-  const content = new IslandContent(services, { win: window, settings });
+  const frames = manualFrames();
+  const content = new IslandContent(services, { win: window, frames: frames.source, settings });
   content.start();
   started.push(content);
   document.body.append(content.container);

@@ -4,6 +4,7 @@ import { IslandStateSizes, type IslandState } from "../../../src/island/island-s
 import { installFakeHost } from "../fake-host";
 import type { manualFrames } from "../app/manual-frames";
 import { bootPage, settle, takeDownPages } from "../page-harness";
+import { mediaState } from "./island-page";
 
 let frames: ReturnType<typeof manualFrames>;
 
@@ -112,16 +113,7 @@ describe("island controller states", () => {
       g: 200.2,
       b: 99.5,
     });
-    island.setMusicAmbient({
-      is_playing: true,
-      title: "Song",
-      artist: "",
-      album: "",
-      thumbnail_base64: null,
-      position_ms: 0,
-      duration_ms: 0,
-      has_session: true,
-    });
+    island.setMusicAmbient(mediaState({ is_playing: true, title: "Song" }));
     expect(island.ambientGlowEl.classList.contains("active")).toBe(true);
     expect(island.ambientGlowEl.style.background).toContain("rgba(13, 200, 100, 0.35)");
     island.setMusicAmbient({ is_playing: false });

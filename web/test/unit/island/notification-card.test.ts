@@ -367,6 +367,8 @@ describe("captured notifications", () => {
   it("a Discord one: its card and an alert pet at 376 x 58, gone after 6.5 s", async () => {
     vi.useFakeTimers();
     const { host, island, card, app } = await page();
+    // The start-up greeting, a read-out above any card, comes and goes first.
+    vi.advanceTimersByTime(5000);
     host.push("system-notification-received", captured());
     expect(island.getState()).toBe("notification");
     expect(island.getTargetSize()).toEqual({ width: 376, height: 58, radius: 29 });

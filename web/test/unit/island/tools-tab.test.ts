@@ -231,6 +231,8 @@ describe("a reminder that fires", () => {
     const { host, services, content, $$, requested } = startContent(answers);
     const chime = vi.spyOn(services.soundEngine, "playChime");
     await settle();
+    // The start-up greeting, a read-out above any card, comes and goes first.
+    vi.advanceTimersByTime(5000);
     expect($$("#reminder-list .mini-list-row")).toHaveLength(1);
     answers.db_list_reminders = [{ ...entry, status: "triggered" }];
     host.push("reminder:triggered", entry);

@@ -1,0 +1,71 @@
+#include "framework/gtk/stale_pixel_sweeper.hpp"
+
+#include "framework/entry_guard.hpp"
+
+namespace pelko::framework::gtk {
+namespace {
+
+// How often drawing is looked at while the page draws.
+constexpr guint kCheckEveryMs = 250;
+// Long enough for WebKit to take the narrower size before the view widens.
+constexpr guint kNarrowForMs = 60;
+
+}  // namespace
+
+StalePixelSweeper::StalePixelSweeper(GtkWidget* view) : view_(view) {
+  g_object_ref(view_);
+  draw_handler_ =
+      g_signal_connect_after(view_, "draw", G_CALLBACK(&StalePixelSweeper::on_draw), this);
+}
+
+StalePixelSweeper::~StalePixelSweeper() {
+  if (check_source_ != 0) g_source_remove(check_source_);
+  if (restore_source_ != 0) g_source_remove(restore_source_);
+  if (draw_handler_ != 0) g_signal_handler_disconnect(view_, draw_handler_);
+  g_object_unref(view_);
+}
+
+gboolean StalePixelSweeper::on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
+  guard_entry([&] {
+    auto* self = static_cast<StalePixelSweeper*>(data);
+    GdkRectangle clip{};
+    if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return;
+    self->tracker_.drawn({clip.x, clip.y, clip.width, clip.height}, StaleAreaTracker::Clock::now());
+    self->arm_check();
+  });
+  return FALSE;
+}
+
+void StalePixelSweeper::arm_check() {
+  if (check_source_ != 0 || restore_source_ != 0) return;
+  check_source_ = g_timeout_add(kCheckEveryMs, &StalePixelSweeper::on_check, this);
+}
+
+gboolean StalePixelSweeper::on_check(gpointer data) {
+  auto* self = static_cast<StalePixelSweeper*>(data);
+  self->check_source_ = 0;
+  guard_entry([self] {
+    const auto now = StaleAreaTracker::Clock::now();
+    if (!self->tracker_.should_sweep(now)) {
+      // Still something drawn that may yet call for a sweep: look again.
+      if (self->tracker_.pending()) self->arm_check();
+      return;
+    }
+    self->tracker_.swept(now);
+    gtk_widget_set_margin_end(self->view_, 1);
+    self->restore_source_ = g_timeout_add(kNarrowForMs, &StalePixelSweeper::on_restore, self);
+  });
+  return G_SOURCE_REMOVE;
+}
+
+gboolean StalePixelSweeper::on_restore(gpointer data) {
+  auto* self = static_cast<StalePixelSweeper*>(data);
+  self->restore_source_ = 0;
+  guard_entry([self] {
+    gtk_widget_set_margin_end(self->view_, 0);
+    self->tracker_.swept(StaleAreaTracker::Clock::now());
+  });
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace pelko::framework::gtk

@@ -1,0 +1,247 @@
+#include "notifications/bus_notification_source.hpp"
+
+#include <gio/gdesktopappinfo.h>
+
+#include <mutex>
+
+#include "core/text.hpp"
+#include "core/thread.hpp"
+#include "notifications/live_notifications.hpp"
+#include "platform/dbus/monitor.hpp"
+#include "platform/procfs/processes.hpp"
+#include "platform/xdg/desktop_file_id.hpp"
+
+namespace pelko::notifications {
+
+namespace dbus = platform::dbus;
+
+namespace {
+
+constexpr std::string_view kInterface = "org.freedesktop.Notifications";
+constexpr std::string_view kGtkInterface = "org.gtk.Notifications";
+constexpr std::size_t kQueueCapacity = 256;
+constexpr std::chrono::milliseconds kPidLookupTimeout{1000};
+constexpr std::chrono::hours kIdleWait{1};
+
+const std::vector<std::string>& monitor_rules() {
+  static const std::vector<std::string> rules = {
+      "type='method_call',interface='org.freedesktop.Notifications',member='Notify'",
+      "type='method_return',sender='org.freedesktop.Notifications'",
+      "type='signal',interface='org.freedesktop.Notifications',member='NotificationClosed'",
+      "type='method_call',interface='org.gtk.Notifications',member='AddNotification'",
+      "type='method_call',interface='org.gtk.Notifications',member='RemoveNotification'",
+  };
+  return rules;
+}
+
+// Runs inside GDBus's filter: a look at the header, nothing more.
+bool is_watched(GDBusMessage* message, bool incoming) {
+  if (!incoming) return false;
+  switch (g_dbus_message_get_message_type(message)) {
+    case G_DBUS_MESSAGE_TYPE_METHOD_CALL:
+    case G_DBUS_MESSAGE_TYPE_SIGNAL: {
+      const char* interface = g_dbus_message_get_interface(message);
+      return interface != nullptr && (interface == kInterface || interface == kGtkInterface);
+    }
+    case G_DBUS_MESSAGE_TYPE_METHOD_RETURN: {
+      // The bus's own replies are for this connection (its BecomeMonitor).
+      const char* sender = g_dbus_message_get_sender(message);
+      return sender != nullptr && std::string_view(sender) != "org.freedesktop.DBus";
+    }
+    default:
+      return false;
+  }
+}
+
+std::string text_of(GVariant* value) {
+  return lossy_utf8(g_variant_get_string(value, nullptr));
+}
+
+std::string entry_name(const std::string& id) {
+  GDesktopAppInfo* entry = g_desktop_app_info_new((id + ".desktop").c_str());
+  if (entry == nullptr) return {};
+  std::string name;
+  if (const char* value = g_app_info_get_name(G_APP_INFO(entry))) name = lossy_utf8(value);
+  g_object_unref(entry);
+  return name;
+}
+
+}  // namespace
+
+struct BusNotificationSource::State {
+  dbus::MessageQueue queue{kQueueCapacity, is_watched, dbus::MessageQueue::AfterKeep::kTakeOut};
+  std::optional<dbus::Connection> monitor;
+  // For questions to the bus; a monitor connection may not ask any.
+  std::optional<dbus::Connection> lookup;
+  std::mutex mutex;
+  LiveNotifications live;
+
+  // Who sent it: a valid desktop-file ID (the desktop-entry hint, GLib's
+  // application id) names the application; otherwise the program of the
+  // process the bus itself vouches for as the sender. The sender-pid hint is
+  // the sender's word only and is never used.
+  SourceApp identify(const std::string& sender, const std::string& app_name,
+                     const std::string& desktop_entry) {
+    SourceApp app;
+    app.display_name = app_name;
+    if (platform::xdg::is_valid_desktop_file_id(desktop_entry)) {
+      app.aumid = desktop_entry;
+      app.app_id = desktop_entry;
+      if (app.display_name.empty()) app.display_name = entry_name(desktop_entry);
+      return app;
+    }
+    auto reply =
+        dbus::call(lookup->get(),
+                   {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                    "GetConnectionUnixProcessID", dbus::sink(g_variant_new("(s)", sender.c_str()))},
+                   kPidLookupTimeout);
+    if (reply && g_variant_is_of_type(reply->get(), G_VARIANT_TYPE("(u)"))) {
+      guint32 pid = 0;
+      g_variant_get(reply->get(), "(u)", &pid);
+      if (pid > 0) {
+        if (auto path = platform::procfs::executable_path(static_cast<pid_t>(pid)))
+          app.aumid = lossy_utf8(*path);
+      }
+    }
+    return app;
+  }
+
+  void on_notify(GDBusMessage* message) {
+    GVariant* body = g_dbus_message_get_body(message);
+    const char* sender = g_dbus_message_get_sender(message);
+    if (body == nullptr || sender == nullptr ||
+        !g_variant_is_of_type(body, G_VARIANT_TYPE("(susssasa{sv}i)"))) {
+      return;
+    }
+    dbus::Variant app_name(g_variant_get_child_value(body, 0));
+    dbus::Variant replaces(g_variant_get_child_value(body, 1));
+    dbus::Variant summary(g_variant_get_child_value(body, 3));
+    dbus::Variant text(g_variant_get_child_value(body, 4));
+    dbus::Variant hints(g_variant_get_child_value(body, 6));
+    std::string desktop_entry;
+    if (dbus::Variant hint{
+            g_variant_lookup_value(hints.get(), "desktop-entry", G_VARIANT_TYPE_STRING)})
+      desktop_entry = g_variant_get_string(hint.get(), nullptr);
+
+    NotifyCall call;
+    call.replaces_id = g_variant_get_uint32(replaces.get());
+    call.summary = text_of(summary.get());
+    call.body = text_of(text.get());
+    call.app = identify(sender, text_of(app_name.get()), desktop_entry);
+    std::lock_guard lock(mutex);
+    live.on_notify(sender, g_dbus_message_get_serial(message), std::move(call),
+                   LiveNotifications::Clock::now());
+  }
+
+  void on_gtk_add(GDBusMessage* message) {
+    GVariant* body = g_dbus_message_get_body(message);
+    const char* sender = g_dbus_message_get_sender(message);
+    if (body == nullptr || sender == nullptr ||
+        !g_variant_is_of_type(body, G_VARIANT_TYPE("(ssa{sv})"))) {
+      return;
+    }
+    const char* app_id = nullptr;
+    const char* id = nullptr;
+    GVariant* fields = nullptr;
+    g_variant_get(body, "(&s&s@a{sv})", &app_id, &id, &fields);
+    dbus::Variant owned(fields);
+    NotifyCall call;
+    const char* text = nullptr;
+    if (g_variant_lookup(fields, "title", "&s", &text)) call.summary = lossy_utf8(text);
+    if (g_variant_lookup(fields, "body", "&s", &text)) call.body = lossy_utf8(text);
+    call.app = identify(sender, "", app_id);
+    std::lock_guard lock(mutex);
+    live.on_gtk_add(app_id, id, std::move(call));
+  }
+
+  void on_gtk_remove(GDBusMessage* message) {
+    GVariant* body = g_dbus_message_get_body(message);
+    if (body == nullptr || !g_variant_is_of_type(body, G_VARIANT_TYPE("(ss)"))) return;
+    const char* app_id = nullptr;
+    const char* id = nullptr;
+    g_variant_get(body, "(&s&s)", &app_id, &id);
+    std::lock_guard lock(mutex);
+    live.on_gtk_remove(app_id, id);
+  }
+
+  void on_reply(GDBusMessage* message) {
+    GVariant* body = g_dbus_message_get_body(message);
+    const char* destination = g_dbus_message_get_destination(message);
+    if (body == nullptr || destination == nullptr ||
+        !g_variant_is_of_type(body, G_VARIANT_TYPE("(u)")))
+      return;
+    guint32 id = 0;
+    g_variant_get(body, "(u)", &id);
+    std::lock_guard lock(mutex);
+    live.on_reply(destination, g_dbus_message_get_reply_serial(message), id,
+                  LiveNotifications::Clock::now());
+  }
+
+  void on_closed(GDBusMessage* message) {
+    GVariant* body = g_dbus_message_get_body(message);
+    if (body == nullptr || !g_variant_is_of_type(body, G_VARIANT_TYPE("(uu)"))) return;
+    guint32 id = 0;
+    guint32 reason = 0;
+    g_variant_get(body, "(uu)", &id, &reason);
+    std::lock_guard lock(mutex);
+    live.on_closed(id);
+  }
+
+  void handle(GDBusMessage* message) {
+    const char* member = g_dbus_message_get_member(message);
+    switch (g_dbus_message_get_message_type(message)) {
+      case G_DBUS_MESSAGE_TYPE_METHOD_CALL: {
+        const char* interface = g_dbus_message_get_interface(message);
+        if (member == nullptr || interface == nullptr) break;
+        const std::string_view name(member);
+        if (interface == kInterface && name == "Notify") on_notify(message);
+        if (interface == kGtkInterface && name == "AddNotification") on_gtk_add(message);
+        if (interface == kGtkInterface && name == "RemoveNotification") on_gtk_remove(message);
+        break;
+      }
+      case G_DBUS_MESSAGE_TYPE_METHOD_RETURN:
+        on_reply(message);
+        break;
+      case G_DBUS_MESSAGE_TYPE_SIGNAL:
+        if (member != nullptr && std::string_view(member) == "NotificationClosed")
+          on_closed(message);
+        break;
+      default:
+        break;
+    }
+  }
+
+  [[noreturn]] void serve() {
+    for (;;) {
+      if (auto message = queue.pop(kIdleWait)) handle(message->get());
+    }
+  }
+};
+
+BusNotificationSource::BusNotificationSource(std::string bus_address)
+    : address_(std::move(bus_address)), state_(std::make_shared<State>()) {}
+
+BusNotificationSource::~BusNotificationSource() = default;
+
+bool BusNotificationSource::request_access() {
+  if (address_.empty()) {
+    auto address = dbus::session_bus_address();
+    if (!address) return false;
+    address_ = *address;
+  }
+  auto lookup = dbus::open_private_connection(address_);
+  if (!lookup) return false;
+  state_->lookup = std::move(*lookup);
+  auto monitor = dbus::become_monitor(address_, monitor_rules(), state_->queue);
+  if (!monitor) return false;
+  state_->monitor = std::move(*monitor);
+  spawn_service_thread([state = state_] { state->serve(); });
+  return true;
+}
+
+std::optional<std::vector<std::optional<SourceNotification>>> BusNotificationSource::read() {
+  std::lock_guard lock(state_->mutex);
+  return state_->live.list();
+}
+
+}  // namespace pelko::notifications
