@@ -4,6 +4,7 @@
 
 #include "core/panic.hpp"
 #include "core/private_dirs.hpp"
+#include "hotkeys/hotkey_listener.hpp"
 
 #include "notifications/notification_listener.hpp"
 #include "shell/click_through.hpp"
@@ -11,6 +12,7 @@
 #include "shell/data_dir.hpp"
 #include "shell/tray_menu.hpp"
 #include "storage/reminder_checker.hpp"
+#include "system_events/system_monitors.hpp"
 #include "volume/volume_monitor.hpp"
 #include "window_walker/window_tracker.hpp"
 
@@ -46,8 +48,10 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
 
   media->start_polling(app);
   notifications::start_notification_listener(app, notifications->seen_ids());
+  hotkeys::start_hotkey_listener(app);
   window_walker::start_window_tracker(app);
   volume::start_volume_monitor(app);
+  system_events::start_system_monitors(app);
   storage::start_reminder_checker(app, storage, notifications);
   start_clipboard_watcher(app);
 

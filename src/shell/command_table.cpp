@@ -9,6 +9,7 @@
 #include "shell/ipc_dispatcher.hpp"
 #include "shell/shell_commands.hpp"
 #include "storage/storage_commands.hpp"
+#include "system_events/system_events_commands.hpp"
 #include "volume/volume_commands.hpp"
 #include "window_walker/window_walker_commands.hpp"
 
@@ -24,6 +25,7 @@ std::span<const CommandRow> command_table() {
              media::media_command_rows(),
              volume::volume_command_rows(),
              hardware::hardware_command_rows(),
+             system_events::system_events_command_rows(),
              window_walker::window_walker_command_rows(),
              context::context_command_rows(),
          }) {

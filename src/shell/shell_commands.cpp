@@ -114,7 +114,7 @@ void serve_reveal_shelf_file(Call& call, Services&) {
 void serve_set_typing_pulse_enabled(Call& call, Services&) {
   bool enabled = false;
   if (!call.arg("enabled", enabled)) return;
-  system_events::TYPING_PULSE_ENABLED.store(enabled);
+  system_events::set_typing_pulse_enabled(enabled);
   call.resolve(nullptr);
 }
 

@@ -7,4 +7,8 @@ namespace pelko::system_events {
 // input monitor on every tick. True at start.
 inline std::atomic<bool> TYPING_PULSE_ENABLED{true};
 
+inline void set_typing_pulse_enabled(bool enabled) {
+  TYPING_PULSE_ENABLED.store(enabled, std::memory_order_relaxed);
+}
+
 }  // namespace pelko::system_events

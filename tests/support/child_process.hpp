@@ -33,6 +33,18 @@ class ChildProcess {
   std::optional<int> status_;
 };
 
+// Runs a program (argv[0] its path) to its end and answers what it wrote to
+// standard output; none when it failed or did not end within the timeout.
+std::optional<std::string> run_for_output(
+    const std::vector<std::string>& argv,
+    std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// Runs xdotool with the arguments; answers whether it succeeded.
+inline bool xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), "/usr/bin/xdotool");
+  return run_for_output(args).has_value();
+}
+
 // A fresh directory removed at destruction.
 class TempDir {
  public:

@@ -8,7 +8,7 @@ namespace pelko::testing {
 // Checks done() every few milliseconds until it holds (true) or the timeout
 // has passed (false).
 template <class Done>
-bool wait_until(Done&& done, std::chrono::milliseconds timeout) {
+bool wait_until(Done&& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;

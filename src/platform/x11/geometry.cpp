@@ -46,6 +46,13 @@ void mark_origin_primary_if_none(std::vector<MonitorRect>& monitors) {
   }
 }
 
+bool covers_a_monitor(const Rect& rect, const std::vector<MonitorRect>& monitors) {
+  return std::any_of(monitors.begin(), monitors.end(), [&](const MonitorRect& monitor) {
+    const Rect whole = rect_of(monitor);
+    return area(whole) > 0 && area(intersect(rect, whole)) == area(whole);
+  });
+}
+
 std::optional<MonitorRect> primary_of(const std::vector<MonitorRect>& monitors) {
   for (const auto& monitor : monitors) {
     if (monitor.primary) return monitor;

@@ -42,6 +42,9 @@ std::optional<MonitorRect> monitor_for_rect(const std::vector<MonitorRect>& moni
 // The monitor that holds the point, else the nearest one.
 std::optional<MonitorRect> monitor_nearest(const std::vector<MonitorRect>& monitors, int x, int y);
 
+// Whether the rectangle covers at least one monitor whole.
+bool covers_a_monitor(const Rect& rect, const std::vector<MonitorRect>& monitors);
+
 // The monitor's work rectangle: the published rectangle that overlaps the
 // monitor most, clipped to it; the whole monitor when none overlaps.
 Rect work_rect_for_monitor(const MonitorRect& monitor, const std::vector<Rect>& work_rects);

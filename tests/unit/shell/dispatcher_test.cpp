@@ -164,6 +164,7 @@ TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThreadButTheMediaControls) {
       "get_system_volume",
       "set_system_volume",
       "get_system_status_info",
+      "pick_cursor_color",
       "get_walkable_windows",
       "set_window_ignore_list",
       "focus_app_window",

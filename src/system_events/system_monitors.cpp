@@ -1,0 +1,25 @@
+#include "system_events/system_monitors.hpp"
+
+#include "core/periodic_service.hpp"
+#include "platform/sysfs/input_devices.hpp"
+#include "system_events/device_monitor.hpp"
+#include "system_events/input_monitor.hpp"
+
+namespace pelko::system_events {
+
+std::uint32_t query_raw_input_device_count() {
+  return platform::sysfs::count_input_devices("/sys").value_or(0);
+}
+
+DeviceSources system_device_sources() {
+  return {query_audio_endpoint_count, query_raw_input_device_count, is_fullscreen_app_active};
+}
+
+void start_system_monitors(framework::AppHandle app) {
+  start_periodic_service(InputMonitor(app, make_x11_input_watch(), read_laptop_brightness),
+                         kInputMonitorInterval);
+  start_periodic_service(DeviceMonitor(std::move(app), system_device_sources()),
+                         kDeviceMonitorInterval);
+}
+
+}  // namespace pelko::system_events

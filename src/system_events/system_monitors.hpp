@@ -1,0 +1,26 @@
+#pragma once
+// The two monitor threads of the desktop's state, and the readings the device
+// monitor takes.
+#include <cstdint>
+#include <optional>
+
+#include "framework/app_handle.hpp"
+
+namespace pelko::system_events {
+
+// Starts the input monitor, then the device monitor, each on its own thread
+// for the life of the process.
+void start_system_monitors(framework::AppHandle app);
+
+// Playback devices (sound server sinks) whose active port is not known to be
+// unplugged; none without a sound server.
+std::optional<std::uint32_t> query_audio_endpoint_count();
+
+// Input devices the kernel knows; 0 when they cannot be counted.
+std::uint32_t query_raw_input_device_count();
+
+// Whether another program's window is full screen in front (our own windows
+// never are), over this thread's X connection; false without one.
+bool is_fullscreen_app_active();
+
+}  // namespace pelko::system_events

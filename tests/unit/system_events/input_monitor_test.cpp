@@ -1,0 +1,204 @@
+// The input monitor's rules, over a scripted keyboard, backlight and clock.
+#include "system_events/input_monitor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "fakes/fake_host.hpp"
+
+namespace pelko::system_events {
+namespace {
+
+using testing::make_fake_app;
+
+struct ScriptedKeyboard {
+  LockKeys locks;
+  bool hit = false;
+  bool watched = false;
+  int hit_queries = 0;
+};
+
+class ScriptedWatch final : public InputWatch {
+ public:
+  explicit ScriptedWatch(ScriptedKeyboard& keyboard) : keyboard_(keyboard) {}
+  LockKeys lock_keys() override { return keyboard_.locks; }
+  void watch_typing(bool on) override {
+    keyboard_.watched = on;
+    if (!on) keyboard_.hit = false;
+  }
+  bool take_typing_hit() override {
+    ++keyboard_.hit_queries;
+    return std::exchange(keyboard_.hit, false);
+  }
+
+ private:
+  ScriptedKeyboard& keyboard_;
+};
+
+class InputMonitorTest : public ::testing::Test {
+ protected:
+  InputMonitor make_monitor() {
+    return InputMonitor(
+        app, std::make_unique<ScriptedWatch>(keyboard),
+        [this]() -> std::optional<std::uint8_t> {
+          ++brightness_reads;
+          if (brightness.empty()) return std::nullopt;
+          auto value = brightness.front();
+          if (brightness.size() > 1) brightness.pop_front();
+          return value;
+        },
+        [this] { return now_ms; }, typing);
+  }
+  std::vector<Json> payloads(std::string_view name) {
+    std::vector<Json> out;
+    for (const auto& event : host->events_named(name))
+      out.push_back(event.payload);
+    return out;
+  }
+
+  std::pair<framework::AppHandle, std::shared_ptr<testing::FakeHost>> fake = make_fake_app();
+  framework::AppHandle& app = fake.first;
+  std::shared_ptr<testing::FakeHost>& host = fake.second;
+  ScriptedKeyboard keyboard;
+  std::deque<std::optional<std::uint8_t>> brightness;  // the last one stays
+  int brightness_reads = 0;
+  std::uint64_t now_ms = 1'700'000'000'000;
+  std::atomic<bool> typing{true};
+};
+
+TEST_F(InputMonitorTest, LockKeysReportTheToggleSeenAtEachTick) {
+  keyboard.locks = {.caps = true, .num = false};
+  auto monitor = make_monitor();
+  monitor.baseline();
+  monitor.tick();
+  EXPECT_TRUE(host->events().empty()) << "the start state is only taken";
+
+  // Caps pressed twice between two checks: the toggle is as it was.
+  keyboard.locks.caps = false;
+  keyboard.locks.caps = true;
+  monitor.tick();
+  EXPECT_TRUE(host->events().empty());
+
+  keyboard.locks = {.caps = false, .num = true};
+  monitor.tick();
+  monitor.tick();
+  EXPECT_EQ(payloads("lock-key-changed"),
+            (std::vector<Json>{Json::parse(R"({"key":"CAPS","enabled":false})"),
+                               Json::parse(R"({"key":"NUM","enabled":true})")}));
+
+  host->fail_emission("page gone");
+  keyboard.locks.num = false;
+  monitor.tick();
+  host->fail_emission(std::nullopt);
+  monitor.tick();
+  EXPECT_EQ(payloads("lock-key-changed").size(), 2u) << "a lost event is not sent again";
+}
+
+TEST_F(InputMonitorTest, BrightnessIsReadOnEveryThirdTickAndReportedWhenItChanged) {
+  brightness = {70, 70, 70, 40, 55, 70, 70};
+  auto monitor = make_monitor();
+  monitor.baseline();
+  for (int i = 0; i < 9; ++i)
+    monitor.tick();
+  EXPECT_EQ(brightness_reads, 1 + 3);
+  EXPECT_EQ(payloads("brightness-changed"), std::vector<Json>{Json::parse(R"({"percent":40})")});
+}
+
+TEST_F(InputMonitorTest, AFailedBrightnessReadingEndsPollingForGood) {
+  brightness = {70, std::nullopt, 90};
+  auto monitor = make_monitor();
+  monitor.baseline();
+  for (int i = 0; i < 3; ++i)
+    monitor.tick();
+  ASSERT_EQ(brightness_reads, 2);
+  brightness = {90};  // the panel answers again
+  for (int i = 0; i < 12; ++i)
+    monitor.tick();
+  EXPECT_EQ(brightness_reads, 2);
+  EXPECT_TRUE(payloads("brightness-changed").empty());
+}
+
+TEST_F(InputMonitorTest, NoPanelAtTheStartMeansNoPolling) {
+  auto monitor = make_monitor();
+  monitor.baseline();
+  for (int i = 0; i < 6; ++i)
+    monitor.tick();
+  EXPECT_EQ(brightness_reads, 1);
+}
+
+TEST_F(InputMonitorTest, TypingPulsesAtMostOncePer160Ms) {
+  auto monitor = make_monitor();
+  monitor.baseline();
+  EXPECT_TRUE(keyboard.watched);
+
+  // Hits on every tick, 90 ms apart: the first pulses at once, then every
+  // second tick.
+  std::vector<int> pulses_after_tick;
+  for (int tick = 1; tick <= 6; ++tick) {
+    keyboard.hit = true;
+    now_ms += 90;
+    monitor.tick();
+    pulses_after_tick.push_back(static_cast<int>(payloads("typing-pulse").size()));
+  }
+  EXPECT_EQ(pulses_after_tick, (std::vector<int>{1, 1, 2, 2, 3, 3}));
+  EXPECT_EQ(payloads("typing-pulse").front(), Json(nullptr));
+
+  // Exactly 160 ms after the last pulse is far enough, 159 is not.
+  const std::uint64_t last = now_ms - 90;
+  now_ms = last + 159;
+  keyboard.hit = true;
+  monitor.tick();
+  EXPECT_EQ(payloads("typing-pulse").size(), 3u);
+  now_ms = last + 160;
+  keyboard.hit = true;
+  monitor.tick();
+  EXPECT_EQ(payloads("typing-pulse").size(), 4u);
+}
+
+TEST_F(InputMonitorTest, AClockSetBackHoldsPulsesUntilItPassesTheLastOne) {
+  auto monitor = make_monitor();
+  monitor.baseline();
+  keyboard.hit = true;
+  monitor.tick();
+  const std::uint64_t pulsed_at = now_ms;
+  for (std::uint64_t at : {pulsed_at - 60'000, pulsed_at + 100, pulsed_at + 200}) {
+    now_ms = at;
+    keyboard.hit = true;
+    monitor.tick();
+  }
+  EXPECT_EQ(payloads("typing-pulse").size(), 2u);
+}
+
+TEST_F(InputMonitorTest, TheSwitchOffObservesNothing) {
+  auto monitor = make_monitor();
+  monitor.baseline();
+  keyboard.hit = true;
+  monitor.tick();
+  ASSERT_EQ(payloads("typing-pulse").size(), 1u);
+  const std::uint64_t pulsed_at = now_ms;
+
+  typing = false;
+  const int queries = keyboard.hit_queries;
+  for (int i = 0; i < 3; ++i) {
+    now_ms += 20;
+    keyboard.hit = true;
+    monitor.tick();
+  }
+  EXPECT_FALSE(keyboard.watched);
+  EXPECT_EQ(keyboard.hit_queries, queries);
+
+  // Back on, the last pulse time is kept: a hit 100 ms after it waits.
+  typing = true;
+  monitor.tick();
+  EXPECT_TRUE(keyboard.watched);
+  for (std::uint64_t after : {100, 200}) {
+    now_ms = pulsed_at + after;
+    keyboard.hit = true;
+    monitor.tick();
+  }
+  EXPECT_EQ(payloads("typing-pulse").size(), 2u);
+}
+
+}  // namespace
+}  // namespace pelko::system_events
