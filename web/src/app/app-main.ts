@@ -1,4 +1,6 @@
 import type { AppMode } from "../bridge/records";
+import { DebugPanel } from "../debug/debug-panel";
+import { sampleNotification } from "../debug/debug-samples";
 import { IslandController } from "../island/island-controller";
 import { Feature, FeatureList } from "../lifecycle/feature";
 import { PetAnimController, PetPainter, PetRenderer, type PetAccessory } from "../pet";
@@ -39,6 +41,7 @@ export class AppMain extends Feature {
   readonly freeAnimController: PetAnimController;
   readonly speechBubble: SpeechBubble;
   readonly hitTester: HitTester;
+  readonly debugPanel: DebugPanel;
   readonly roamingPet: RoamingPet;
   readonly petBehaviour: PetBehaviour;
   readonly frameLoop: FrameLoop;
@@ -70,6 +73,28 @@ export class AppMain extends Feature {
     this.speechBubble = new SpeechBubble(doc);
     const wake = () => this.frameLoop.wake();
     this.hitTester = new HitTester("main", bridge, win, frames, wake);
+    this.debugPanel = new DebugPanel(
+      services,
+      {
+        onSetPetState: (state) => this.activeAnimController().setState(state),
+        onSetIslandState: (state) => this.islandController.setState(state),
+        onNotify: (kind) => {
+          const sample = sampleNotification(kind);
+          if (sample) this.islandController.notify(sample);
+        },
+        onToggleMode: (mode) => this.setMode(mode),
+        onToggleHitOverlay: () => void this.hitTester.toggleDebugOverlay(),
+        onToggleSlotOverlay: () => this.islandController.el.classList.toggle("island-debug-slots"),
+        onForceLeaveIsland: () => this.roamingPet.leaveIsland(),
+        onForceEnterIsland: () => this.roamingPet.enterIslandDirectly(),
+      },
+      { win, settings, now: () => frames.now() },
+    );
+    // While open the panel takes the mouse in the otherwise click-through window.
+    this.debugPanel.onVisibilityChange = (visible) => {
+      if (visible) this.hitTester.register(this.debugPanel.el);
+      else this.hitTester.unregister(this.debugPanel.el);
+    };
     this.petBehaviour = new PetBehaviour({
       win,
       bus,
@@ -103,6 +128,7 @@ export class AppMain extends Feature {
     this.frameLoop = new FrameLoop(
       frames,
       (t, dt) => {
+        this.debugPanel.recordFrame(dt);
         const behaviourWait = this.petBehaviour.frame();
         const islandMoves = this.islandController.update(dt);
         const petWait = this.roamingPet.frame(t, dt);
@@ -119,6 +145,8 @@ export class AppMain extends Feature {
     features.add(this.islandController);
     features.add(this.speechBubble);
     features.add(this.hitTester);
+    // Before the free pet: Escape closes the panel first, then calls the pet home.
+    features.add(this.debugPanel);
     features.add(this.roamingPet);
     features.add(new PetRequests(bus, bridge, this.roamingPet));
     features.add(this.petBehaviour);
@@ -139,6 +167,7 @@ export class AppMain extends Feature {
     this.layer("island-viewport").append(island.ambientGlowEl, particles, island.el);
     this.freePetRenderer.setShown(false);
     this.layer("free-viewport").append(freeContainer, this.speechBubble.el);
+    this.win.document.body.append(this.debugPanel.el);
     this.own(() => {
       for (const el of [
         island.ambientGlowEl,
@@ -146,6 +175,7 @@ export class AppMain extends Feature {
         island.el,
         freeContainer,
         this.speechBubble.el,
+        this.debugPanel.el,
       ]) {
         el.remove();
       }
@@ -154,6 +184,11 @@ export class AppMain extends Feature {
 
     this.features.start();
     this.own(() => this.features.dispose());
+    this.own(
+      this.services.eventBus.on("settings:dev-panel-changed", (enabled) =>
+        this.debugPanel.setDevPanelEnabled(enabled === true),
+      ),
+    );
     this.own(installPublicApi(this.win, this));
 
     island.setState("idle");

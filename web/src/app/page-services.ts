@@ -71,7 +71,9 @@ export function createPageServices({ win, settings }: PageEnvironment): PageServ
   const soundEngine = add(new SoundEngine(win as unknown as AudioPlatform));
   const timerEngine = add(new TimerEngine(eventBus, settings, soundEngine));
   const timerModule = add(new TimerModule(eventBus, timerEngine));
-  const statusWidgetsModule = add(new StatusWidgetsModule(eventBus, appBridge, settings));
+  const statusWidgetsModule = add(
+    new StatusWidgetsModule(eventBus, appBridge, settings, soundEngine),
+  );
   const islandModuleManager = add(new IslandModuleManager(eventBus, settings, win));
   const languageManager = add(new LanguageManager(settings));
   const gamificationManager = add(new GamificationManager(eventBus, settings, languageManager));

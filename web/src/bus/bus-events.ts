@@ -1,9 +1,9 @@
-import type { MediaState } from "../bridge/records";
 import type { FullscreenAutoHideEvents } from "../app/fullscreen-autohide";
 import type { PetRequestEvents } from "../app/pet-requests";
 import type { PetWardrobeEvents } from "../app/pet-wardrobe";
 import type { RoamingPetEvents } from "../app/roaming-pet";
 import type { WindowIgnoreListEvents } from "../app/window-ignore-list";
+import type { DebugPanelEvents } from "../debug/debug-panel";
 import type { IslandEvents } from "../island/island-events";
 import type { MusicViewsEvents } from "../island/views/music-views";
 import type { OutsideBehavior } from "../island/island-state";
@@ -21,13 +21,6 @@ export type Empty = Record<string, never>;
  * emits one declares it next to its own code and takes it out of here.
  */
 interface EventsOfFeaturesToCome {
-  "media:simulate-state": Pick<
-    MediaState,
-    "is_playing" | "title" | "artist" | "album" | "has_session"
-  >;
-  "context:set-summary": { summary: string; actions: unknown[]; type: string };
-  "context:attach-chip": { id: string; type: string; label: string; data: unknown };
-  "debug:toggle": { open: boolean };
   "pet:name-changed": string;
   "settings:dev-panel-changed": boolean;
   "settings:outside-behavior-changed": OutsideBehavior;
@@ -52,6 +45,7 @@ export interface BusEvents
     TimerEngineEvents,
     SmartClipboardEvents,
     UpdateCheckerEvents,
+    DebugPanelEvents,
     EventsOfFeaturesToCome {}
 
 export type BusEventName = keyof BusEvents;

@@ -227,8 +227,8 @@ describe("building, starting and taking down", () => {
     start(app);
     expect(document.documentElement.style.getPropertyValue("--pet-body")).toBe("#FBCFE8");
     expect(host.invoke).toHaveBeenCalledWith("set_window_ignore_list", { list: ["foo"] });
-    // The island answers its own hot keys beside the application object's.
-    expect(BACK_END_EVENTS.map(host.listening)).toEqual([1, 1, 2, 1, 1]);
+    // The island and the developer panel answer their own hot keys beside the application object's.
+    expect(BACK_END_EVENTS.map(host.listening)).toEqual([1, 1, 3, 1, 1]);
     expect(window.pelko).toBeDefined();
     services.eventBus.emit("island:request-state", "timer");
     expect(app.islandController.getState()).toBe("timer");
