@@ -6,7 +6,7 @@ import type { RoamingPetEvents } from "../app/roaming-pet";
 import type { WindowIgnoreListEvents } from "../app/window-ignore-list";
 import type { IslandEvents } from "../island/island-events";
 import type { MusicViewsEvents } from "../island/views/music-views";
-import type { OutsideBehavior } from "../island/island-state";
+import type { SettingsTabEvents } from "../island/views/settings-tab";
 import type { GamificationEvents } from "../services/gamification-manager";
 import type { SmartClipboardEvents } from "../services/smart-clipboard";
 import type { TimerEngineEvents } from "../services/timer-engine";
@@ -28,9 +28,6 @@ interface EventsOfFeaturesToCome {
   "context:set-summary": { summary: string; actions: unknown[]; type: string };
   "context:attach-chip": { id: string; type: string; label: string; data: unknown };
   "debug:toggle": { open: boolean };
-  "pet:name-changed": string;
-  "settings:dev-panel-changed": boolean;
-  "settings:outside-behavior-changed": OutsideBehavior;
 }
 
 /**
@@ -48,6 +45,7 @@ export interface BusEvents
     WindowIgnoreListEvents,
     IslandEvents,
     MusicViewsEvents,
+    SettingsTabEvents,
     GamificationEvents,
     TimerEngineEvents,
     SmartClipboardEvents,
