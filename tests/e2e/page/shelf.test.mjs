@@ -8,24 +8,13 @@ import { join, resolve } from "node:path";
 import { test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { pathToFileURL } from "node:url";
-import { REPO, makeHome, startPelko } from "./lib/pelko.mjs";
+import { REPO, makeHome, pastStartupGreeting, startPelko, until } from "./lib/pelko.mjs";
 
 const DRAG_SOURCE = resolve(
   REPO,
   process.env.PELKO_BUILD_DIR ?? "build",
   "tests/integration/framework/pelko_test_drag_source",
 );
-
-/** Polls check() until it answers something truthy; fails after timeoutMs. */
-async function until(check, what, timeoutMs = 15_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(50);
-  }
-}
 
 const xdotool = (...args) => execFileSync("xdotool", args.map(String), { encoding: "utf8" });
 
@@ -99,7 +88,8 @@ test("a file dragged from another program lands on the shelf and is still there 
   const file = join(home.home, "quarterly report.pdf");
   writeFileSync(file, "%PDF-1.4\n");
   const pelko = await startPelko(t, { home });
-  await pelko.waitFor(() => window.pelko !== undefined);
+  // The start-up greeting would take the island from the shelf the drop opens.
+  await pastStartupGreeting(pelko);
 
   const from = await startDragSource(t, [file]);
   await dragAndDrop(from, await pillCentre(pelko));

@@ -6,7 +6,7 @@ import type { WindowIgnoreListEvents } from "../app/window-ignore-list";
 import type { DebugPanelEvents } from "../debug/debug-panel";
 import type { IslandEvents } from "../island/island-events";
 import type { MusicViewsEvents } from "../island/views/music-views";
-import type { OutsideBehavior } from "../island/island-state";
+import type { SettingsTabEvents } from "../island/views/settings-tab";
 import type { GamificationEvents } from "../services/gamification-manager";
 import type { SmartClipboardEvents } from "../services/smart-clipboard";
 import type { TimerEngineEvents } from "../services/timer-engine";
@@ -15,16 +15,6 @@ import type { EventBus } from "./event-bus";
 
 /** A payload of no fields. */
 export type Empty = Record<string, never>;
-
-/**
- * Events whose emitting feature is not in the page yet. The feature that
- * emits one declares it next to its own code and takes it out of here.
- */
-interface EventsOfFeaturesToCome {
-  "pet:name-changed": string;
-  "settings:dev-panel-changed": boolean;
-  "settings:outside-behavior-changed": OutsideBehavior;
-}
 
 /**
  * Every in-page bus event with its payload. Each feature declares its events
@@ -41,12 +31,12 @@ export interface BusEvents
     WindowIgnoreListEvents,
     IslandEvents,
     MusicViewsEvents,
+    SettingsTabEvents,
     GamificationEvents,
     TimerEngineEvents,
     SmartClipboardEvents,
     UpdateCheckerEvents,
-    DebugPanelEvents,
-    EventsOfFeaturesToCome {}
+    DebugPanelEvents {}
 
 export type BusEventName = keyof BusEvents;
 

@@ -24,11 +24,8 @@ import {
 } from "./pointer-rules";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
-import { textSetting, type SettingsStore } from "../settings/settings";
-
-/** How the island looks while the pet is outside; the older key answers when the newer is absent. */
-export const outsideBehaviorSetting = textSetting("pelko_outside_behavior");
-export const legacyOutsideModeSetting = textSetting("pelko_island_outside_mode");
+import type { SettingsStore } from "../settings/settings";
+import { readOutsideBehavior } from "./outside-behavior";
 
 /** The pill pet's animation for each island state: state name and blend in seconds. */
 const PILL_PET_STATES: Partial<Record<IslandState, [PetStateName, number]>> = {
@@ -356,8 +353,6 @@ export class IslandController extends Feature {
   }
 
   private outsideBehavior(): OutsideBehavior | string {
-    const stored =
-      this.settings.get(outsideBehaviorSetting) || this.settings.get(legacyOutsideModeSetting);
-    return stored || "empty-pill";
+    return readOutsideBehavior(this.settings);
   }
 }

@@ -53,7 +53,7 @@ export interface GamificationEvents {
 }
 
 /** Accessories in the wardrobe from the start. */
-const STARTER_ACCESSORIES: readonly PetAccessory[] = ["none", "glasses"];
+export const STARTER_ACCESSORIES: readonly PetAccessory[] = ["none", "glasses"];
 
 /** The level at which each accessory joins the wardrobe, in unlock order. */
 export const UNLOCK_LADDER: readonly (readonly [number, PetAccessory])[] = [

@@ -95,6 +95,8 @@ export function installMockHost() {
     set_app_mode: null,
     set_window_ignore_list: null,
   };
+  // A test's own init script may add answers here before the page starts.
+  window.__mockAnswers = answers;
   window.__mockCalls = [];
   const listeners = new Map();
   window.__PELKO_INTERNALS__ = {};

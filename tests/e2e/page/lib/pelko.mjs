@@ -4,6 +4,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
 import { descendants, endProcesses, waitForExit } from "./processes.mjs";
 import { Session, startDriver } from "./webdriver.mjs";
 
@@ -201,4 +202,15 @@ export function pastStartupGreeting(pelko) {
       window.pelko?.island.getState() !== "hud",
     { what: "the start-up greeting come and gone" },
   );
+}
+
+/** Polls check() outside the page until it answers something truthy; fails after timeoutMs. */
+export async function until(check, what, timeoutMs = 15_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
 }

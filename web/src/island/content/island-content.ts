@@ -126,8 +126,12 @@ export class IslandContent extends Feature {
     const progressChanged = () => this.refreshProgressUI();
     this.drawers = new Drawers(this.ctx, progressChanged);
     this.toolsTab = new ToolsTab(this.ctx, this.readouts, progressChanged);
-    this.settingsTab = new SettingsTab(this.ctx);
     this.petHub = new PetHub(this.ctx, this.readouts);
+    this.settingsTab = new SettingsTab(this.ctx, this.readouts, {
+      applyUiTranslations: (code) => this.applyUiTranslations(code),
+      syncPetName: () => this.petHub.syncPetNameUI(),
+      syncAmbientMixer: () => this.toolsTab.renderAmbientButtons(),
+    });
   }
 
   /** Loads, wires and fills every view and starts the content's timers, in their fixed order. */
@@ -186,7 +190,7 @@ export class IslandContent extends Feature {
       this.readouts.updateLevelBadge();
       this.settingsTab.renderSkinsPicker();
       this.settingsTab.renderWardrobe();
-      this.settingsTab.renderMonitorList();
+      void this.settingsTab.populateMonitorsDropdown();
     } else if (shown === "tools") {
       this.toolsTab.syncHubTimerCard();
       this.toolsTab.renderAmbientButtons();
@@ -406,7 +410,7 @@ export class IslandContent extends Feature {
     this.readouts.attach();
     this.drawers.attach(own);
     this.toolsTab.attach(own);
-    this.settingsTab.attach();
+    this.settingsTab.attach(own);
     this.petHub.attach(own);
     own(
       bus.on("gamification:stats-updated", () => {
@@ -474,7 +478,7 @@ export class IslandContent extends Feature {
     this.settingsTab.renderWardrobe();
     this.drawers.renderShelfList();
     this.drawers.renderClipboardList();
-    this.settingsTab.renderMonitorList();
+    void this.settingsTab.populateMonitorsDropdown();
     this.petHub.refreshDailyRecapUI();
   }
 }
