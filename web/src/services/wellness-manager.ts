@@ -64,8 +64,8 @@ const flag = (value: unknown, fallback: boolean) =>
   value === undefined ? fallback : Boolean(value);
 
 /**
- * A stored to-do as the list can draw it, or null: without a text id and a
- * text it could be neither shown nor ticked off.
+ * A stored to-do as the list can draw it, or null: without an id and a text,
+ * both texts, it could be neither shown nor ticked off.
  */
 function readTodo(value: unknown): TodoItem | null {
   if (!isRecord(value) || typeof value.id !== "string" || typeof value.text !== "string") {
