@@ -88,7 +88,8 @@ test("a file dragged from another program lands on the shelf and is still there 
   const file = join(home.home, "quarterly report.pdf");
   writeFileSync(file, "%PDF-1.4\n");
   const pelko = await startPelko(t, { home });
-  // The start-up greeting would take the island from the shelf the drop opens.
+  await pelko.waitFor(() => window.pelko !== undefined);
+  // The greeting's read-out outranks the shelf; the drop comes once it has gone.
   await pastStartupGreeting(pelko);
 
   const from = await startDragSource(t, [file]);

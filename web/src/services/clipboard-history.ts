@@ -1,6 +1,7 @@
 import { Feature } from "../lifecycle/feature";
 import { jsonSetting, type SettingsStore } from "../settings/settings";
 import { randomId } from "./random-id";
+import { finiteOr, isRecord } from "./stored-fields";
 
 export interface ClipboardEntry {
   id: string;
@@ -15,20 +16,33 @@ export interface ClipboardEntry {
 const MAX_ENTRIES = 15;
 const MAX_TEXT = 4000;
 
-function isEntry(value: unknown): value is ClipboardEntry {
-  // An entry without a text could not be shown, matched or copied back.
-  return (
-    typeof value === "object" &&
-    value !== null &&
-    typeof (value as ClipboardEntry).text === "string"
-  );
+/**
+ * A stored entry as the list can draw it, or null. An entry without a text
+ * could not be shown, matched or copied back; one without an id gets a new
+ * one, so that its row can still be pinned and deleted.
+ */
+function readEntry(value: unknown): ClipboardEntry | null {
+  if (!isRecord(value) || typeof value.text !== "string") return null;
+  const copiedAt = finiteOr(value.copiedAt, 0);
+  return {
+    id: typeof value.id === "string" && value.id !== "" ? value.id : randomId("clip_", copiedAt),
+    text: value.text,
+    pinned: value.pinned === true,
+    copiedAt,
+  };
 }
 
 /** The list as stored, display order; a stored value that is not a list means empty. */
 export const CLIPBOARD_HISTORY = jsonSetting<ClipboardEntry[]>(
   "pelko_clipboard_history_v1",
   [],
-  (parsed) => (Array.isArray(parsed) ? parsed.slice(0, MAX_ENTRIES).filter(isEntry) : undefined),
+  (parsed) =>
+    Array.isArray(parsed)
+      ? parsed
+          .slice(0, MAX_ENTRIES)
+          .map(readEntry)
+          .filter((entry): entry is ClipboardEntry => entry !== null)
+      : undefined,
 );
 
 /** Pinned first, then by last copy, newest first; equal times keep their order (a stable sort). */

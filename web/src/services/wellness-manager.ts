@@ -63,6 +63,22 @@ function defaultWellness(): WellnessState {
 const flag = (value: unknown, fallback: boolean) =>
   value === undefined ? fallback : Boolean(value);
 
+/**
+ * A stored to-do as the list can draw it, or null: without an id and a text,
+ * both texts, it could be neither shown nor ticked off.
+ */
+function readTodo(value: unknown): TodoItem | null {
+  if (!isRecord(value) || typeof value.id !== "string" || typeof value.text !== "string") {
+    return null;
+  }
+  return {
+    id: value.id,
+    text: value.text,
+    done: value.done === true,
+    createdAt: finiteOr(value.createdAt, 0),
+  };
+}
+
 function readWellness(parsed: unknown): WellnessState | undefined {
   if (!isRecord(parsed)) return undefined;
   const fallback = defaultWellness();
@@ -76,7 +92,12 @@ function readWellness(parsed: unknown): WellnessState | undefined {
     hourlyChime: flag(parsed.hourlyChime, fallback.hourlyChime),
     petName: name || DEFAULT_PET_NAME,
     starsCaught: Math.max(0, finiteOr(parsed.starsCaught, 0)),
-    todos: Array.isArray(parsed.todos) ? (parsed.todos.slice(0, MAX_TODOS) as TodoItem[]) : [],
+    todos: Array.isArray(parsed.todos)
+      ? parsed.todos
+          .slice(0, MAX_TODOS)
+          .map(readTodo)
+          .filter((todo): todo is TodoItem => todo !== null)
+      : [],
   };
 }
 

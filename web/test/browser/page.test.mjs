@@ -67,8 +67,10 @@ for (const mockHost of [false, true]) {
     });
 
     it("cycles all sixteen pet states in both places without a console error", async () => {
+      // The start-up greeting asks the pet for its own state: the cycle starts once it has gone.
       const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
         mockHost,
+        afterGreeting: true,
       });
       for (const mode of ["island", "free"]) {
         await page.evaluate((m) => window.pelko.app.setMode(m), mode);

@@ -200,6 +200,19 @@ describe("the clipboard list", () => {
     click(row("keep me").querySelector('[data-clip-act="del"]')!);
     expect($("#clipboard-empty-state").style.display).toBe("block");
   });
+
+  it("draws a stored entry that has no id, and its buttons still work", () => {
+    localStorage.setItem(
+      "pelko_clipboard_history_v1",
+      JSON.stringify([{ text: "saved before", pinned: true, copiedAt: 5 }]),
+    );
+    const { $, $$ } = startContent();
+    expect($$("#clipboard-list .shelf-file-name").map((el) => el.textContent)).toEqual([
+      "saved before",
+    ]);
+    click($('#clipboard-list [data-clip-act="del"]'));
+    expect($("#clipboard-empty-state").style.display).toBe("block");
+  });
 });
 
 describe("the quick memo", () => {

@@ -114,9 +114,14 @@ describe("wellness run", () => {
     vi.setSystemTime(new Date(2026, 2, 3, 14, 0, 0));
     const { services, content } = boot({}, (s) => s.wellnessManager.setWaterInterval(20));
     const water = () => shownItems(services).filter((id) => id.startsWith("water_"));
-    await vi.advanceTimersByTimeAsync(19 * 60_000);
-    expect(water()).toEqual([]);
     await vi.advanceTimersByTimeAsync(60_000);
+    expect(water()).toEqual([]);
+    // The wall clock moves on 18 minutes at once; the wellness runs keep their
+    // 30 s beat, so the page need not draw twenty minutes of frames.
+    vi.setSystemTime(new Date(2026, 2, 3, 14, 19, 0));
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(water()).toEqual([]);
+    await vi.advanceTimersByTimeAsync(30_000);
     expect(water()).toEqual([`water_${new Date(2026, 2, 3, 14, 20, 0).getTime()}`]);
     expect(services.activityManager.getCurrent()?.islandState).toBe("notification-actions");
     expect(content.getCurrentNotification()).toEqual({

@@ -153,6 +153,19 @@ describe("to-dos", () => {
     click($("#todo-list [data-todo-del]"));
     expect(services.wellnessManager.getState().todos).toEqual([]);
   });
+
+  it("starts with a stored list holding entries it cannot draw, and draws the rest", () => {
+    const todo = { id: "todo_1_abcd", text: "water plants", done: true, createdAt: 1 };
+    localStorage.setItem(
+      "pelko_wellness_v1",
+      JSON.stringify({ todos: [null, "x", { id: "todo_2" }, { text: 7 }, todo] }),
+    );
+    const { services, $$ } = startContent();
+    expect(services.wellnessManager.getState().todos).toEqual([todo]);
+    expect($$("#todo-list .mini-list-row.done").map((row) => row.textContent?.trim())).toEqual([
+      expect.stringContaining("water plants"),
+    ]);
+  });
 });
 
 describe("reminders", () => {
