@@ -109,23 +109,28 @@ describe("wellness run", () => {
     expect(text("idle-clock")).toMatch(/^\d\d:\d\d$/);
   });
 
-  it("the first water card comes one interval after start, not at once", async () => {
-    vi.useFakeTimers();
-    vi.setSystemTime(new Date(2026, 2, 3, 14, 0, 0));
-    const { services, content } = boot({}, (s) => s.wellnessManager.setWaterInterval(20));
-    const water = () => shownItems(services).filter((id) => id.startsWith("water_"));
-    await vi.advanceTimersByTimeAsync(19 * 60_000);
-    expect(water()).toEqual([]);
-    await vi.advanceTimersByTimeAsync(60_000);
-    expect(water()).toEqual([`water_${new Date(2026, 2, 3, 14, 20, 0).getTime()}`]);
-    expect(services.activityManager.getCurrent()?.islandState).toBe("notification-actions");
-    expect(content.getCurrentNotification()).toEqual({
-      appName: "Pelko",
-      title: "Water & Eye Break",
-      text: "Take a sip of water and rest your eyes for 20 seconds.",
-      actions: [{ id: "wellness_drank", label: "+1 Glass (+5 XP)", primary: true }],
-    });
-  });
+  // Twenty minutes of page timers take a while on a loaded machine: a deadline, not a speed limit.
+  it(
+    "the first water card comes one interval after start, not at once",
+    { timeout: 60_000 },
+    async () => {
+      vi.useFakeTimers();
+      vi.setSystemTime(new Date(2026, 2, 3, 14, 0, 0));
+      const { services, content } = boot({}, (s) => s.wellnessManager.setWaterInterval(20));
+      const water = () => shownItems(services).filter((id) => id.startsWith("water_"));
+      await vi.advanceTimersByTimeAsync(19 * 60_000);
+      expect(water()).toEqual([]);
+      await vi.advanceTimersByTimeAsync(60_000);
+      expect(water()).toEqual([`water_${new Date(2026, 2, 3, 14, 20, 0).getTime()}`]);
+      expect(services.activityManager.getCurrent()?.islandState).toBe("notification-actions");
+      expect(content.getCurrentNotification()).toEqual({
+        appName: "Pelko",
+        title: "Water & Eye Break",
+        text: "Take a sip of water and rest your eyes for 20 seconds.",
+        actions: [{ id: "wellness_drank", label: "+1 Glass (+5 XP)", primary: true }],
+      });
+    },
+  );
 
   it("at 23:30 with the island idle and no music, the pet is sent to sleep on every run", async () => {
     vi.useFakeTimers();
