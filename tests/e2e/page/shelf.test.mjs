@@ -8,7 +8,7 @@ import { join, resolve } from "node:path";
 import { test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { pathToFileURL } from "node:url";
-import { REPO, makeHome, startPelko } from "./lib/pelko.mjs";
+import { REPO, makeHome, pastStartupGreeting, startPelko } from "./lib/pelko.mjs";
 
 const DRAG_SOURCE = resolve(
   REPO,
@@ -100,6 +100,8 @@ test("a file dragged from another program lands on the shelf and is still there 
   writeFileSync(file, "%PDF-1.4\n");
   const pelko = await startPelko(t, { home });
   await pelko.waitFor(() => window.pelko !== undefined);
+  // The start-up greeting outranks the shelf: a drop while it shows stays behind it.
+  await pastStartupGreeting(pelko);
 
   const from = await startDragSource(t, [file]);
   await dragAndDrop(from, await pillCentre(pelko));
