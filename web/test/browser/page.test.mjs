@@ -75,9 +75,14 @@ for (const mockHost of [false, true]) {
       for (const mode of ["island", "free"]) {
         await page.evaluate((m) => window.pelko.app.setMode(m), mode);
         for (const state of PET_STATES) {
-          await page.evaluate((s) => window.pelko.pet.setState(s), state);
+          // Read back at once: on a slow page the behaviour scheduler may pick
+          // the next state before two frames have passed.
+          const shown = await page.evaluate((s) => {
+            window.pelko.pet.setState(s);
+            return window.pelko.pet.getState();
+          }, state);
+          assert.equal(shown, state);
           await frames(page, 2);
-          assert.equal(await page.evaluate(() => window.pelko.pet.getState()), state);
         }
       }
       assert.deepEqual(errors, []);

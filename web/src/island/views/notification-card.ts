@@ -2,7 +2,7 @@ import type { AppNotification } from "../../bridge/records";
 import { trueFalseSetting } from "../../settings/settings";
 import type { ActivityItem } from "../activity";
 import type { IslandNotification } from "../notification";
-import { cardMarkup, NotificationRenderer, type NotificationLayout } from "./notification-renderer";
+import { NotificationRenderer, type NotificationLayout } from "./notification-renderer";
 import type { IslandViewContext } from "./view-context";
 
 /** Hides what a notification says: the card shows only who sent it. Nothing in the page sets it. */
@@ -17,9 +17,19 @@ export const CAPTURED_NOTIFICATION_MS = 6500;
 /** The timer card's actions, which the timer module answers itself. */
 const TIMER_ACTIONS: ReadonlySet<string> = new Set(["start_break", "start_focus", "add_5", "skip"]);
 
-/** The notification slot's card before the first notification. */
+/**
+ * The notification slot's card before the first notification: the card's
+ * parts with the neutral texts, no handlers; the first drawn card replaces it.
+ */
 export function notificationPlaceholderMarkup(): string {
-  return cardMarkup({}, "island-outside");
+  return `<div class="notif-body">
+      <div class="notif-header">
+        <div class="notif-source-badge"><div class="notif-app-icon"></div><span class="notif-app-name">Notification</span></div>
+        <div class="notif-text-col"><div class="notif-title">Notification</div><div class="notif-subtitle"></div></div>
+        <button class="notif-dismiss-btn" id="notif-dismiss-btn" title="Dismiss">✕</button>
+      </div>
+      <div class="notif-actions" style="display: none"></div>
+    </div>`;
 }
 
 /**

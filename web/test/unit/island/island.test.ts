@@ -253,6 +253,27 @@ describe("content slots", () => {
       { name: "slot-clipboard", anchor: false },
       { name: "slot-memo", anchor: false },
     ]);
+    // Before any notification its slot holds the card's parts with neutral texts.
+    const card = content.container.querySelector(".slot-notification");
+    const parts = [...card!.querySelectorAll("[class]")].map((el) => [
+      el.className,
+      el.textContent!.replace(/\s+/g, ""),
+    ]);
+    expect(card!.firstElementChild!.className).toBe("slot-left-pet-anchor notif-face-anchor");
+    expect(parts.slice(1)).toEqual([
+      ["notif-body", "NotificationNotification✕"],
+      ["notif-header", "NotificationNotification✕"],
+      ["notif-source-badge", "Notification"],
+      ["notif-app-icon", ""],
+      ["notif-app-name", "Notification"],
+      ["notif-text-col", "Notification"],
+      ["notif-title", "Notification"],
+      ["notif-subtitle", ""],
+      ["notif-dismiss-btn", "✕"],
+      ["notif-actions", ""],
+    ]);
+    expect(card!.querySelector<HTMLElement>(".notif-actions")!.style.display).toBe("none");
+    expect(card!.querySelector(".notif-dismiss-btn")!.getAttribute("title")).toBe("Dismiss");
   });
 
   it("switches hub tabs: one tab button and one sub-view active, size 408 x 472", () => {
