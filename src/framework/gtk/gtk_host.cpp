@@ -18,10 +18,10 @@ namespace pelko::framework::gtk {
 namespace {
 
 constexpr std::size_t kRuntimeThreads = 4;
-// Upper bound on waiting for the web processes at exit, for one that hangs.
-constexpr guint kExitWaitLimitMs = 5000;
-// The kernel cuts comm to 15 characters: "WebKitWebProces".
-constexpr std::string_view kWebProcessComm = "WebKitWebProc";
+// Upper bound on the whole exit, for a web process that hangs.
+constexpr guint kExitLimitMs = 5000;
+// WebKit's helpers: "WebKitWebProces", "WebKitNetworkPr" (the kernel cuts comm to 15).
+constexpr std::string_view kWebKitHelperComm = "WebKit";
 
 // Our living children whose name starts with prefix.
 std::vector<pid_t> child_processes_named(std::string_view prefix) {
@@ -35,40 +35,41 @@ std::vector<pid_t> child_processes_named(std::string_view prefix) {
   return out;
 }
 
-// Ends the process once every watched web process has ended, or at the limit.
-class ExitWhenWebProcessesEnd {
+[[noreturn]] void end_process(int code) noexcept {
+  std::fflush(nullptr);
+  _exit(code);
+}
+
+// Ends the process at the limit, whatever the exit is waiting for.
+void end_process_at_limit(int code) {
+  g_timeout_add(
+      kExitLimitMs, +[](gpointer data) noexcept -> gboolean { end_process(GPOINTER_TO_INT(data)); },
+      GINT_TO_POINTER(code));
+}
+
+// Ends the process once every watched process has ended.
+class ExitWhenProcessesEnd {
  public:
   static void start(int code, const std::vector<pid_t>& pids) {
-    auto* self = new ExitWhenWebProcessesEnd(code);
+    auto* self = new ExitWhenProcessesEnd(code);
     for (pid_t pid : pids) {
       // A pidfd turns readable when its process ends and never names a recycled pid.
       const int fd = platform::procfs::open_pidfd(pid);
       if (fd < 0) continue;
       ++self->waiting_;
-      g_unix_fd_add(fd, G_IO_IN, &ExitWhenWebProcessesEnd::on_ended, self);
+      g_unix_fd_add(fd, G_IO_IN, &ExitWhenProcessesEnd::on_ended, self);
     }
-    if (self->waiting_ == 0) self->finish();
-    g_timeout_add(kExitWaitLimitMs, &ExitWhenWebProcessesEnd::on_limit, self);
+    if (self->waiting_ == 0) end_process(code);
   }
 
  private:
-  explicit ExitWhenWebProcessesEnd(int code) : code_(code) {}
+  explicit ExitWhenProcessesEnd(int code) : code_(code) {}
 
   static gboolean on_ended(int fd, GIOCondition, gpointer data) noexcept {
-    auto* self = static_cast<ExitWhenWebProcessesEnd*>(data);
+    auto* self = static_cast<ExitWhenProcessesEnd*>(data);
     ::close(fd);
-    if (--self->waiting_ == 0) self->finish();
+    if (--self->waiting_ == 0) end_process(self->code_);
     return G_SOURCE_REMOVE;
-  }
-
-  static gboolean on_limit(gpointer data) noexcept {
-    static_cast<ExitWhenWebProcessesEnd*>(data)->finish();
-    return G_SOURCE_REMOVE;
-  }
-
-  [[noreturn]] void finish() noexcept {
-    std::fflush(nullptr);
-    _exit(code_);
   }
 
   int code_;
@@ -130,10 +131,12 @@ void GtkHost::create_windows(const AppHandle& app) {
 
     auto* signal_data = new WindowSignalData{this, app, config.label};
     g_signal_connect_data(
-        widget, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        widget, "delete-event",
+        G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer data) -> gboolean {
           auto* d = static_cast<WindowSignalData*>(data);
           guard_entry([d] { d->host->on_window_event(d->app, d->label, CloseRequested{}); });
-          return FALSE;  // let GTK go on closing the window
+          guard_entry([d, widget] { d->host->close_window_after_handlers(widget); });
+          return TRUE;  // closed by us, not by GTK
         }),
         signal_data, nullptr, GConnectFlags(0));
     g_signal_connect_data(
@@ -191,22 +194,60 @@ void GtkHost::exit(int code) {
     if (self->exiting_) return;
     self->exiting_ = true;
     std::fflush(nullptr);
-    // Local storage lives in the network process, which commits what it was
-    // given when we end; what the page writes while it is unloaded (pagehide,
-    // unload) only reaches it if the web process finishes. So the pages are
-    // closed by destroying their windows, and the process ends once the web
-    // processes, which quit after their last page, have gone.
-    const std::vector<pid_t> web_processes = child_processes_named(kWebProcessComm);
-    std::vector<GtkWidget*> widgets;
+    end_process_at_limit(code);
+    // Local storage is kept by WebKit's network process, which takes each
+    // write from the page's web process. A web process quits as soon as its
+    // last page is closed, and the writes its page made while unloading
+    // (pagehide) that it has not handed over yet are lost with it. So each
+    // page is unloaded first, in a web process that stays, until the network
+    // process has taken every write; only then do the windows go.
+    std::vector<PageView*> pages;
     {
       std::lock_guard lock(self->windows_mutex_);
       for (auto& [label, entry] : self->windows_) {
-        if (entry.window->widget() != nullptr) widgets.push_back(entry.window->widget());
+        if (entry.page && entry.window->widget() != nullptr) pages.push_back(entry.page.get());
       }
     }
-    for (GtkWidget* widget : widgets)
-      gtk_widget_destroy(widget);
-    ExitWhenWebProcessesEnd::start(code, web_processes);
+    auto unloading = std::make_shared<std::size_t>(pages.size());
+    for (PageView* page : pages) {
+      page->unload([self, code, unloading] {
+        // Not from inside the view's own callback: the view goes with its window.
+        if (--*unloading == 0) post_to_main([self, code] { self->close_windows_and_end(code); });
+      });
+    }
+    if (pages.empty()) self->close_windows_and_end(code);
+  });
+}
+
+void GtkHost::close_windows_and_end(int code) {
+  // Without views and web context, WebKit closes the storage, committing what
+  // it holds, and its processes quit; the process ends once they have gone.
+  const std::vector<pid_t> helpers = child_processes_named(kWebKitHelperComm);
+  std::vector<GtkWidget*> widgets;
+  {
+    std::lock_guard lock(windows_mutex_);
+    for (auto& [label, entry] : windows_) {
+      if (entry.window->widget() != nullptr) widgets.push_back(entry.window->widget());
+    }
+  }
+  for (GtkWidget* widget : widgets)
+    gtk_widget_destroy(widget);
+  {
+    std::lock_guard lock(windows_mutex_);
+    for (auto& [label, entry] : windows_)
+      entry.page.reset();
+  }
+  ExitWhenProcessesEnd::start(code, helpers);
+}
+
+void GtkHost::close_window_after_handlers(GtkWidget* widget) {
+  // An exit started by the close request takes the window down itself, after
+  // unloading its page; otherwise the window goes once the handlers are done.
+  gtk_widget_hide(widget);
+  g_object_ref(widget);
+  post_to_main([self = shared_from_this(), widget] {
+    if (!self->exiting_) gtk_widget_destroy(widget);
+    g_object_unref(widget);
   });
 }
 

@@ -42,6 +42,11 @@ class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
   void dispatch(const AppHandle& app, Invocation invocation);
   void on_window_event(const AppHandle& app, const std::string& label, const WindowEvent& event);
   std::filesystem::path write_tray_icon();
+  // Main thread, exiting: destroys the windows, then ends the process once
+  // WebKit's processes have quit.
+  void close_windows_and_end(int code);
+  // Main thread: the window manager asked to close the window.
+  void close_window_after_handlers(GtkWidget* widget);
 
   AppContext context_;
   AppHooks hooks_;

@@ -25,6 +25,18 @@ std::string random_token() {
   return token;
 }
 
+// Where the view goes when the page is unloaded: an empty document of our
+// origin (so it reaches the page's storage) that no asset answers.
+std::string unloaded_uri() {
+  return std::string(kAppOrigin) + "/unloaded";
+}
+
+// A storage request that the storage service answers (listing the origin's
+// databases changes nothing). The storage requests of one web process reach
+// the service in the order they were made and are served in that order, so
+// its answer means every earlier write has been taken.
+constexpr const char* kStorageRoundTrip = "await indexedDB.databases(); return true;";
+
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -96,6 +108,8 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
   // composited rendering would redraw and upload the whole surface each frame.
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // The view never goes back; a page kept for that would not be unloaded.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
                                        "user-content-manager", content_manager_, "settings",
@@ -111,12 +125,89 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
 }
 
 PageView::~PageView() {
-  if (content_manager_ != nullptr) g_object_unref(content_manager_);
-  if (web_context_ != nullptr) g_object_unref(web_context_);
+  // WebKit may hold them longer than this object lives.
+  if (content_manager_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(content_manager_, this);
+    g_object_unref(content_manager_);
+  }
+  if (web_context_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(web_context_, this);
+    g_object_unref(web_context_);
+  }
 }
 
 void PageView::load() {
   webkit_web_view_load_uri(view_, start_url_.c_str());
+}
+
+void PageView::unload(std::function<void()> done) {
+  on_unloaded_ = std::move(done);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&PageView::on_unload_progress), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(&PageView::on_unload_failed), this);
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(&PageView::on_unload_web_process_ended), this);
+  webkit_web_view_load_html(view_, "<!DOCTYPE html>", unloaded_uri().c_str());
+}
+
+void PageView::on_unload_progress(WebKitWebView* view, WebKitLoadEvent event,
+                                  gpointer self) noexcept {
+  guard_entry([&] {
+    auto* page = static_cast<PageView*>(self);
+    const char* uri = webkit_web_view_get_uri(view);
+    if (event == WEBKIT_LOAD_FINISHED && !page->storage_asked_ && uri != nullptr &&
+        uri == unloaded_uri()) {
+      page->ask_storage_after_unload();
+    }
+  });
+}
+
+gboolean PageView::on_unload_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError*,
+                                    gpointer self) noexcept {
+  guard_entry([&] {
+    auto* page = static_cast<PageView*>(self);
+    // The page's own loads that the unload cancels fail too; they do not count.
+    if (!page->storage_asked_ && failing_uri != nullptr && failing_uri == unloaded_uri()) {
+      page->finish_unload();
+    }
+  });
+  return TRUE;  // no error page
+}
+
+void PageView::on_unload_web_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                           gpointer self) noexcept {
+  guard_entry([&] {
+    auto* page = static_cast<PageView*>(self);
+    // A pending request is answered with an error then, which ends the unload.
+    if (!page->storage_asked_) page->finish_unload();
+  });
+}
+
+void PageView::ask_storage_after_unload() {
+  storage_asked_ = true;
+  webkit_web_view_call_async_javascript_function(view_, kStorageRoundTrip, -1, nullptr, nullptr,
+                                                 nullptr, nullptr, &PageView::on_storage_answered,
+                                                 this);
+}
+
+void PageView::on_storage_answered(GObject* view, GAsyncResult* result, gpointer self) noexcept {
+  guard_entry([&] {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                            result, &error);
+    if (value != nullptr) g_object_unref(value);
+    // An error means the web process has gone: nothing more comes from it.
+    if (error != nullptr) g_error_free(error);
+    static_cast<PageView*>(self)->finish_unload();
+  });
+}
+
+void PageView::finish_unload() {
+  g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(&on_unload_progress),
+                                       this);
+  g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(&on_unload_failed), this);
+  g_signal_handlers_disconnect_by_func(
+      view_, reinterpret_cast<gpointer>(&on_unload_web_process_ended), this);
+  if (auto done = std::exchange(on_unloaded_, nullptr)) done();
 }
 
 void PageView::deliver_event(const std::string& name, const std::string& payload_json) {

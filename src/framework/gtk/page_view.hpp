@@ -38,6 +38,11 @@ class PageView {
   GtkWidget* widget() const { return GTK_WIDGET(view_); }
 
   void load();
+  // Main thread, once: leaves the page for an empty document of our origin,
+  // which runs the page's pagehide and unload listeners, then calls done once
+  // the storage service has taken every write the page made (or the page is
+  // gone). The view stays usable for nothing else afterwards.
+  void unload(std::function<void()> done);
   // Main thread: runs the page's listeners for one event.
   void deliver_event(const std::string& name, const std::string& payload_json);
 
@@ -50,11 +55,19 @@ class PageView {
                                     gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self) noexcept;
+  static void on_unload_progress(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept;
+  static gboolean on_unload_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError*,
+                                   gpointer self) noexcept;
+  static void on_unload_web_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                          gpointer self) noexcept;
+  static void on_storage_answered(GObject* view, GAsyncResult* result, gpointer self) noexcept;
 
   void serve_asset(WebKitURISchemeRequest* request) const;
   void handle_message(JSCValue* message, WebKitScriptMessageReply* reply);
   static void decide_navigation(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   bool view_on_app_origin() const;
+  void ask_storage_after_unload();
+  void finish_unload();
 
   const AppContext& context_;
   std::string start_url_;
@@ -64,6 +77,8 @@ class PageView {
   WebKitUserContentManager* content_manager_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::unique_ptr<StalePixelSweeper> sweeper_;  // transparent views only
+  std::function<void()> on_unloaded_;           // set while unloading
+  bool storage_asked_ = false;                  // only its answer ends the unload then
 };
 
 }  // namespace pelko::framework::gtk

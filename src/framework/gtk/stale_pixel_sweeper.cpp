@@ -21,7 +21,9 @@ StalePixelSweeper::StalePixelSweeper(GtkWidget* view) : view_(view) {
 StalePixelSweeper::~StalePixelSweeper() {
   if (check_source_ != 0) g_source_remove(check_source_);
   if (restore_source_ != 0) g_source_remove(restore_source_);
-  if (draw_handler_ != 0) g_signal_handler_disconnect(view_, draw_handler_);
+  // Destroying the view has already dropped its handlers.
+  if (draw_handler_ != 0 && g_signal_handler_is_connected(view_, draw_handler_))
+    g_signal_handler_disconnect(view_, draw_handler_);
   g_object_unref(view_);
 }
 

@@ -29,3 +29,43 @@ test("local storage persists across closing the window and a restart", async (t)
     [stamp, stamp],
   );
 });
+
+// What the page writes while it unloads reaches the storage only after the
+// page has gone; every way out waits for it.
+const WAYS_OUT = [
+  ["its window is closed", (pelko) => pelko.closeWindow()],
+  ["it is asked to end (SIGTERM)", (pelko) => pelko.terminate()],
+];
+for (const [how, exit] of WAYS_OUT) {
+  test(`writes made on pagehide survive when ${how}`, async (t) => {
+    const home = makeHome(t);
+    const first = await startPelko(t, { home });
+    const stamp = `written ${Date.now()}`;
+    await first.run((stamp) => {
+      // Many writes, so the last ones are still on their way when the page is gone.
+      addEventListener("pagehide", () => {
+        for (let i = 0; i < 5000; i++) localStorage.setItem(`e2e-pagehide-${i}`, stamp);
+      });
+    }, stamp);
+    await exit(first);
+    await first.quit();
+
+    const second = await startPelko(t, { home });
+    const kept = await second.run(
+      (stamp) =>
+        [...Array(5000).keys()].filter((i) => localStorage.getItem(`e2e-pagehide-${i}`) === stamp),
+      stamp,
+    );
+    assert.equal(kept.length, 5000);
+  });
+}
+
+test("a page that never finishes does not keep the program from ending", async (t) => {
+  const pelko = await startPelko(t);
+  await pelko.run(() => {
+    setTimeout(() => {
+      for (;;);
+    }, 0);
+  });
+  await pelko.terminate({ timeoutMs: 30_000 });
+});

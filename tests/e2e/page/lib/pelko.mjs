@@ -183,6 +183,13 @@ export class Pelko {
       throw new Error(`pelko still runs ${timeoutMs} ms after its window was closed`);
   }
 
+  /** Asks the program to end (SIGTERM, as the session does at log-out) and waits for the end. */
+  async terminate({ timeoutMs = 15_000 } = {}) {
+    process.kill(this.pid, "SIGTERM");
+    if (!(await waitForExit(this.pid, timeoutMs)))
+      throw new Error(`pelko still runs ${timeoutMs} ms after SIGTERM`);
+  }
+
   /** Ends the session, the program with its web processes (if still running) and the driver. */
   async quit() {
     if (this.quitted) return;
