@@ -1,8 +1,11 @@
-// One master volume reading, as the monitor makes about seven times a
-// second: a fresh connection to the sound server, the default sink looked
-// up, its level and mute state read. Run inside scripts/desktop-sandbox.
+// One master volume reading: over a fresh connection to the sound server, as
+// the volume commands make it, and over a connection that stays open, as the
+// volume monitor makes it after the server reported a change. Either way the
+// default sink is looked up and its level and mute state read. Run inside
+// scripts/desktop-sandbox.
 #include <benchmark/benchmark.h>
 
+#include "volume/pulse_connection.hpp"
 #include "volume/pulse_endpoint.hpp"
 
 namespace {
@@ -16,6 +19,20 @@ void BM_VolumeRead(benchmark::State& state) {
     benchmark::DoNotOptimize(pelko::volume::read_volume());
 }
 BENCHMARK(BM_VolumeRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_VolumeReadOnOpenConnection(benchmark::State& state) {
+  auto connection = pelko::volume::PulseConnection::connect();
+  if (!connection) {
+    state.SkipWithError(connection.error().c_str());
+    return;
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pelko::volume::read_volume_on(**connection));
+}
+BENCHMARK(BM_VolumeReadOnOpenConnection)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 }  // namespace
 

@@ -2,18 +2,16 @@
 // The base of every background service that polls the desktop: a small class
 // with two steps, run on its own detached thread for the life of the process.
 //
-//   class VolumeMonitor {
+//   class DeviceMonitor {
 //    public:
 //     // Seams in: the app handle is the event sink (tests use a fake host),
 //     // readers of the desktop and, where "now" matters, a clock.
-//     VolumeMonitor(framework::AppHandle app, VolumeReader read);
+//     DeviceMonitor(framework::AppHandle app, DeviceSources sources);
 //     void baseline();  // silent: takes the starting state, emits nothing
 //     void tick();      // one check: read, compare with the last, emit a change
 //   };
 //
-//   void start_volume_monitor(framework::AppHandle app) {
-//     start_periodic_service(VolumeMonitor(std::move(app), read_default_sink), 140ms);
-//   }
+//   start_periodic_service(DeviceMonitor(std::move(app), system_device_sources()), 1200ms);
 //
 // The thread body is only: baseline(); loop { sleep; tick(); }. It sleeps
 // before every check, so the first tick comes one interval after the start.

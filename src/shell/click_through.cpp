@@ -31,14 +31,15 @@ bool ClickThroughPoller::regions_contain(double px, double py) {
   return found != (*regions)->end() && any_region_contains(found->second, px, py);
 }
 
-// One pointer query; the window's geometry is its cached copy.
+// One pointer query; the window's geometry is its cached copy. The pointer
+// is asked for last, so a hidden window costs no round trip to the X server.
 void ClickThroughPoller::tick() {
-  const auto pointer = desktop_->pointer();
-  if (!pointer) return;
   auto window = app_.get_window("main");
   if (!window) return;
   const auto geometry = window->geometry();
   if (!geometry || !geometry->visible) return;
+  const auto pointer = desktop_->pointer();
+  if (!pointer) return;
 
   const double scale = geometry->scale_factor;
   const double px = static_cast<double>(pointer->x - geometry->position.x) / scale;

@@ -1,8 +1,11 @@
-// Counting the sound server's playback devices over a short-lived connection.
+// Counting the sound server's playback devices.
 #include <pulse/introspect.h>
+
+#include <memory>
 
 #include "system_events/system_monitors.hpp"
 #include "volume/pulse_connection.hpp"
+#include "volume/pulse_watch.hpp"
 
 namespace pelko::system_events {
 namespace {
@@ -21,15 +24,44 @@ void count_sink(pa_context*, const pa_sink_info* sink, int end, void* data) {
     ++sinks.count;
 }
 
+std::optional<std::uint32_t> count_sinks(volume::PulseConnection& connection) {
+  SinkCount sinks;
+  auto* list = pa_context_get_sink_info_list(connection.context(), count_sink, &sinks);
+  if (!connection.wait(list) || sinks.failed) return std::nullopt;
+  return sinks.count;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> query_audio_endpoint_count() {
   auto connection = volume::PulseConnection::connect();
   if (!connection) return std::nullopt;
-  SinkCount sinks;
-  auto* list = pa_context_get_sink_info_list((*connection)->context(), count_sink, &sinks);
-  if (!(*connection)->wait(list) || sinks.failed) return std::nullopt;
-  return sinks.count;
+  return count_sinks(**connection);
+}
+
+std::function<std::optional<std::uint32_t>()> watched_audio_endpoint_count() {
+  struct Watched {
+    // A port's plug state is reported as a change of its card.
+    volume::PulseWatch watch{
+        static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_CARD)};
+    std::optional<std::uint32_t> count;
+  };
+  auto watched = std::make_shared<Watched>();
+  return [watched]() -> std::optional<std::uint32_t> {
+    auto& [watch, count] = *watched;
+    watch.wait(std::chrono::milliseconds::zero());
+    if (watch.take_news() != volume::PulseWatch::News::None) count.reset();
+    volume::PulseConnection* connection = watch.connection();
+    if (connection == nullptr) {
+      count.reset();
+      return std::nullopt;
+    }
+    if (!count) {
+      connection->renew_deadline();
+      count = count_sinks(*connection);
+    }
+    return count;
+  };
 }
 
 }  // namespace pelko::system_events

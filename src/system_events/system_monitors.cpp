@@ -12,7 +12,7 @@ std::uint32_t query_raw_input_device_count() {
 }
 
 DeviceSources system_device_sources() {
-  return {query_audio_endpoint_count, query_raw_input_device_count, is_fullscreen_app_active};
+  return {watched_audio_endpoint_count(), query_raw_input_device_count, is_fullscreen_app_active};
 }
 
 void start_system_monitors(framework::AppHandle app) {

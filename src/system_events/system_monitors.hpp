@@ -2,6 +2,7 @@
 // The two monitor threads of the desktop's state, and the readings the device
 // monitor takes.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "framework/app_handle.hpp"
@@ -15,6 +16,11 @@ void start_system_monitors(framework::AppHandle app);
 // Playback devices (sound server sinks) whose active port is not known to be
 // unplugged; none without a sound server.
 std::optional<std::uint32_t> query_audio_endpoint_count();
+// The same count over a connection that stays open, for one thread: the
+// sinks are counted again only after the server reported a change of its
+// sinks or cards, or after a new connection. While the server is away it
+// counts nothing and tries again, less and less often.
+std::function<std::optional<std::uint32_t>()> watched_audio_endpoint_count();
 
 // Input devices the kernel knows; 0 when they cannot be counted.
 std::uint32_t query_raw_input_device_count();

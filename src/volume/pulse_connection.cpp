@@ -64,6 +64,20 @@ Expected<void> PulseConnection::wait(pa_operation* operation) {
   return result;
 }
 
+void PulseConnection::renew_deadline(std::chrono::milliseconds span) {
+  deadline_ = std::chrono::steady_clock::now() + span;
+  timed_out_ = false;
+}
+
+bool PulseConnection::wait_for_messages(std::optional<std::chrono::milliseconds> longest) {
+  // A failed connection has left the loop: waiting would never end.
+  if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) return false;
+  const int timeout_us =
+      longest ? static_cast<int>(std::chrono::microseconds(*longest).count()) : -1;
+  return pa_mainloop_prepare(loop_, timeout_us) >= 0 && pa_mainloop_poll(loop_) >= 0 &&
+         pa_mainloop_dispatch(loop_) >= 0 && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
+}
+
 std::string PulseConnection::last_error() const {
   if (timed_out_) return pulse_error_text(PA_ERR_TIMEOUT);
   const int error = pa_context_errno(context_);

@@ -1,14 +1,15 @@
 #pragma once
-// One short-lived connection to the sound server (PulseAudio, or PipeWire's
-// pulse server): never starts a server, and every wait ends by one deadline
-// for the whole connection.
+// One connection to the sound server (PulseAudio, or PipeWire's pulse
+// server): never starts a server, and every wait for an answer ends by a
+// deadline. A short-lived connection keeps the one deadline it was made with;
+// a long-lived one renews it before each exchange.
 #include <pulse/context.h>
 #include <pulse/mainloop.h>
 #include <pulse/operation.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/expected.hpp"
@@ -37,6 +38,11 @@ class PulseConnection {
   Expected<void> wait(pa_operation* operation);
   // The text of the connection's last error.
   std::string last_error() const;
+  // Gives the next waits the span from now, as a connection made now had.
+  void renew_deadline(std::chrono::milliseconds span = kPulseDeadline);
+  // Waits up to longest (none: for as long as it takes) for the server's
+  // messages and handles them; false once the connection has failed.
+  bool wait_for_messages(std::optional<std::chrono::milliseconds> longest);
 
  private:
   PulseConnection(pa_mainloop* loop, pa_context* context,

@@ -39,8 +39,10 @@ void on_success(pa_context*, int success, void* data) {
 
 class PulseSink final : public VolumeEndpoint {
  public:
-  PulseSink(std::unique_ptr<PulseConnection> connection, SinkReading sink)
-      : connection_(std::move(connection)), sink_(sink) {}
+  // Over a connection of its own (owned) or one that outlives it.
+  PulseSink(PulseConnection& connection, SinkReading sink,
+            std::unique_ptr<PulseConnection> owned = nullptr)
+      : owned_(std::move(owned)), connection_(&connection), sink_(sink) {}
 
   Expected<float> master_level_scalar() override {
     return static_cast<float>(pa_cvolume_max(&sink_.volume)) / static_cast<float>(PA_VOLUME_NORM);
@@ -92,37 +94,52 @@ class PulseSink final : public VolumeEndpoint {
     return {};
   }
 
-  std::unique_ptr<PulseConnection> connection_;
+  std::unique_ptr<PulseConnection> owned_;
+  PulseConnection* connection_;
   SinkReading sink_;
   bool changed_ = false;
 };
+
+// The default sink as the server names it now.
+Expected<SinkReading> find_default_sink(PulseConnection& connection) {
+  pa_context* context = connection.context();
+  std::string default_sink;
+  auto served = connection.wait(pa_context_get_server_info(context, on_server_info, &default_sink));
+  if (!served) return fail("GetDefaultAudioEndpoint failed: " + served.error());
+  if (default_sink.empty())
+    return fail("GetDefaultAudioEndpoint failed: " + pulse_error_text(PA_ERR_NOENTITY));
+
+  SinkReading sink;
+  auto read = connection.wait(
+      pa_context_get_sink_info_by_name(context, default_sink.c_str(), on_sink_info, &sink));
+  if (!read) return fail("Activate IAudioEndpointVolume failed: " + read.error());
+  if (!sink.found)
+    return fail("Activate IAudioEndpointVolume failed: " + pulse_error_text(PA_ERR_NOENTITY));
+  return sink;
+}
 
 }  // namespace
 
 Expected<std::unique_ptr<VolumeEndpoint>> open_default_sink() {
   auto connection = PulseConnection::connect();
   if (!connection) return fail("MMDeviceEnumerator failed: " + connection.error());
-  pa_context* context = (*connection)->context();
-
-  std::string default_sink;
-  auto served =
-      (*connection)->wait(pa_context_get_server_info(context, on_server_info, &default_sink));
-  if (!served) return fail("GetDefaultAudioEndpoint failed: " + served.error());
-  if (default_sink.empty())
-    return fail("GetDefaultAudioEndpoint failed: " + pulse_error_text(PA_ERR_NOENTITY));
-
-  SinkReading sink;
-  auto read = (*connection)
-                  ->wait(pa_context_get_sink_info_by_name(context, default_sink.c_str(),
-                                                          on_sink_info, &sink));
-  if (!read) return fail("Activate IAudioEndpointVolume failed: " + read.error());
-  if (!sink.found)
-    return fail("Activate IAudioEndpointVolume failed: " + pulse_error_text(PA_ERR_NOENTITY));
-  return std::unique_ptr<VolumeEndpoint>(new PulseSink(std::move(*connection), sink));
+  auto sink = find_default_sink(**connection);
+  if (!sink) return fail(sink.error());
+  PulseConnection& borrowed = **connection;
+  return std::unique_ptr<VolumeEndpoint>(new PulseSink(borrowed, *sink, std::move(*connection)));
 }
 
 Expected<VolumeState> read_volume() {
   return read_volume_with(open_default_sink);
+}
+
+Expected<VolumeState> read_volume_on(PulseConnection& connection) {
+  connection.renew_deadline();
+  return read_volume_with([&connection]() -> Expected<std::unique_ptr<VolumeEndpoint>> {
+    auto sink = find_default_sink(connection);
+    if (!sink) return fail(sink.error());
+    return std::unique_ptr<VolumeEndpoint>(new PulseSink(connection, *sink));
+  });
 }
 
 Expected<VolumeState> write_volume(std::uint8_t percent, std::optional<bool> muted) {

@@ -12,8 +12,13 @@ namespace pelko::volume {
 // "Activate IAudioEndpointVolume failed: " (the default sink cannot be read).
 Expected<std::unique_ptr<VolumeEndpoint>> open_default_sink();
 
+class PulseConnection;
+
 // The master volume of the default sink.
 Expected<VolumeState> read_volume();
+// The same over a connection that stays open; the server is asked anew
+// which sink is the default.
+Expected<VolumeState> read_volume_on(PulseConnection& connection);
 Expected<VolumeState> write_volume(std::uint8_t percent, std::optional<bool> muted);
 
 }  // namespace pelko::volume

@@ -1,7 +1,7 @@
 #include "volume/volume_monitor.hpp"
 
-#include "core/periodic_service.hpp"
-#include "volume/pulse_endpoint.hpp"
+#include "core/thread.hpp"
+#include "volume/volume_watch.hpp"
 
 namespace pelko::volume {
 
@@ -25,7 +25,11 @@ void VolumeMonitor::tick() {
 }
 
 void start_volume_monitor(framework::AppHandle app) {
-  start_periodic_service(VolumeMonitor(std::move(app), read_volume), kVolumeMonitorInterval);
+  spawn_service_thread([app = std::move(app)] {
+    VolumeWatch watch(app);
+    for (;;)
+      watch.step();
+  });
 }
 
 }  // namespace pelko::volume

@@ -31,7 +31,8 @@ class VolumeMonitor {
   std::optional<VolumeState> previous_;
 };
 
-// Starts the monitor on its own thread for the life of the process.
+// Starts the monitor on its own thread for the life of the process, over a
+// connection that stays open (volume/volume_watch.hpp).
 void start_volume_monitor(framework::AppHandle app);
 
 }  // namespace pelko::volume

@@ -7,7 +7,10 @@ namespace pelko::testing {
 
 class FakeDesktop : public shell::Desktop {
  public:
-  std::optional<platform::x11::PointerState> pointer() override { return pointer_state; }
+  std::optional<platform::x11::PointerState> pointer() override {
+    ++pointer_queries;
+    return pointer_state;
+  }
   std::optional<platform::x11::Rect> work_area_near(int x, int y) override {
     asked_x = x;
     asked_y = y;
@@ -16,6 +19,7 @@ class FakeDesktop : public shell::Desktop {
 
   std::optional<platform::x11::PointerState> pointer_state = platform::x11::PointerState{};
   std::optional<platform::x11::Rect> work_area;
+  int pointer_queries = 0;
   int asked_x = -1;
   int asked_y = -1;
 };

@@ -56,9 +56,11 @@ class DeviceMonitorDesktopTest : public ::testing::Test {
   X11Probe probe;
 };
 
+// Counted over the connection that stays open, as the running program does.
 TEST_F(DeviceMonitorDesktopTest, SinksComingAndGoingAreAudioDevices) {
   auto [app, host] = testing::make_fake_app();
-  DeviceMonitor monitor(app, {query_audio_endpoint_count, [] { return 3u; }, [] { return false; }});
+  DeviceMonitor monitor(app,
+                        {watched_audio_endpoint_count(), [] { return 3u; }, [] { return false; }});
   monitor.baseline();
   const auto before = query_audio_endpoint_count();
   ASSERT_TRUE(before) << "the sandbox's sound server";
@@ -92,8 +94,10 @@ TEST_F(DeviceMonitorDesktopTest, NoSoundServerGivesNoCount) {
   const std::string kept = server != nullptr ? server : "";
   ::setenv("PULSE_SERVER", "unix:/nonexistent/pelko-test/native", 1);
   const auto count = query_audio_endpoint_count();
+  const auto watched = watched_audio_endpoint_count()();
   ::setenv("PULSE_SERVER", kept.c_str(), 1);
   EXPECT_EQ(count, std::nullopt);
+  EXPECT_EQ(watched, std::nullopt);
 }
 
 TEST_F(DeviceMonitorDesktopTest, AnotherProgramsFullScreenWindowCountsOursDoesNot) {

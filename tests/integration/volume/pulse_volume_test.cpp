@@ -9,8 +9,10 @@
 
 #include "fakes/fake_host.hpp"
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 #include "volume/pulse_endpoint.hpp"
 #include "volume/volume_monitor.hpp"
+#include "volume/volume_watch.hpp"
 
 namespace pelko::volume {
 namespace {
@@ -162,6 +164,52 @@ TEST(PulseVolume, TheMonitorAnnouncesChangesMadeElsewhere) {
   EXPECT_THAT(announced,
               ::testing::ElementsAre(Json(VolumeState{20, false}), Json(VolumeState{20, true}),
                                      Json(VolumeState{80, false})));
+}
+
+std::vector<Json> announced_volumes(const testing::FakeHost& host) {
+  std::vector<Json> announced;
+  for (const auto& event : host.events_named(kVolumeChangedEvent))
+    announced.push_back(event.payload);
+  return announced;
+}
+
+TEST(PulseVolume, TheWatchAnnouncesWhatTheServerReportsAndOutlivesTheServer) {
+  std::optional<PulseServer> server(
+      std::in_place, std::vector<std::string>{"sink_name=first", "sink_name=second"});
+  ASSERT_TRUE(server->ready());
+  pactl({"set-default-sink", "first"});
+  pactl({"set-sink-volume", "first", "30%"});
+  pactl({"set-sink-volume", "second", "80%"});
+  auto [app, host] = testing::make_fake_app();
+  VolumeWatch watch(app);
+  watch.step(std::chrono::milliseconds(0));  // connects and takes the silent baseline
+  EXPECT_TRUE(host->events().empty());
+
+  // Each change is announced without anyone asking for a reading.
+  auto announced_become = [&](std::vector<Json> expected) {
+    return testing::wait_until([&] {
+      watch.step(std::chrono::milliseconds(20));
+      return announced_volumes(*host) == expected;
+    });
+  };
+  pactl({"set-sink-volume", "first", "20%"});
+  EXPECT_TRUE(announced_become({Json(VolumeState{20, false})}));
+  pactl({"set-sink-mute", "first", "1"});
+  EXPECT_TRUE(announced_become({Json(VolumeState{20, false}), Json(VolumeState{20, true})}));
+  pactl({"set-default-sink", "second"});
+  EXPECT_TRUE(announced_become(
+      {Json(VolumeState{20, false}), Json(VolumeState{20, true}), Json(VolumeState{80, false})}));
+
+  // A server that goes away and comes back is found again, and what it holds
+  // then is compared with the last reading.
+  server.reset();
+  watch.step(std::chrono::milliseconds(20));
+  server.emplace(std::vector<std::string>{"sink_name=third"});
+  ASSERT_TRUE(server->ready());
+  pactl({"set-sink-volume", "third", "55%"});
+  EXPECT_TRUE(announced_become({Json(VolumeState{20, false}), Json(VolumeState{20, true}),
+                                Json(VolumeState{80, false}), Json(VolumeState{55, false})}))
+      << Json(announced_volumes(*host)).dump();
 }
 
 }  // namespace

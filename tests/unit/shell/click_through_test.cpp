@@ -176,6 +176,7 @@ TEST(PollerGeometry, ATickIsOnePointerQueryOverTheCachedGeometry) {
   poller.tick();
   EXPECT_EQ(window->calls().size(), 2u) << "hidden: no switch";
   EXPECT_EQ(window->reads, 4);
+  EXPECT_EQ(desktop->pointer_queries, 3) << "hidden: the pointer is not asked for";
 }
 
 }  // namespace
