@@ -30,38 +30,37 @@ test("nothing hidden animates: an overlay bobs only while it and its pet are sho
   // At rest nothing runs for ever.
   assert.deepEqual(await pelko.run(runningAnimations), []);
 
-  // The sleeping pill pet shows its letters, which bob (beside the shown
-  // slot's own pulse).
+  // The sleeping pill pet shows its letters, which bob: drawn by the frame
+  // loop (a tenth of a pixel at a time), not by a keyframe animation that
+  // repaints on every display refresh. Only the shown slot's pulse runs.
   await pelko.run(() => window.pelko.island.setState("collapsed"));
+  const first = await pelko.waitFor(
+    () => {
+      const letters = document.querySelector(".pill-mode #acc-sleep-z.acc-floating");
+      return letters && getComputedStyle(letters).transform;
+    },
+    { what: "the sleep letters shown" },
+  );
   await pelko.waitFor(
-    () =>
-      document
-        .getAnimations()
-        .some((a) => a.playState === "running" && a.effect?.target?.id === "acc-sleep-z"),
-    { what: "the sleep letters bobbing" },
+    (before) => {
+      const letters = document.querySelector(".pill-mode #acc-sleep-z.acc-floating");
+      return letters && getComputedStyle(letters).transform !== before;
+    },
+    { what: "the sleep letters to float" },
+    first,
   );
   const asleep = await pelko.run(runningAnimations);
-  assert.ok(asleep.includes("shown pill acc-sleep-z"), asleep.join(", "));
   assert.deepEqual(
-    asleep.filter((entry) => entry.startsWith("hidden")),
+    asleep.filter((entry) => !entry.includes("collapsed-status-dot")),
     [],
   );
 
   // Out on the desktop the pill pet is hidden: its letters stop.
   await pelko.run(() => window.pelko.app.setMode("free"));
   await pelko.waitFor(() => window.pelko.pet.getLocation() === "free");
-  await pelko.waitFor(
-    () =>
-      !document
-        .getAnimations()
-        .some(
-          (a) =>
-            a.playState === "running" &&
-            a.effect?.target?.id === "acc-sleep-z" &&
-            a.effect.target.closest(".pill-mode"),
-        ),
-    { what: "the hidden pill pet's letters to stop" },
-  );
+  await pelko.waitFor(() => !document.querySelector(".pill-mode #acc-sleep-z.acc-floating"), {
+    what: "the hidden pill pet's letters to stop",
+  });
   const outside = await pelko.run(runningAnimations);
   assert.deepEqual(
     outside.filter((entry) => entry.startsWith("hidden")),

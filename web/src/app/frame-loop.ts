@@ -6,14 +6,19 @@ const MIN_FRAME_DT = 0.001;
 const MAX_FRAME_DT = 0.05;
 /** The longest a ticking page sleeps between two frames, seconds. */
 export const MAX_SLEEP_S = 0.25;
-/** A wait shorter than about one frame takes the next animation frame instead of a timer. */
-const MIN_SLEEP_S = 1 / 60;
+/**
+ * The shortest timer, seconds. A wait under a frame still takes a timer: it
+ * comes from slow motion about to show, and a lone animation frame costs this
+ * web view far more than a timer (it runs the display refresh for a while).
+ */
+const MIN_SLEEP_S = 0.004;
 
 /**
  * One frame: its time on the page clock and the time since the previous one,
  * seconds. Answers how long the page may wait before the next frame: 0 for
- * the next animation frame, a number of seconds for a timer (at most
- * `MAX_SLEEP_S`), Infinity for none until something calls `wake`.
+ * the next animation frame, a number of seconds for a timer (from
+ * `MIN_SLEEP_S` to `MAX_SLEEP_S`), Infinity for none until something calls
+ * `wake`.
  */
 export type FrameHandler = (t: number, dt: number) => number;
 
@@ -93,11 +98,12 @@ export class FrameLoop extends Feature {
     // A wake during the frame has already asked for the next one.
     if (!this.isRunning || this.holds.size > 0 || this.framePending) return;
     this.cancelTimer();
-    if (wait < MIN_SLEEP_S) {
+    if (wait <= 0) {
       this.framePending = true;
       this.frames.requestFrame(this.onAnimationFrame);
     } else if (wait !== Infinity) {
-      this.timer = this.frames.afterDelay(Math.min(wait, MAX_SLEEP_S) * 1000, this.onTimer);
+      const sleep = Math.min(Math.max(wait, MIN_SLEEP_S), MAX_SLEEP_S);
+      this.timer = this.frames.afterDelay(sleep * 1000, this.onTimer);
     }
   }
 

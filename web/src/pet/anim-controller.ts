@@ -1,4 +1,5 @@
 import { blendPoses } from "./blend";
+import { FLOATING_ACCESSORIES, floatBobOffset } from "./float-bob";
 import type { PetAccessory, PetPose } from "./pose";
 import { Spring, SpringPresets } from "./spring";
 import { createBuiltInStates } from "./states";
@@ -40,6 +41,11 @@ function performanceSeconds(): number {
   return performance.now() / 1000;
 }
 
+/** The springs step at most this long at a time, seconds: one frame at 60 Hz. */
+const SPRING_STEP_S = 1 / 60;
+/** The longest gap the springs catch up on, seconds: the longest the frame loop sleeps. */
+const MAX_SPRING_CATCH_UP_S = 0.25;
+
 /** Turns frame time into poses: state blends, trailing ears and tail, blinks. */
 export class PetAnimController {
   readonly states = new Map<string, PetAnimationState>();
@@ -64,6 +70,11 @@ export class PetAnimController {
 
   cursorNormX = 0;
   cursorNormY = 0;
+  /** The overlay shown and since when, seconds. */
+  private floatingAccessory: PetAccessory | null = null;
+  private floatingSince = 0;
+  /** Page time of the last pose, seconds; null before the first. */
+  private lastUpdateTime: number | null = null;
   dragVelocityX = 0;
   dragVelocityY = 0;
   impactVelocity = 0;
@@ -165,9 +176,27 @@ export class PetAnimController {
       }
     }
 
-    pose.leftEarRotate = this.followSpring(this.earSpringLeft, pose.leftEarRotate, dt);
-    pose.rightEarRotate = this.followSpring(this.earSpringRight, pose.rightEarRotate, dt);
-    pose.tailRotate = this.followSpring(this.tailSpring, pose.tailRotate, dt);
+    // A loop that slept on a timer hands over a frame time cut short; the
+    // springs catch up on the whole gap in frame-sized steps, so a pet at rest
+    // trails its ears as it does at sixty frames a second.
+    const gap = this.lastUpdateTime === null ? dt : now - this.lastUpdateTime;
+    this.lastUpdateTime = now;
+    const springTime = Math.min(MAX_SPRING_CATCH_UP_S, Math.max(0, gap));
+    const springSteps = Math.max(1, Math.ceil(springTime / SPRING_STEP_S - 1e-9));
+    const springDt = springTime / springSteps;
+    pose.leftEarRotate = this.followSpring(
+      this.earSpringLeft,
+      pose.leftEarRotate,
+      springDt,
+      springSteps,
+    );
+    pose.rightEarRotate = this.followSpring(
+      this.earSpringRight,
+      pose.rightEarRotate,
+      springDt,
+      springSteps,
+    );
+    pose.tailRotate = this.followSpring(this.tailSpring, pose.tailRotate, springDt, springSteps);
 
     this.applyMicroAnimations(pose, now);
 
@@ -179,6 +208,7 @@ export class PetAnimController {
     ) {
       pose.accessory = this.forcedAccessory;
     }
+    this.applyFloatBob(pose, now);
     return pose;
   }
 
@@ -191,9 +221,29 @@ export class PetAnimController {
     return blendPoses(from, to, k);
   }
 
-  private followSpring(spring: Spring, target: number, dt: number): number {
-    spring.setTarget(target);
-    spring.update(dt);
+  // Over several steps the target moves there in a straight line, as it did
+  // from frame to frame.
+  // An overlay floats from the moment it shows; drawn from the frame loop, it
+  // is drawn only when it moved far enough to see, not sixty times a second.
+  private applyFloatBob(pose: PetPose, now: number): void {
+    if (!FLOATING_ACCESSORIES.has(pose.accessory)) {
+      this.floatingAccessory = null;
+      pose.overlayOffsetY = 0;
+      return;
+    }
+    if (this.floatingAccessory !== pose.accessory) {
+      this.floatingAccessory = pose.accessory;
+      this.floatingSince = now;
+    }
+    pose.overlayOffsetY = floatBobOffset(now - this.floatingSince);
+  }
+
+  private followSpring(spring: Spring, target: number, dt: number, steps: number): number {
+    const from = spring.target;
+    for (let i = 1; i <= steps; i++) {
+      spring.setTarget(from + ((target - from) * i) / steps);
+      spring.update(dt);
+    }
     return spring.value;
   }
 

@@ -8,6 +8,11 @@ export const REDRAW_EPSILON_PX = 0.1;
 const OPACITY_EPSILON = 0.5 / 255;
 /** Aim a little past the predicted crossing of `REDRAW_EPSILON_PX`. */
 const CROSSING_MARGIN = 1.05;
+/** How far ahead motion is predicted, seconds: the longest the frame loop sleeps. */
+const PREDICTION_HORIZON_S = 0.25;
+/** Predicted poses looked at within the horizon (about one per frame), then halvings of the step. */
+const PREDICTION_STEPS = 16;
+const PREDICTION_HALVINGS = 8;
 /** CSS px per figure unit: the pill figure is 42 px (44 in the open island), the free one 140. */
 const PILL_PX_PER_UNIT = 44 / 160;
 const FULL_PX_PER_UNIT = 140 / 160;
@@ -39,9 +44,12 @@ export class PetPainter {
   private lastTime = 0;
   /** Device px the figure moved from the drawn picture, as of the last pose. */
   private movedPx = 0;
-  /** Fastest point's speed, device px per second, and how fast that speed changes. */
-  private speed = 0;
-  private acceleration = 0;
+  /** Device px per figure unit of the last pose. */
+  private scale = 1;
+  /** Each point's velocity (units per second, x then y) and acceleration (units per s²). */
+  private readonly velocity = new Float64Array(this.current.points.length);
+  private readonly accel = new Float64Array(this.current.points.length);
+  private isMoving = false;
 
   constructor(
     readonly renderer: PetRenderer,
@@ -52,8 +60,9 @@ export class PetPainter {
   paint(pose: PetPose, t: number): boolean {
     const scale =
       (this.renderer.isPillMode ? PILL_PX_PER_UNIT : FULL_PX_PER_UNIT) * this.pixelRatio();
+    this.scale = scale;
     this.current.measure(pose, this.renderer.isPillMode);
-    this.followSpeed(t, scale);
+    this.followSpeed(t);
 
     const changed =
       !this.hasDrawn ||
@@ -80,26 +89,59 @@ export class PetPainter {
 
   /**
    * Seconds until the figure is expected to have moved `REDRAW_EPSILON_PX`
-   * from what is on screen, from its speed and how that speed changes; 0
-   * when it already has, Infinity when it stands still.
+   * from what is on screen; 0 when it already has, Infinity when it stands
+   * still. Each point goes on with its own velocity and acceleration, so the
+   * answer is when the first of them really gets there: a bound from the
+   * fastest speed and the largest acceleration of any point wakes the loop
+   * early, to find nothing to draw and wake again a frame later.
    */
   secondsUntilVisibleMotion(): number {
-    const remaining = REDRAW_EPSILON_PX - this.movedPx;
     // Until two poses have been seen, how fast it moves is unknown.
-    if (remaining <= 0 || !this.hasSpeed) return 0;
-    const v = this.speed;
-    const a = this.acceleration;
-    // The distance covered in τ seconds is at most vτ + aτ²/2. Waking a
-    // little after the crossing rather than just before it saves a second
-    // wake-up one frame later, for a few thousandths of a pixel.
-    if (a > 1e-9) return CROSSING_MARGIN * ((-v + Math.sqrt(v * v + 2 * a * remaining)) / a);
-    if (v > 1e-9) return (CROSSING_MARGIN * remaining) / v;
-    return Infinity;
+    if (this.movedPx >= REDRAW_EPSILON_PX || !this.hasSpeed) return 0;
+    if (!this.isMoving) return Infinity;
+    let before = 0;
+    for (let step = 1; step <= PREDICTION_STEPS; step++) {
+      const after = (step * PREDICTION_HORIZON_S) / PREDICTION_STEPS;
+      if (this.farthestAt(after) < REDRAW_EPSILON_PX) {
+        before = after;
+        continue;
+      }
+      // The crossing lies between the two: halve the gap a few times.
+      let low = before;
+      let high = after;
+      for (let i = 0; i < PREDICTION_HALVINGS; i++) {
+        const mid = (low + high) / 2;
+        if (this.farthestAt(mid) < REDRAW_EPSILON_PX) low = mid;
+        else high = mid;
+      }
+      // Waking a little after the crossing rather than just before it saves
+      // a second wake-up one frame later, for a few thousandths of a pixel.
+      return CROSSING_MARGIN * high;
+    }
+    return PREDICTION_HORIZON_S;
   }
 
-  // Speed and acceleration of the fastest point, from the last three poses
-  // (each point on its own: at rest different layers lead at different times).
-  private followSpeed(t: number, scale: number): void {
+  /** Device px the farthest point will lie from the drawn picture in `tau` seconds. */
+  private farthestAt(tau: number): number {
+    const p = this.current.points;
+    const d = this.drawn.points;
+    const v = this.velocity;
+    const a = this.accel;
+    const half = (tau * tau) / 2;
+    let max = 0;
+    for (let i = 0; i < p.length; i++) {
+      const dx = p[i] - d[i] + v[i] * tau + a[i] * half;
+      i++;
+      const dy = p[i] - d[i] + v[i] * tau + a[i] * half;
+      max = Math.max(max, dx * dx + dy * dy);
+    }
+    return Math.sqrt(max) * this.scale;
+  }
+
+  // Velocity and acceleration of each point, from the last three poses. The
+  // difference of two poses is the velocity half-way between them; carried
+  // to the newest pose with the acceleration, it predicts the next interval.
+  private followSpeed(t: number): void {
     const dt1 = t - this.lastTime;
     if (this.hasPrevious && dt1 > 0) {
       const dt0 = this.lastTime - this.olderTime;
@@ -107,21 +149,15 @@ export class PetPainter {
       const p = this.current.points;
       const q = this.previous.points;
       const r = this.older.points;
-      let speed2 = 0;
-      let acceleration2 = 0;
-      for (let i = 0; i < p.length; i += 2) {
-        const vx = (p[i] - q[i]) / dt1;
-        const vy = (p[i + 1] - q[i + 1]) / dt1;
-        speed2 = Math.max(speed2, vx * vx + vy * vy);
-        if (withOlder) {
-          const span = (dt1 + dt0) / 2;
-          const ax = (vx - (q[i] - r[i]) / dt0) / span;
-          const ay = (vy - (q[i + 1] - r[i + 1]) / dt0) / span;
-          acceleration2 = Math.max(acceleration2, ax * ax + ay * ay);
-        }
+      let moving = false;
+      for (let i = 0; i < p.length; i++) {
+        const v = (p[i] - q[i]) / dt1;
+        const a = withOlder ? (v - (q[i] - r[i]) / dt0) / ((dt1 + dt0) / 2) : 0;
+        this.accel[i] = a;
+        this.velocity[i] = v + (a * dt1) / 2;
+        moving ||= Math.abs(v) > 1e-9 || Math.abs(a) > 1e-9;
       }
-      this.speed = Math.sqrt(speed2) * scale;
-      this.acceleration = Math.sqrt(acceleration2) * scale;
+      this.isMoving = moving;
       this.hasSpeed = true;
     }
     this.older.copyFrom(this.previous);

@@ -25,6 +25,8 @@ const LEFT_FOOT: Box = [54, 136, 74, 146];
 const RIGHT_FOOT: Box = [86, 136, 106, 146];
 const TAIL: Box = [120, 100, 141, 121];
 const SHADOW: Box = [42, 140, 118, 154];
+// The overlays only move up and down, so any box shows how far.
+const OVERLAY: Box = [100, 10, 140, 40];
 
 const DEG = Math.PI / 180;
 
@@ -155,6 +157,14 @@ const LAYERS: readonly Layer[] = [
     },
   },
   { box: TAIL, ox: 122, oy: 115, fullOnly: true, place: (pose, m) => (m.rotate = pose.tailRotate) },
+  {
+    box: OVERLAY,
+    ox: 0,
+    oy: 0,
+    place: (pose, m) => {
+      m.ty = pose.overlayOffsetY;
+    },
+  },
   {
     box: SHADOW,
     ox: 80,

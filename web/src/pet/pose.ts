@@ -71,6 +71,8 @@ export interface PetPose {
   shadowScale: number;
   shadowOpacity: number;
   accessory: PetAccessory;
+  /** How far an indicator overlay floats up or down, figure units (negative is up). */
+  overlayOffsetY: number;
   /** Only the typing state sets it; the laptop then shows beside any worn item. */
   typingLaptop?: PetLaptop;
 }
@@ -114,6 +116,7 @@ export function createDefaultPose(): PetPose {
     shadowScale: 1,
     shadowOpacity: 1,
     accessory: "none",
+    overlayOffsetY: 0,
   };
 }
 

@@ -15,6 +15,8 @@ type Variant<K> = readonly [K, SVGElement];
 
 /** Set on an indicator overlay together with its display: only a shown overlay bobs. */
 export const FLOATING_CLASS = "acc-floating";
+/** The style property that carries a floating overlay's offset to the style sheet. */
+const FLOAT_OFFSET_PROPERTY = "--float-offset";
 
 /** One pet figure, redrawn from a pose every frame without touching layout. */
 export class PetRenderer {
@@ -118,7 +120,14 @@ export class PetRenderer {
     for (const [key, el] of this.accessories) {
       const visible = key === pose.accessory || key === laptop;
       show(el, visible);
-      if (this.overlays.has(el)) el.classList.toggle(FLOATING_CLASS, visible && this.isShown);
+      if (!this.overlays.has(el)) continue;
+      el.classList.toggle(FLOATING_CLASS, visible && this.isShown);
+      if (visible) {
+        const offset = `${pose.overlayOffsetY}px`;
+        if (el.style.getPropertyValue(FLOAT_OFFSET_PROPERTY) !== offset) {
+          el.style.setProperty(FLOAT_OFFSET_PROPERTY, offset);
+        }
+      }
     }
   }
 

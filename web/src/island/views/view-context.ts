@@ -42,8 +42,12 @@ export function onClick(root: ParentNode, id: string, handler: (e: MouseEvent) =
   });
 }
 
-/** Sets the text of the element `id` when it exists. */
+/**
+ * Sets the text of the element `id` when it exists and shows something else:
+ * writing the same text again still replaces the text node, which costs a
+ * layout and a repaint even in a slot nobody sees.
+ */
 export function setText(root: ParentNode, id: string, text: string): void {
   const el = byId(root, id);
-  if (el) el.textContent = text;
+  if (el && el.textContent !== text) el.textContent = text;
 }

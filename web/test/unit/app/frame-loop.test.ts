@@ -27,7 +27,7 @@ describe("FrameLoop", () => {
 
   it.each([
     ["0: the next animation frame", 0, 1, 0],
-    ["less than a frame: the next animation frame", 0.01, 1, 0],
+    ["less than a frame: a timer, not a lone animation frame", 0.01, 0, 1],
     ["0.1 s: a timer of 100 ms", 0.1, 0, 1],
     ["2 s: a timer of at most 250 ms", 2, 0, 1],
     ["Infinity: nothing until woken", Infinity, 0, 0],
@@ -126,49 +126,86 @@ describe("the page's loop with the pet at rest in the island", () => {
     delete window.pelko;
   });
 
-  it("draws a fraction of the frames, stays within ε of the 60 Hz picture, and keeps every blink frame", () => {
-    const reference = new PetAnimController({ random: () => 0.5 });
-    const onScreen = new PoseFootprint();
-    const wanted = new PoseFootprint();
+  it.each([
+    ["idle", "none"],
+    ["idle with a floating overlay", "question"],
+  ] as const)(
+    "%s: draws a fraction of the frames, stays within ε of the 60 Hz picture, and keeps every blink frame",
+    (_case, accessory) => {
+      const reference = new PetAnimController({ random: () => 0.5 });
+      reference.setAccessory(accessory);
+      app.wearAccessory(accessory);
+      const onScreen = new PoseFootprint();
+      const wanted = new PoseFootprint();
+      const anim = app.islandAnimController;
+      const pxPerUnit = 44 / 160;
+      let worstPx = 0;
+      let blinkFramesMissed = 0;
+      let blinkFrames = 0;
+      let blinks = 0;
+      let wasBlinking = false;
+      const start = frames.source.now();
+      const seconds = 20;
+      for (let vsync = 1; vsync <= seconds * 60; vsync++) {
+        const at = Math.ceil(start / (1000 / 60)) * (1000 / 60) + vsync * (1000 / 60);
+        frames.run(at - frames.source.now());
+        const pose = reference.update(at / 1000, 1 / 60);
+        wanted.measure(pose, true);
+        onScreen.measure(drawn.at(-1)!, true);
+        // Blinks and twitches run on every frame but may start a refresh apart
+        // from the reference's; they are counted below.
+        const micro = reference.isEarTwitching || anim.isEarTwitching;
+        if (drawn.at(-1)!.eyeType === pose.eyeType && !micro) {
+          const px = wanted.distanceTo(onScreen) * pxPerUnit;
+          worstPx = Math.max(worstPx, px);
+        }
+        if (pose.eyeType !== "normal" || reference.isEarTwitching) {
+          blinkFrames++;
+          if (drawn.at(-1)!.eyeType !== pose.eyeType) blinkFramesMissed++;
+        }
+        if (reference.isBlinking && !wasBlinking) blinks++;
+        wasBlinking = reference.isBlinking;
+      }
+      expect(anim.getStateName()).toBe("idle");
+      expect(blinkFrames).toBeGreaterThan(20);
+      // A blink may start between two display refreshes instead of on one:
+      // at most one frame of each comes a refresh early or late.
+      expect(blinkFramesMissed).toBeLessThanOrEqual(blinks);
+      // The loop wakes a little after the predicted crossing, and its springs
+      // step with the frame time the loop had: a few hundredths of a pixel.
+      expect(worstPx).toBeLessThan(1.5 * REDRAW_EPSILON_PX);
+      // At most about one draw in three of the 60 Hz frames (about one in five here).
+      expect(drawn.length).toBeLessThan((seconds * 60) / 3);
+    },
+  );
+
+  it("wakes about when something is to be drawn, on animation frames only for blinks and twitches", () => {
     const anim = app.islandAnimController;
-    const pxPerUnit = 44 / 160;
-    let worstPx = 0;
-    let blinkFramesMissed = 0;
-    let blinkFrames = 0;
-    let blinks = 0;
-    let wasBlinking = false;
-    const start = frames.source.now();
-    const seconds = 20;
-    for (let vsync = 1; vsync <= seconds * 60; vsync++) {
-      const at = Math.ceil(start / (1000 / 60)) * (1000 / 60) + vsync * (1000 / 60);
-      frames.run(at - frames.source.now());
-      const pose = reference.update(at / 1000, 1 / 60);
-      wanted.measure(pose, true);
-      onScreen.measure(drawn.at(-1)!, true);
-      // Blinks and twitches run on every frame but may start a refresh apart
-      // from the reference's; they are counted below.
-      const micro = reference.isEarTwitching || anim.isEarTwitching;
-      if (drawn.at(-1)!.eyeType === pose.eyeType && !micro) {
-        const px = wanted.distanceTo(onScreen) * pxPerUnit;
-        worstPx = Math.max(worstPx, px);
-      }
-      if (pose.eyeType !== "normal" || reference.isEarTwitching) {
-        blinkFrames++;
-        if (drawn.at(-1)!.eyeType !== pose.eyeType) blinkFramesMissed++;
-      }
-      if (reference.isBlinking && !wasBlinking) blinks++;
-      wasBlinking = reference.isBlinking;
-    }
-    expect(anim.getStateName()).toBe("idle");
-    expect(blinkFrames).toBeGreaterThan(20);
-    // A blink may start between two display refreshes instead of on one:
-    // at most one frame of each comes a refresh early or late.
-    expect(blinkFramesMissed).toBeLessThanOrEqual(blinks);
-    // The loop wakes a little after the predicted crossing, and its springs
-    // step with the frame time the loop had: a few hundredths of a pixel.
-    expect(worstPx).toBeLessThan(1.5 * REDRAW_EPSILON_PX);
-    // At most about one draw in three of the 60 Hz frames (about one in five here).
-    expect(drawn.length).toBeLessThan((seconds * 60) / 3);
+    let wakes = 0;
+    let framesOutsideMicro = 0;
+    const { requestFrame, afterDelay } = frames.source;
+    frames.source.requestFrame = (callback) =>
+      requestFrame((t) => {
+        wakes++;
+        // The frame that starts or ends a blink or twitch is one of its own.
+        const micro = anim.isBlinking || anim.isEarTwitching;
+        callback(t);
+        if (!micro && !anim.isBlinking && !anim.isEarTwitching) framesOutsideMicro++;
+      });
+    frames.source.afterDelay = (ms, callback) =>
+      afterDelay(ms, () => {
+        wakes++;
+        callback();
+      });
+    frames.run(1000);
+    const drawnBefore = drawn.length;
+    wakes = 0;
+    framesOutsideMicro = 0;
+    frames.run(20_000);
+    const draws = drawn.length - drawnBefore;
+    // A wake that finds nothing to draw is a guess gone early; a few are left.
+    expect(wakes).toBeLessThan(1.6 * draws);
+    expect(framesOutsideMicro).toBeLessThan(10);
   });
 
   it("never sleeps past the next blink or twitch", () => {

@@ -261,3 +261,32 @@ describe("read-outs", () => {
     expect(text("pelko-level-badge")).toBe("Lvl 1 | 0 XP");
   });
 });
+
+describe("the island's ticks at rest", () => {
+  it("write nothing while nothing they show changes: no layout, no repaint", async () => {
+    vi.useFakeTimers();
+    vi.setSystemTime(new Date(2026, 2, 3, 9, 0, 5));
+    const status = { network_connected: true, network_down_kbps: 0 };
+    const { content, services } = boot({ get_system_status_info: status }, (s) =>
+      s.wellnessManager.setWaterInterval(0),
+    );
+    // Past the greeting and its read-out.
+    await vi.advanceTimersByTimeAsync(6000);
+    services.activityManager.removeByType("status_hud");
+    await vi.advanceTimersByTimeAsync(1000);
+    const writes: string[] = [];
+    const observer = new MutationObserver((records) => {
+      for (const r of records) writes.push(`${r.type} ${(r.target as Element).id ?? ""}`);
+    });
+    observer.observe(content.container, {
+      subtree: true,
+      childList: true,
+      characterData: true,
+      attributes: true,
+    });
+    // The one-second tick, the clock, the network check, all within the minute.
+    await vi.advanceTimersByTimeAsync(40_000);
+    observer.disconnect();
+    expect(writes).toEqual([]);
+  });
+});

@@ -245,4 +245,14 @@ describe("PetRenderer overlays", () => {
     renderer.render({ ...createDefaultPose(), accessory: "glasses" });
     expect(floating(renderer)).toEqual([]);
   });
+
+  it("places the shown overlay at the pose's float offset, as the style sheet reads it", () => {
+    const renderer = rendered({ accessory: "question", overlayOffsetY: -2.5 }, true);
+    const offset = (id: string) =>
+      renderer.svg.querySelector<SVGElement>(`#${id}`)!.style.getPropertyValue("--float-offset");
+    expect(offset("acc-question")).toBe("-2.5px");
+    renderer.render({ ...createDefaultPose(), accessory: "question", overlayOffsetY: -3 });
+    expect(offset("acc-question")).toBe("-3px");
+    expect(offset("acc-sleep-z")).toBe("");
+  });
 });
