@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
 // After the test framework: Xlib's macros clash with its names.
@@ -27,7 +28,8 @@ class ClickCatcher {
     XSync(x_.display(), False);
     int count = 0;
     XEvent event;
-    while (XCheckWindowEvent(x_.display(), window_, ButtonPressMask, &event)) ++count;
+    while (XCheckWindowEvent(x_.display(), window_, ButtonPressMask, &event))
+      ++count;
     return count;
   }
 
@@ -73,28 +75,31 @@ TEST(ClickThrough, RegisteredRegionsCatchClicksAndTheRestPassesThrough) {
 
   // Far from the island: clicks reach the window underneath once set-up has
   // made the window click-through (it starts out catching the mouse).
-  bool passed_through = false;
-  for (int attempt = 0; attempt < 50 && !passed_through; ++attempt) {
-    beneath.presses();
-    x.click_at(300, 700);
-    std::this_thread::sleep_for(100ms);
-    passed_through = beneath.presses() == 1;
-  }
+  // Deadlines are generous: on a loaded machine the page can take long to start.
+  const bool passed_through = testing::wait_until(
+      [&] {
+        beneath.presses();
+        x.click_at(300, 700);
+        std::this_thread::sleep_for(100ms);
+        return beneath.presses() == 1;
+      },
+      60s);
   ASSERT_TRUE(passed_through) << "clicks far from the island never reached the window beneath";
 
   // The island pill at the top centre is registered by the page once it has
   // drawn; wait for the window to start catching the mouse there.
   const int island_x = 960;
   const int island_y = 30;
-  int caught_after = -1;
-  for (int attempt = 0; attempt < 100 && caught_after < 0; ++attempt) {
-    x.move_pointer(island_x, island_y);
-    std::this_thread::sleep_for(100ms);
-    x.click_at(island_x, island_y);
-    std::this_thread::sleep_for(100ms);
-    if (beneath.presses() == 0) caught_after = attempt;
-  }
-  ASSERT_GE(caught_after, 0) << "a click over the island never reached Pelko";
+  const bool caught = testing::wait_until(
+      [&] {
+        x.move_pointer(island_x, island_y);
+        std::this_thread::sleep_for(100ms);
+        x.click_at(island_x, island_y);
+        std::this_thread::sleep_for(100ms);
+        return beneath.presses() == 0;
+      },
+      60s);
+  ASSERT_TRUE(caught) << "a click over the island never reached Pelko";
 
   // Small moves inside the island and then outside: one switch each way.
   shape.input_shape_changes();
