@@ -104,10 +104,12 @@ struct Listening {
   std::pair<framework::AppHandle, std::shared_ptr<testing::FakeHost>> app =
       testing::make_fake_app();
   std::shared_ptr<BusNotificationSource> source = std::make_shared<BusNotificationSource>();
-  NotificationListener listener{
-      app.first, std::make_shared<SeenIds>(), source,
-      [](std::string_view aumid, std::string_view name) { return resolve_app_source(aumid, name); },
-      no_clock};
+  NotificationListener listener{app.first, std::make_shared<SeenIds>(), source,
+                                [](const SourceApp& sender) {
+                                  return resolve_app_source(sender.aumid, sender.display_name,
+                                                            sender.icon);
+                                },
+                                no_clock};
 
   Listening() {
     EXPECT_TRUE(server.wait_until_owned(kDeadline));
@@ -332,7 +334,7 @@ TEST(NotificationListenerOnTheBus, ABusThatRefusesMonitoringEndsTheListenerSilen
     auto [app, host] = testing::make_fake_app();
     NotificationListener listener(
         app, std::make_shared<SeenIds>(), std::make_shared<BusNotificationSource>(bus.address()),
-        [](std::string_view, std::string_view) { return AppSource{}; }, no_clock);
+        [](const SourceApp&) { return AppSource{}; }, no_clock);
     EXPECT_EQ(listener.start(), allow);
     EXPECT_TRUE(host->events().empty());
   }
