@@ -6,7 +6,8 @@ import {
   type ActivityItem,
 } from "./activity";
 
-type PrioritisedItem = ActivityItem & { priority: number };
+/** pushedAt: when it was pushed; pushes: how many pushes came before it. */
+type PrioritisedItem = ActivityItem & { priority: number; pushedAt: number; pushes: number };
 
 const BASE_IDLE: ActivityItem = {
   id: BASE_IDLE_ID,
@@ -21,6 +22,8 @@ const FALLBACK_IDLE: PrioritisedItem = {
   id: "fallback_idle",
   type: "idle",
   priority: UNKNOWN_ACTIVITY_PRIORITY,
+  pushedAt: 0,
+  pushes: 0,
   islandState: "idle",
   petState: "idle",
 };
@@ -35,6 +38,7 @@ const MIN_REMAINING_MS = 1000;
  */
 export class ActivityManager extends Feature {
   private stack: PrioritisedItem[] = [];
+  private pushes = 0;
   private activeItem: ActivityItem | null = null;
   private autoDismissTimer: ReturnType<typeof setTimeout> | null = null;
   private dismissStartTime = 0;
@@ -66,6 +70,8 @@ export class ActivityManager extends Feature {
     const copy: PrioritisedItem = {
       ...item,
       priority: item.priority ?? defaultPriority(item.type),
+      pushedAt: Date.now(),
+      pushes: this.pushes++,
     };
     this.stack = this.stack.filter((entry) => entry.id !== item.id);
     this.stack.push(copy);
@@ -135,6 +141,7 @@ export class ActivityManager extends Feature {
    * with the same island state.
    */
   evaluateTop(): void {
+    this.dropOverdueBurstItems();
     const top = this.stack[0] ?? FALLBACK_IDLE;
     const islandState =
       this.isPelkoOutside && (top.type === "idle" || top.type === "collapsed")
@@ -149,6 +156,28 @@ export class ActivityManager extends Feature {
     const ms = active.autoDismissMs ?? 0;
     if (ms > 0) this.startTimer(active.id, ms);
     this.onStateTransition?.(active);
+  }
+
+  /**
+   * A burst drains: a waiting item of a burst group that has waited longer
+   * than its own time leaves when a newer one of its group waits too, so
+   * each group's newest item is still shown.
+   */
+  private dropOverdueBurstItems(): void {
+    const now = Date.now();
+    const newest = new Map<string, number>();
+    for (const entry of this.stack) {
+      if (entry.burstGroup === undefined) continue;
+      newest.set(entry.burstGroup, Math.max(newest.get(entry.burstGroup) ?? 0, entry.pushes));
+    }
+    if (newest.size === 0) return;
+    this.stack = this.stack.filter(
+      (entry) =>
+        entry.burstGroup === undefined ||
+        entry.id === this.activeItem?.id ||
+        now - entry.pushedAt <= (entry.autoDismissMs ?? 0) ||
+        entry.pushes === newest.get(entry.burstGroup),
+    );
   }
 
   private startTimer(id: string, ms: number): void {
