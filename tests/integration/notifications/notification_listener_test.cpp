@@ -167,6 +167,27 @@ TEST(NotificationListenerOnTheBus, ANewNotificationIsAnnouncedOnceWithItsSenders
             "Id='org.pelko.TestChat'");
 }
 
+TEST(NotificationListenerOnTheBus, AHugeNotificationIsKeptCutToTheLimits) {
+  Listening l;
+  // A 1 MB name, a 4 MB summary and an 8 MB body.
+  run({PELKO_NOTIFY_SENDER, std::to_string(1 << 20), std::to_string(4 << 20),
+       std::to_string(8 << 20)});
+  std::optional<SourceNotification> found;
+  testing::wait_until(
+      [&] {
+        const auto list = l.source->read();
+        for (const auto& entry : *list) {
+          if (entry && entry->texts.at(0).starts_with("sss")) found = entry;
+        }
+        return found.has_value();
+      },
+      kDeadline);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->texts.at(0), std::string(1024, 's'));
+  EXPECT_EQ(found->texts.at(1), std::string(8192, 'b'));
+  EXPECT_EQ(found->app.display_name, std::string(1024, 'a'));
+}
+
 TEST(NotificationListenerOnTheBus,
      NotifySendIsNamedByItsAppNameAndAReplacementIsNotAnnouncedAgain) {
   Listening l;
