@@ -6,8 +6,13 @@ import {
   type ActivityItem,
 } from "./activity";
 
-/** pushedAt: when it was pushed; pushes: how many pushes came before it. */
-type PrioritisedItem = ActivityItem & { priority: number; pushedAt: number; pushes: number };
+type PrioritisedItem = ActivityItem & { priority: number };
+
+/** When an item was pushed, and how many pushes came before it. */
+interface Pushed {
+  at: number;
+  order: number;
+}
 
 const BASE_IDLE: ActivityItem = {
   id: BASE_IDLE_ID,
@@ -22,8 +27,6 @@ const FALLBACK_IDLE: PrioritisedItem = {
   id: "fallback_idle",
   type: "idle",
   priority: UNKNOWN_ACTIVITY_PRIORITY,
-  pushedAt: 0,
-  pushes: 0,
   islandState: "idle",
   petState: "idle",
 };
@@ -39,6 +42,7 @@ const MIN_REMAINING_MS = 1000;
 export class ActivityManager extends Feature {
   private stack: PrioritisedItem[] = [];
   private pushes = 0;
+  private readonly pushed = new WeakMap<PrioritisedItem, Pushed>();
   private activeItem: ActivityItem | null = null;
   private autoDismissTimer: ReturnType<typeof setTimeout> | null = null;
   private dismissStartTime = 0;
@@ -70,9 +74,8 @@ export class ActivityManager extends Feature {
     const copy: PrioritisedItem = {
       ...item,
       priority: item.priority ?? defaultPriority(item.type),
-      pushedAt: Date.now(),
-      pushes: this.pushes++,
     };
+    this.pushed.set(copy, { at: Date.now(), order: this.pushes++ });
     this.stack = this.stack.filter((entry) => entry.id !== item.id);
     this.stack.push(copy);
     // Array sort is stable: equals keep the order in which they came.
@@ -167,17 +170,21 @@ export class ActivityManager extends Feature {
     const now = Date.now();
     const newest = new Map<string, number>();
     for (const entry of this.stack) {
-      if (entry.burstGroup === undefined) continue;
-      newest.set(entry.burstGroup, Math.max(newest.get(entry.burstGroup) ?? 0, entry.pushes));
+      const pushed = this.pushed.get(entry);
+      if (entry.burstGroup === undefined || !pushed) continue;
+      newest.set(entry.burstGroup, Math.max(newest.get(entry.burstGroup) ?? 0, pushed.order));
     }
     if (newest.size === 0) return;
-    this.stack = this.stack.filter(
-      (entry) =>
+    this.stack = this.stack.filter((entry) => {
+      const pushed = this.pushed.get(entry);
+      return (
         entry.burstGroup === undefined ||
+        !pushed ||
         entry.id === this.activeItem?.id ||
-        now - entry.pushedAt <= (entry.autoDismissMs ?? 0) ||
-        entry.pushes === newest.get(entry.burstGroup),
-    );
+        now - pushed.at <= (entry.autoDismissMs ?? 0) ||
+        pushed.order === newest.get(entry.burstGroup)
+      );
+    });
   }
 
   private startTimer(id: string, ms: number): void {
