@@ -10,7 +10,7 @@ void serve_get_active_window(shell::CommandCall& call, shell::ShellServices&) {
 }
 
 constexpr shell::CommandRow kCommands[] = {
-    {"get_active_window", shell::RunsOn::MainThread, serve_get_active_window},
+    {"get_active_window", shell::RunsOn::XServer, serve_get_active_window},
 };
 
 }  // namespace

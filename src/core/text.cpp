@@ -93,6 +93,22 @@ std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
   return text.substr(0, end);
 }
 
+std::string bounded_text(std::string_view bytes, std::size_t max_chars) {
+  // Every character takes at least one byte and at most four: what lies
+  // beyond 4 * max_chars bytes is cut anyway.
+  if (max_chars < bytes.size() / 4) bytes = bytes.substr(0, 4 * max_chars);
+  std::string text = lossy_utf8(bytes);
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (chars++ == max_chars) {
+      text.resize(i);
+      break;
+    }
+  }
+  return text;
+}
+
 std::string_view utf16_prefix(std::string_view text, std::size_t max_units) {
   std::size_t units = 0;
   int32_t i = 0;

@@ -22,6 +22,10 @@ void Responder::resolve(const Json& value) const {
   channel_->sink(true, value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+bool Responder::answered() const {
+  return channel_->answered.load();
+}
+
 void Responder::reject(const std::string& text) const {
   if (channel_->answered.exchange(true)) return;
   channel_->sink(false, text);

@@ -19,6 +19,8 @@ class Responder {
 
   void resolve(const Json& value) const;
   void reject(const std::string& text) const;
+  // Whether the call has had its answer (from any copy).
+  bool answered() const;
 
  private:
   struct Channel;

@@ -1,6 +1,7 @@
 #include "framework/runtime.hpp"
 
 #include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/thread_pool.hpp>
 
 #include "core/thread.hpp"
@@ -21,6 +22,18 @@ Runtime::~Runtime() {
 
 void Runtime::spawn(std::function<void()> task) {
   asio::post(pool_->pool, [task = std::move(task)] { run_guarded(task); });
+}
+
+}  // namespace pelko::framework
+
+namespace pelko::framework {
+
+void Runtime::spawn_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  auto timer = std::make_shared<asio::steady_timer>(pool_->pool.get_executor(), delay);
+  // The handler keeps its timer alive until it has run.
+  timer->async_wait([timer, task = std::move(task)](const std::error_code& error) {
+    if (!error) run_guarded(task);
+  });
 }
 
 }  // namespace pelko::framework

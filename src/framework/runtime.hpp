@@ -1,6 +1,7 @@
 #pragma once
 // The asynchronous runtime: a small pool of worker threads for tasks that may
 // block on system calls, and timers for tasks that repeat or run later.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -16,6 +17,9 @@ class Runtime {
 
   // Runs task on a worker; a panic or exception inside ends only that task.
   void spawn(std::function<void()> task);
+  // Runs task on a worker once delay has passed. Tasks that wait on a peer
+  // belong elsewhere, or a timer could wait behind them.
+  void spawn_after(std::chrono::milliseconds delay, std::function<void()> task);
 
  private:
   struct Pool;

@@ -13,7 +13,7 @@ void serve_get_system_status_info(CommandCall& call, ShellServices&) {
 }
 
 constexpr shell::CommandRow kRows[] = {
-    {"get_system_status_info", shell::RunsOn::MainThread, serve_get_system_status_info},
+    {"get_system_status_info", shell::RunsOn::Disk, serve_get_system_status_info},
 };
 
 }  // namespace

@@ -32,9 +32,9 @@ void serve_media_previous(CommandCall& call, ShellServices&) {
 
 constexpr shell::CommandRow kCommands[] = {
     {"media_get_state", shell::RunsOn::MainThread, serve_media_get_state},
-    {"media_toggle_play_pause", shell::RunsOn::Task, serve_media_toggle_play_pause},
-    {"media_next", shell::RunsOn::Task, serve_media_next},
-    {"media_previous", shell::RunsOn::Task, serve_media_previous},
+    {"media_toggle_play_pause", shell::RunsOn::SessionBus, serve_media_toggle_play_pause},
+    {"media_next", shell::RunsOn::SessionBus, serve_media_next},
+    {"media_previous", shell::RunsOn::SessionBus, serve_media_previous},
 };
 
 }  // namespace

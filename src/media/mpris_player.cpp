@@ -8,22 +8,25 @@ namespace pelko::media {
 namespace {
 
 std::string text_of(GVariant* value) {
-  return lossy_utf8(g_variant_get_string(value, nullptr));
+  gsize size = 0;
+  const gchar* text = g_variant_get_string(value, &size);
+  return bounded_text(std::string_view(text, size), kMaxOutsideNameChars);
 }
 
-// Texts are 's'; artists may be 'as' (joined) or a plain 's'.
+// Texts are 's'; artists may be 'as' (joined) or a plain 's'. Every text is
+// cut to kMaxOutsideNameChars, a joined list as a whole.
 std::optional<std::string> read_text(GVariant* value, bool allow_list) {
   if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) return text_of(value);
   if (!allow_list || !g_variant_is_of_type(value, G_VARIANT_TYPE_STRING_ARRAY)) return {};
   std::string joined;
   const gsize count = g_variant_n_children(value);
-  for (gsize i = 0; i < count; ++i) {
+  for (gsize i = 0; i < count && joined.size() <= 4 * kMaxOutsideNameChars; ++i) {
     GVariant* item = g_variant_get_child_value(value, i);
     if (!joined.empty()) joined += ", ";
     joined += text_of(item);
     g_variant_unref(item);
   }
-  return joined;
+  return bounded_text(joined, kMaxOutsideNameChars);
 }
 
 // Times are 'x' by the standard; some players send other integer types or a double.

@@ -1,7 +1,8 @@
 #include "media/mpris_provider.hpp"
 
+#include <algorithm>
+
 #include "media/mpris_artwork.hpp"
-#include "media/mpris_player.hpp"
 #include "platform/dbus/bus.hpp"
 
 namespace pelko::media {
@@ -9,13 +10,14 @@ namespace {
 
 namespace dbus = platform::dbus;
 
-struct Session {
-  std::string bus_name;
-  PlayerProperties player;
-};
+bool missed_deadline(const std::string& error) {
+  return error.ends_with("(org.freedesktop.DBus.Error.NoReply)");
+}
+
+}  // namespace
 
 // The current session, none when no player can be read, or the bus's error.
-Expected<std::optional<Session>> find_session(GDBusConnection* bus) {
+Expected<std::optional<MprisProvider::Session>> MprisProvider::find_session(GDBusConnection* bus) {
   auto names = dbus::list_names(bus, kPlayerCallTimeout);
   if (!names) return fail(names.error());
   auto candidates = mpris_candidates(*names);
@@ -25,15 +27,27 @@ Expected<std::optional<Session>> find_session(GDBusConnection* bus) {
     calls.push_back(dbus::get_all_properties(name, kMprisObjectPath, kMprisPlayerInterface));
   auto replies = dbus::call_all(bus, calls, kPlayerCallTimeout);
   std::vector<std::optional<PlayerProperties>> players(candidates.size());
-  for (std::size_t i = 0; i < replies.size(); ++i) {
-    if (replies[i]) players[i] = read_player_properties(replies[i]->get());
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(last_said_, [&](const auto& entry) {
+      return std::ranges::find(candidates, entry.first) == candidates.end();
+    });
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+      if (replies[i]) {
+        players[i] = read_player_properties(replies[i]->get());
+        last_said_[candidates[i]] = *players[i];
+      } else if (missed_deadline(replies[i].error())) {
+        if (auto last = last_said_.find(candidates[i]); last != last_said_.end())
+          players[i] = last->second;
+      } else {
+        last_said_.erase(candidates[i]);
+      }
+    }
   }
   auto chosen = choose_session(players);
   if (!chosen) return std::optional<Session>();
   return std::optional<Session>(Session{candidates[*chosen], std::move(*players[*chosen])});
 }
-
-}  // namespace
 
 Expected<MediaState> MprisProvider::query_state() {
   auto bus = dbus::session_bus();

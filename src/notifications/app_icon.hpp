@@ -22,6 +22,11 @@ std::optional<std::string> extract_exe_icon(const std::filesystem::path& executa
 std::optional<std::string> extract_app_icon(std::string_view aumid,
                                             const std::filesystem::path& executable);
 
+// The picture of an icon a notification names: an absolute file path (or a
+// file:// URI) is loaded as it is, any other text is an icon name looked up
+// in the icon themes; loaded at 16 × 16. Any failure: none.
+std::optional<std::string> load_named_icon(std::string_view icon);
+
 // A decoded picture: rows of width pixels, red, green, blue and (when
 // channels is 4) alpha, row_stride bytes apart.
 struct RgbaPicture {

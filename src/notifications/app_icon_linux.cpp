@@ -15,6 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kIconSize = 16;
+// A picture file larger than this is no icon: decoding it would cost far
+// more than a 16 × 16 picture is worth.
+constexpr std::uintmax_t kMaxIconFileBytes = 8 * 1024 * 1024;
 
 struct ObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
@@ -73,11 +76,8 @@ std::optional<std::string> icon_value_for(const fs::path& executable) {
   return chosen;
 }
 
-std::optional<std::string> picture_of(const std::string& icon) {
-  auto file = platform::xdg::find_icon_file(icon, platform::xdg::icon_search_dirs(), kIconSize);
-  if (!file) return std::nullopt;
-  GdkPixbuf* loaded =
-      gdk_pixbuf_new_from_file_at_size(file->c_str(), kIconSize, kIconSize, nullptr);
+std::optional<std::string> picture_of_file(const fs::path& file) {
+  GdkPixbuf* loaded = gdk_pixbuf_new_from_file_at_size(file.c_str(), kIconSize, kIconSize, nullptr);
   if (loaded == nullptr) return std::nullopt;
   std::unique_ptr<GdkPixbuf, ObjectUnref> pixbuf(loaded);
   if (gdk_pixbuf_get_colorspace(loaded) != GDK_COLORSPACE_RGB ||
@@ -90,7 +90,32 @@ std::optional<std::string> picture_of(const std::string& icon) {
                         gdk_pixbuf_get_rowstride(loaded), gdk_pixbuf_get_n_channels(loaded)});
 }
 
+std::optional<std::string> picture_of(const std::string& icon) {
+  auto file = platform::xdg::find_icon_file(icon, platform::xdg::icon_search_dirs(), kIconSize);
+  if (!file) return std::nullopt;
+  return picture_of_file(*file);
+}
+
 }  // namespace
+
+std::optional<std::string> load_named_icon(std::string_view icon) {
+  std::string text(icon);
+  if (text.starts_with("file://")) {
+    gchar* path = g_filename_from_uri(text.c_str(), nullptr, nullptr);
+    if (path == nullptr) return std::nullopt;
+    text = path;
+    g_free(path);
+  }
+  if (text.starts_with('/')) {
+    std::error_code error;
+    if (!fs::is_regular_file(text, error) || fs::file_size(text, error) > kMaxIconFileBytes)
+      return std::nullopt;
+    return picture_of_file(text);
+  }
+  // A name, never a relative path into some folder.
+  if (text.find('/') != std::string::npos) return std::nullopt;
+  return picture_of(text);
+}
 
 std::optional<std::string> extract_exe_icon(const fs::path& executable) {
   auto icon = icon_value_for(executable);

@@ -70,10 +70,16 @@ std::size_t prefix_length(std::string_view path) {
 
 }  // namespace
 
-std::string source_key(std::string_view aumid, std::string_view display_name) {
-  if (!aumid.empty()) return std::string(aumid);
-  if (!display_name.empty()) return std::string(display_name);
-  return "UnknownApp";
+std::string source_key(std::string_view aumid, std::string_view display_name,
+                       std::string_view icon) {
+  if (aumid.empty() && display_name.empty() && icon.empty()) return "UnknownApp";
+  // Neither part can hold a NUL: D-Bus strings never do.
+  std::string key(aumid);
+  key += '\0';
+  key += display_name;
+  key += '\0';
+  key += icon;
+  return key;
 }
 
 std::optional<std::string> known_app_name(std::string_view aumid) {

@@ -7,9 +7,12 @@
 
 namespace pelko::notifications {
 
-// The key a resolved source is remembered under: the aumid, else the display
-// name exactly as received, else "UnknownApp".
-std::string source_key(std::string_view aumid, std::string_view display_name);
+// The key a resolved source is remembered under: the aumid, the display name
+// exactly as received and the icon the call names, together, so two
+// applications that send through one program (notify-send, a script
+// interpreter) never share an answer; "UnknownApp" when all are empty.
+std::string source_key(std::string_view aumid, std::string_view display_name,
+                       std::string_view icon = {});
 
 // The first alias whose text the lower-cased aumid contains (Discord,
 // Telegram, Google Chrome, Microsoft Edge, ...); none when no row matches.

@@ -12,23 +12,32 @@ AppSourceCache& get_cache() {
 }
 
 AppSource resolve_app_source(std::string_view aumid, std::string_view display_name,
-                             AppSourceCache& cache, const AppSourceLookups& lookups) {
-  const std::string key = source_key(aumid, display_name);
+                             std::string_view icon, AppSourceCache& cache,
+                             const AppSourceLookups& lookups) {
+  const std::string key = source_key(aumid, display_name, icon);
   if (auto entries = cache.lock()) {
     if (auto found = (*entries)->find(key); found != (*entries)->end()) return found->second;
   }
 
   AppSource source{app_name_for(aumid, display_name), std::nullopt};
-  if (auto executable = lookups.find_executable(aumid, source.name))
-    source.icon = lookups.extract_icon(aumid, *executable);
+  if (!icon.empty() && lookups.load_icon) source.icon = lookups.load_icon(icon);
+  if (!source.icon) {
+    if (auto executable = lookups.find_executable(aumid, source.name))
+      source.icon = lookups.extract_icon(aumid, *executable);
+  }
 
-  if (auto entries = cache.lock()) (**entries)[key] = source;
+  if (auto entries = cache.lock()) {
+    auto& map = **entries;
+    if (map.size() >= kAppSourceCacheBound && !map.contains(key)) map.erase(map.begin());
+    map[key] = source;
+  }
   return source;
 }
 
-AppSource resolve_app_source(std::string_view aumid, std::string_view display_name) {
-  static const AppSourceLookups lookups{find_app_executable, extract_app_icon};
-  return resolve_app_source(aumid, display_name, get_cache(), lookups);
+AppSource resolve_app_source(std::string_view aumid, std::string_view display_name,
+                             std::string_view icon) {
+  static const AppSourceLookups lookups{find_app_executable, extract_app_icon, load_named_icon};
+  return resolve_app_source(aumid, display_name, icon, get_cache(), lookups);
 }
 
 }  // namespace pelko::notifications

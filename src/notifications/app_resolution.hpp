@@ -21,8 +21,13 @@ struct AppSource {
 
 using AppSourceCache = PoisonMutex<std::unordered_map<std::string, AppSource>>;
 
-// The process-wide cache, created on first use. It only grows: an application
-// installed after its first notification keeps its answer until restart.
+// Sources remembered at most; a new one beyond drops an arbitrary one (its
+// next notification resolves it again). Senders choose their names and
+// icons, so the keys are theirs to vary.
+inline constexpr std::size_t kAppSourceCacheBound = 256;
+
+// The process-wide cache, created on first use. An application installed
+// after its first notification keeps its answer until restart.
 AppSourceCache& get_cache();
 
 // The look-ups resolution makes on disk; tests fake them.
@@ -32,13 +37,19 @@ struct AppSourceLookups {
   std::function<std::optional<std::string>(std::string_view aumid,
                                            const std::filesystem::path& executable)>
       extract_icon;
+  // The picture of an icon a call names (a file path or an icon name).
+  std::function<std::optional<std::string>(std::string_view icon)> load_icon;
 };
 
-// (name, icon) for a sender. The first answer for a source key is kept, also
-// when later calls bring another display name. The cache lock is held only
-// for the look-up and the insert; a poisoned cache is bypassed. Never fails.
-AppSource resolve_app_source(std::string_view aumid, std::string_view display_name);
+// (name, icon) for a sender: the name from app_name_for; the icon the call
+// names when it can be loaded, else the one of the sender's desktop entry.
+// The answer is kept per source key (see source_key). The cache lock is held
+// only for the look-up and the insert; a poisoned cache is bypassed. Never
+// fails.
 AppSource resolve_app_source(std::string_view aumid, std::string_view display_name,
-                             AppSourceCache& cache, const AppSourceLookups& lookups);
+                             std::string_view icon = {});
+AppSource resolve_app_source(std::string_view aumid, std::string_view display_name,
+                             std::string_view icon, AppSourceCache& cache,
+                             const AppSourceLookups& lookups);
 
 }  // namespace pelko::notifications

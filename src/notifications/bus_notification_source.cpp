@@ -6,9 +6,10 @@
 
 #include "core/text.hpp"
 #include "core/thread.hpp"
+#include "notifications/body_markup.hpp"
 #include "notifications/live_notifications.hpp"
+#include "notifications/sender_programs.hpp"
 #include "platform/dbus/monitor.hpp"
-#include "platform/procfs/processes.hpp"
 #include "platform/xdg/desktop_file_id.hpp"
 
 namespace pelko::notifications {
@@ -22,6 +23,11 @@ constexpr std::string_view kGtkInterface = "org.gtk.Notifications";
 constexpr std::size_t kQueueCapacity = 256;
 constexpr std::chrono::milliseconds kPidLookupTimeout{1000};
 constexpr std::chrono::hours kIdleWait{1};
+// An icon is a file path or a theme icon name.
+constexpr std::size_t kMaxIconChars = 4096;
+// Markup is read from this much of a body, which leaves room for the tags
+// and links of a body whose plain text fills kMaxOutsideBodyChars.
+constexpr std::size_t kMaxBodyMarkupChars = 8 * kMaxOutsideBodyChars;
 
 const std::vector<std::string>& monitor_rules() {
   static const std::vector<std::string> rules = {
@@ -53,15 +59,38 @@ bool is_watched(GDBusMessage* message, bool incoming) {
   }
 }
 
-std::string text_of(GVariant* value) {
-  return lossy_utf8(g_variant_get_string(value, nullptr));
+// A text of the call, cut to max_chars before anything else is done with it.
+std::string text_of(GVariant* value, std::size_t max_chars) {
+  gsize size = 0;
+  const char* text = g_variant_get_string(value, &size);
+  return bounded_text(std::string_view(text, size), max_chars);
+}
+
+std::string text_of(const char* text, std::size_t max_chars) {
+  return text == nullptr ? std::string() : bounded_text(text, max_chars);
+}
+
+std::string string_hint(GVariant* hints, const char* name, std::size_t max_chars) {
+  dbus::Variant hint{g_variant_lookup_value(hints, name, G_VARIANT_TYPE_STRING)};
+  return hint ? text_of(hint.get(), max_chars) : std::string();
+}
+
+// Notify calls and GLib's AddNotification: the calls whose sender is named.
+bool is_notification_call(GDBusMessage* message) {
+  if (g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return false;
+  const char* interface = g_dbus_message_get_interface(message);
+  const char* member = g_dbus_message_get_member(message);
+  if (interface == nullptr || member == nullptr) return false;
+  return (interface == kInterface && std::string_view(member) == "Notify") ||
+         (interface == kGtkInterface && std::string_view(member) == "AddNotification");
 }
 
 std::string entry_name(const std::string& id) {
   GDesktopAppInfo* entry = g_desktop_app_info_new((id + ".desktop").c_str());
   if (entry == nullptr) return {};
   std::string name;
-  if (const char* value = g_app_info_get_name(G_APP_INFO(entry))) name = lossy_utf8(value);
+  if (const char* value = g_app_info_get_name(G_APP_INFO(entry)))
+    name = bounded_text(value, kMaxOutsideNameChars);
   g_object_unref(entry);
   return name;
 }
@@ -69,40 +98,40 @@ std::string entry_name(const std::string& id) {
 }  // namespace
 
 struct BusNotificationSource::State {
-  dbus::MessageQueue queue{kQueueCapacity, is_watched, dbus::MessageQueue::AfterKeep::kTakeOut};
-  std::optional<dbus::Connection> monitor;
+  // Set before the monitor starts; the filter asks it about every sender.
+  std::shared_ptr<SenderPrograms> programs = std::make_shared<SenderPrograms>();
   // For questions to the bus; a monitor connection may not ask any.
   std::optional<dbus::Connection> lookup;
+  dbus::MessageQueue queue{kQueueCapacity,
+                           [this](GDBusMessage* message, bool incoming) {
+                             if (!is_watched(message, incoming)) return false;
+                             const char* sender = g_dbus_message_get_sender(message);
+                             if (lookup && sender != nullptr && is_notification_call(message)) {
+                               programs->look_up(lookup->get(), sender);
+                             }
+                             return true;
+                           },
+                           dbus::MessageQueue::AfterKeep::kTakeOut};
+  std::optional<dbus::Connection> monitor;
   std::mutex mutex;
   LiveNotifications live;
 
-  // Who sent it: a valid desktop-file ID (the desktop-entry hint, GLib's
-  // application id) names the application; otherwise the program of the
-  // process the bus itself vouches for as the sender. The sender-pid hint is
-  // the sender's word only and is never used.
-  SourceApp identify(const std::string& sender, const std::string& app_name,
-                     const std::string& desktop_entry) {
+  // Who sent it: the name the call gives, else the application a valid
+  // desktop-file ID (the desktop-entry hint, GLib's application id) names,
+  // else the program of the process the bus itself vouches for as the
+  // sender. The sender-pid hint is the sender's word only and is never used.
+  SourceApp identify(const std::string& sender, std::string app_name,
+                     const std::string& desktop_entry, std::string icon) {
     SourceApp app;
-    app.display_name = app_name;
+    app.display_name = std::move(app_name);
+    app.icon = std::move(icon);
     if (platform::xdg::is_valid_desktop_file_id(desktop_entry)) {
       app.aumid = desktop_entry;
       app.app_id = desktop_entry;
-      if (app.display_name.empty()) app.display_name = entry_name(desktop_entry);
+      if (trim_unicode(app.display_name).empty()) app.display_name = entry_name(desktop_entry);
       return app;
     }
-    auto reply =
-        dbus::call(lookup->get(),
-                   {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                    "GetConnectionUnixProcessID", dbus::sink(g_variant_new("(s)", sender.c_str()))},
-                   kPidLookupTimeout);
-    if (reply && g_variant_is_of_type(reply->get(), G_VARIANT_TYPE("(u)"))) {
-      guint32 pid = 0;
-      g_variant_get(reply->get(), "(u)", &pid);
-      if (pid > 0) {
-        if (auto path = platform::procfs::executable_path(static_cast<pid_t>(pid)))
-          app.aumid = lossy_utf8(*path);
-      }
-    }
+    app.aumid = programs->take(sender, kPidLookupTimeout).value_or("");
     return app;
   }
 
@@ -115,19 +144,23 @@ struct BusNotificationSource::State {
     }
     dbus::Variant app_name(g_variant_get_child_value(body, 0));
     dbus::Variant replaces(g_variant_get_child_value(body, 1));
+    dbus::Variant app_icon(g_variant_get_child_value(body, 2));
     dbus::Variant summary(g_variant_get_child_value(body, 3));
     dbus::Variant text(g_variant_get_child_value(body, 4));
     dbus::Variant hints(g_variant_get_child_value(body, 6));
-    std::string desktop_entry;
-    if (dbus::Variant hint{
-            g_variant_lookup_value(hints.get(), "desktop-entry", G_VARIANT_TYPE_STRING)})
-      desktop_entry = g_variant_get_string(hint.get(), nullptr);
+    // Every text is cut before it is kept: a call may carry megabytes.
+    std::string icon = text_of(app_icon.get(), kMaxIconChars);
+    if (icon.empty()) icon = string_hint(hints.get(), "image-path", kMaxIconChars);
+    if (icon.empty()) icon = string_hint(hints.get(), "image_path", kMaxIconChars);
 
     NotifyCall call;
     call.replaces_id = g_variant_get_uint32(replaces.get());
-    call.summary = text_of(summary.get());
-    call.body = text_of(text.get());
-    call.app = identify(sender, text_of(app_name.get()), desktop_entry);
+    call.summary = text_of(summary.get(), kMaxOutsideNameChars);
+    call.body = bounded_text(plain_body_text(text_of(text.get(), kMaxBodyMarkupChars)),
+                             kMaxOutsideBodyChars);
+    call.app =
+        identify(sender, text_of(app_name.get(), kMaxOutsideNameChars),
+                 string_hint(hints.get(), "desktop-entry", kMaxOutsideNameChars), std::move(icon));
     std::lock_guard lock(mutex);
     live.on_notify(sender, g_dbus_message_get_serial(message), std::move(call),
                    LiveNotifications::Clock::now());
@@ -147,11 +180,14 @@ struct BusNotificationSource::State {
     dbus::Variant owned(fields);
     NotifyCall call;
     const char* text = nullptr;
-    if (g_variant_lookup(fields, "title", "&s", &text)) call.summary = lossy_utf8(text);
-    if (g_variant_lookup(fields, "body", "&s", &text)) call.body = lossy_utf8(text);
-    call.app = identify(sender, "", app_id);
+    if (g_variant_lookup(fields, "title", "&s", &text))
+      call.summary = text_of(text, kMaxOutsideNameChars);
+    if (g_variant_lookup(fields, "body", "&s", &text))
+      call.body = text_of(text, kMaxOutsideBodyChars);
+    call.app = identify(sender, "", text_of(app_id, kMaxOutsideNameChars), "");
     std::lock_guard lock(mutex);
-    live.on_gtk_add(app_id, id, std::move(call));
+    live.on_gtk_add(text_of(app_id, kMaxOutsideNameChars), text_of(id, kMaxOutsideNameChars),
+                    std::move(call));
   }
 
   void on_gtk_remove(GDBusMessage* message) {

@@ -78,7 +78,7 @@ void NotificationListener::process(const SourceNotification& notification) {
   auto [title, body] = title_and_body(notification.texts);
   const SourceApp& sender = notification.app;
   (void)app_.emit(kDevLogEvent, Json(dev_log_line(sender)));
-  AppSource source = resolve_(sender.aumid, sender.display_name);
+  AppSource source = resolve_(sender);
   if (title.empty()) return;
 
   AppNotification record;

@@ -40,7 +40,8 @@ std::string dev_log_line(const SourceApp& app);
 
 class NotificationListener {
  public:
-  using Resolve = std::function<AppSource(std::string_view aumid, std::string_view display_name)>;
+  // Names and pictures a sender (see resolve_app_source).
+  using Resolve = std::function<AppSource(const SourceApp& sender)>;
   using UnixSeconds = std::function<std::uint64_t()>;
 
   NotificationListener(framework::AppHandle app, SharedSeenIds seen,

@@ -20,8 +20,8 @@ void start_notification_listener(framework::AppHandle app, SharedSeenIds seen) {
   spawn_service_thread([app = std::move(app), seen = std::move(seen)]() mutable {
     NotificationListener listener(
         std::move(app), std::move(seen), std::make_shared<BusNotificationSource>(),
-        [](std::string_view aumid, std::string_view display_name) {
-          return resolve_app_source(aumid, display_name);
+        [](const SourceApp& sender) {
+          return resolve_app_source(sender.aumid, sender.display_name, sender.icon);
         },
         unix_seconds);
     // Refused or failed: captured notifications stay off until the next start.

@@ -1,5 +1,6 @@
 #include "notifications/notification_manager.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 namespace pelko::notifications {
@@ -7,16 +8,20 @@ namespace pelko::notifications {
 void NotificationManager::push_notification(AppNotification notification,
                                             const framework::AppHandle& app) {
   std::lock_guard lock(queue_mutex_);
+  if (queue_.size() >= kNotificationQueueBound) {
+    queue_.erase(std::ranges::min_element(queue_, {}, &Queued::pushed));
+  }
   const bool urgent = std::string_view(notification.priority) == kPriorityUrgent;
-  const AppNotification& queued = urgent ? queue_.emplace_front(std::move(notification))
-                                         : queue_.emplace_back(std::move(notification));
-  (void)app.emit(kNotificationReceivedEvent, Json(queued));
+  Queued entry{pushes_++, std::move(notification)};
+  const Queued& queued =
+      urgent ? queue_.emplace_front(std::move(entry)) : queue_.emplace_back(std::move(entry));
+  (void)app.emit(kNotificationReceivedEvent, Json(queued.record));
 }
 
 std::optional<AppNotification> NotificationManager::pop_notification() {
   std::lock_guard lock(queue_mutex_);
   if (queue_.empty()) return std::nullopt;
-  AppNotification front = std::move(queue_.front());
+  AppNotification front = std::move(queue_.front().record);
   queue_.pop_front();
   return front;
 }

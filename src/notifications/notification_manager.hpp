@@ -14,6 +14,9 @@
 namespace pelko::notifications {
 
 inline constexpr const char* kNotificationReceivedEvent = "notification-received";
+// Nothing takes records off the queue in practice, so it keeps this many; a
+// push beyond drops the record that was pushed longest ago.
+inline constexpr std::size_t kNotificationQueueBound = 100;
 
 // The system notification ids the listener has already handled, oldest
 // first. Only the listener reads or changes it.
@@ -27,7 +30,8 @@ class NotificationManager {
   NotificationManager& operator=(const NotificationManager&) = delete;
 
   // Queues the notification (exactly "urgent": at the front; otherwise at the
-  // back) and emits "notification-received" with it while still holding the
+  // back), dropping the record pushed longest ago when the queue is full,
+  // and emits "notification-received" with it while still holding the
   // queue lock, so events leave in queue order. Emission failures are ignored.
   void push_notification(AppNotification notification, const framework::AppHandle& app);
 
@@ -39,7 +43,12 @@ class NotificationManager {
 
  private:
   std::mutex queue_mutex_;
-  std::deque<AppNotification> queue_;
+  struct Queued {
+    std::uint64_t pushed = 0;  // push order
+    AppNotification record;
+  };
+  std::deque<Queued> queue_;
+  std::uint64_t pushes_ = 0;
   SharedSeenIds seen_ids_ = std::make_shared<SeenIds>();
 };
 

@@ -13,6 +13,7 @@ struct SourceApp {
   std::string aumid;         // the sender's desktop-file ID, else its program
   std::string display_name;  // the name the sender gave, else its entry's Name
   std::string app_id;        // the sender's desktop-file ID when it gave one
+  std::string icon;          // the icon the call names: a file path or an icon name
 };
 
 struct SourceNotification {

@@ -17,9 +17,13 @@ struct ShellServices {
   std::shared_ptr<ClipboardReads> clipboard = std::make_shared<ClipboardReads>();
 };
 
-// Task rows run on the runtime, may block their worker, and may answer after
-// later calls; every other row runs on the main thread.
-enum class RunsOn { MainThread, Task };
+// Where a row runs. MainThread rows answer from memory, or hand the call to a
+// service of their own that answers later. Every other row waits on the peer
+// it names (the X server beyond one property read, the sound server, the
+// session bus, the disk) and runs on that peer's lane: a thread of its own,
+// one call after the other, with a deadline. A stalled peer holds only the
+// calls that need it, and such a call may answer after later ones.
+enum class RunsOn { MainThread, XServer, SoundServer, SessionBus, Disk };
 
 struct CommandRow {
   std::string_view name;

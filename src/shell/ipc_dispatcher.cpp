@@ -6,8 +6,19 @@
 
 namespace pelko::shell {
 
-IpcDispatcher::IpcDispatcher(ShellServices services, std::span<const CommandRow> table)
-    : services_(std::make_shared<ShellServices>(std::move(services))), table_(table) {}
+std::string command_timed_out_text(std::string_view command) {
+  return "command `" + std::string(command) + "` timed out";
+}
+
+std::string command_refused_text(std::string_view command) {
+  return "command `" + std::string(command) + "` refused: too many calls wait for the same peer";
+}
+
+IpcDispatcher::IpcDispatcher(ShellServices services, std::span<const CommandRow> table,
+                             std::chrono::milliseconds deadline)
+    : services_(std::make_shared<ShellServices>(std::move(services))),
+      table_(table),
+      deadline_(deadline) {}
 
 const CommandRow* IpcDispatcher::find(std::string_view name) const {
   for (const auto& row : table_) {
@@ -24,18 +35,26 @@ bool IpcDispatcher::operator()(const framework::AppHandle& app, framework::Invoc
     row->serve(call, *services_);
     return true;
   }
-  // A task owns everything it needs (the call is moved, never copied); its
+  // The call owns everything it needs (it is moved, never copied); its
   // answer may come after the answers of later calls.
-  app.runtime().spawn(
-      [app, invocation = std::move(invocation), row, services = services_]() mutable {
-        const framework::Responder responder = invocation.responder;
-        try {
-          CommandCall call(app, invocation);
-          row->serve(call, *services);
-        } catch (...) {
-          framework::reject_failed_call(responder, row->name);
-        }
-      });
+  const framework::Responder responder = invocation.responder;
+  const bool queued =
+      lanes_->run(row->runs_on, responder,
+                  [app, invocation = std::move(invocation), row, services = services_]() mutable {
+                    const framework::Responder responder = invocation.responder;
+                    try {
+                      CommandCall call(app, invocation);
+                      row->serve(call, *services);
+                    } catch (...) {
+                      framework::reject_failed_call(responder, row->name);
+                    }
+                  });
+  if (!queued) {
+    responder.reject(command_refused_text(row->name));
+    return true;
+  }
+  app.runtime().spawn_after(
+      deadline_, [responder, name = row->name] { responder.reject(command_timed_out_text(name)); });
   return true;
 }
 

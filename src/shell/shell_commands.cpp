@@ -16,6 +16,8 @@ namespace {
 using Call = CommandCall;
 using Services = ShellServices;
 constexpr RunsOn Main = RunsOn::MainThread;
+constexpr RunsOn XServer = RunsOn::XServer;
+constexpr RunsOn Disk = RunsOn::Disk;
 
 void serve_get_work_area(Call& call, Services& services) {
   call.answer(get_work_area(call.app(), *services.desktop));
@@ -119,7 +121,7 @@ void serve_set_typing_pulse_enabled(Call& call, Services&) {
 }
 
 constexpr CommandRow kCommands[] = {
-    {"get_work_area", Main, serve_get_work_area},
+    {"get_work_area", XServer, serve_get_work_area},
     {"get_available_monitors", Main, serve_get_available_monitors},
     {"move_to_monitor", Main, serve_move_to_monitor},
     {"get_cursor_pos", Main, serve_get_cursor_pos},
@@ -129,11 +131,11 @@ constexpr CommandRow kCommands[] = {
     {"set_app_mode", Main, serve_set_app_mode},
     {"emit_bus_event", Main, serve_emit_bus_event},
     {"purge_memory", Main, serve_purge_memory},
-    {"get_autostart", Main, serve_get_autostart},
-    {"set_autostart", Main, serve_set_autostart},
+    {"get_autostart", Disk, serve_get_autostart},
+    {"set_autostart", Disk, serve_set_autostart},
     {"is_store_package", Main, serve_is_store_package},
-    {"get_power_status", Main, serve_get_power_status},
-    {"open_shelf_file", Main, serve_open_shelf_file},
+    {"get_power_status", Disk, serve_get_power_status},
+    {"open_shelf_file", Disk, serve_open_shelf_file},
     {"reveal_shelf_file", Main, serve_reveal_shelf_file},
     {"set_typing_pulse_enabled", Main, serve_set_typing_pulse_enabled},
 };

@@ -28,9 +28,9 @@ void serve_db_delete_reminder(CommandCall& call, ShellServices&) {
 }
 
 constexpr shell::CommandRow kCommands[] = {
-    {"db_list_reminders", shell::RunsOn::MainThread, serve_db_list_reminders},
-    {"db_create_reminder", shell::RunsOn::MainThread, serve_db_create_reminder},
-    {"db_delete_reminder", shell::RunsOn::MainThread, serve_db_delete_reminder},
+    {"db_list_reminders", shell::RunsOn::Disk, serve_db_list_reminders},
+    {"db_create_reminder", shell::RunsOn::Disk, serve_db_create_reminder},
+    {"db_delete_reminder", shell::RunsOn::Disk, serve_db_delete_reminder},
 };
 
 }  // namespace

@@ -10,7 +10,7 @@ void serve_pick_cursor_color(shell::CommandCall& call, shell::ShellServices&) {
 }
 
 constexpr shell::CommandRow kRows[] = {
-    {"pick_cursor_color", shell::RunsOn::MainThread, serve_pick_cursor_color},
+    {"pick_cursor_color", shell::RunsOn::XServer, serve_pick_cursor_color},
 };
 
 }  // namespace

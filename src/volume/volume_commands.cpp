@@ -21,8 +21,8 @@ void serve_set_system_volume(CommandCall& call, ShellServices&) {
 }
 
 constexpr shell::CommandRow kCommands[] = {
-    {"get_system_volume", shell::RunsOn::MainThread, serve_get_system_volume},
-    {"set_system_volume", shell::RunsOn::MainThread, serve_set_system_volume},
+    {"get_system_volume", shell::RunsOn::SoundServer, serve_get_system_volume},
+    {"set_system_volume", shell::RunsOn::SoundServer, serve_set_system_volume},
 };
 
 }  // namespace

@@ -213,6 +213,7 @@ void list_walkable_windows(Display* display, const WalkContext& context,
   const auto desktop = platform::x11::current_desktop(display);
   const auto pids = ClientPids::query(display);
   for (const ::Window window : managed) {
+    if (!pids.may_be_window(window)) continue;
     if (auto walkable = read_walkable(display, atoms, window, context, desktop, pids)) {
       out.push_back(std::move(*walkable));
     }

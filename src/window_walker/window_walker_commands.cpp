@@ -32,9 +32,9 @@ void serve_focus_app_window(CommandCall& call, ShellServices&) {
 }
 
 constexpr shell::CommandRow kCommands[] = {
-    {"get_walkable_windows", shell::RunsOn::MainThread, serve_get_walkable_windows},
+    {"get_walkable_windows", shell::RunsOn::XServer, serve_get_walkable_windows},
     {"set_window_ignore_list", shell::RunsOn::MainThread, serve_set_window_ignore_list},
-    {"focus_app_window", shell::RunsOn::MainThread, serve_focus_app_window},
+    {"focus_app_window", shell::RunsOn::XServer, serve_focus_app_window},
 };
 
 }  // namespace

@@ -281,7 +281,8 @@ std::filesystem::path GtkHost::write_tray_icon() {
   const auto file = *folder / "pelko-tray.png";
   const std::string_view bytes(reinterpret_cast<const char*>(context_.icon_png.data()),
                                context_.icon_png.size());
-  if (!platform::xdg::write_file_atomically(file, bytes)) return {};
+  // The host runs as the same user: the file need not be anyone else's.
+  if (!platform::xdg::write_file_atomically(file, bytes, 0600)) return {};
   return file;
 }
 

@@ -5,18 +5,36 @@ namespace pelko::platform::dbus {
 // Outlives the queue while GDBus may still run the filter: the filter holds
 // its own share, released by GDBus once the filter is gone.
 struct MessageQueue::Shared {
+  struct Entry {
+    Message message;
+    std::size_t bytes = 0;
+  };
   std::size_t capacity;
+  std::size_t max_bytes;
   Keep keep;
   AfterKeep after_keep;
   std::mutex mutex;
   std::condition_variable arrived;
-  std::deque<Message> messages;
+  std::deque<Entry> messages;
+  std::size_t bytes = 0;
   std::size_t dropped = 0;
 };
 
-MessageQueue::MessageQueue(std::size_t capacity, Keep keep, AfterKeep after_keep)
+namespace {
+
+// The body's size: its serialised form, known without walking it.
+std::size_t body_bytes(GDBusMessage* message) {
+  GVariant* body = g_dbus_message_get_body(message);
+  return body == nullptr ? 0 : g_variant_get_size(body);
+}
+
+}  // namespace
+
+MessageQueue::MessageQueue(std::size_t capacity, Keep keep, AfterKeep after_keep,
+                           std::size_t max_bytes)
     : shared_(std::make_shared<Shared>()) {
   shared_->capacity = capacity == 0 ? 1 : capacity;
+  shared_->max_bytes = max_bytes;
   shared_->keep = std::move(keep);
   shared_->after_keep = after_keep;
 }
@@ -41,12 +59,16 @@ GDBusMessage* MessageQueue::filter(GDBusConnection*, GDBusMessage* message, gboo
   Shared& shared = **static_cast<std::shared_ptr<Shared>*>(data);
   try {
     if (!shared.keep(message, incoming != FALSE)) return message;
+    const std::size_t bytes = body_bytes(message);
     std::lock_guard lock(shared.mutex);
-    if (shared.messages.size() >= shared.capacity) {
+    while (!shared.messages.empty() &&
+           (shared.messages.size() >= shared.capacity || shared.bytes + bytes > shared.max_bytes)) {
+      shared.bytes -= shared.messages.front().bytes;
       shared.messages.pop_front();
       ++shared.dropped;
     }
-    shared.messages.emplace_back(G_DBUS_MESSAGE(g_object_ref(message)));
+    shared.messages.push_back({Message(G_DBUS_MESSAGE(g_object_ref(message))), bytes});
+    shared.bytes += bytes;
     shared.arrived.notify_one();
     if (shared.after_keep == AfterKeep::kTakeOut) {
       g_object_unref(message);  // the filter owns the reference it was given
@@ -63,7 +85,8 @@ std::optional<Message> MessageQueue::pop(std::chrono::milliseconds timeout) {
   std::unique_lock lock(shared_->mutex);
   if (!shared_->arrived.wait_for(lock, timeout, [&] { return !shared_->messages.empty(); }))
     return std::nullopt;
-  Message message = std::move(shared_->messages.front());
+  Message message = std::move(shared_->messages.front().message);
+  shared_->bytes -= shared_->messages.front().bytes;
   shared_->messages.pop_front();
   return message;
 }

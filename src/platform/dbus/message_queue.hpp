@@ -3,7 +3,9 @@
 // filters on its own worker thread, which carries every connection's
 // traffic, so the filter never blocks and never does the work: it tests the
 // message with a cheap check, takes a reference and enqueues it. A full queue
-// drops its oldest message, so a stalled consumer cannot grow memory.
+// (by count or by the size of the bodies it holds) drops its oldest
+// messages, so neither a stalled consumer nor a flood of huge messages can
+// grow memory without bound.
 #include <gio/gio.h>
 
 #include <chrono>
@@ -32,7 +34,11 @@ class MessageQueue {
   // with an error of its own, and a monitor that sends is cut off.
   enum class AfterKeep { kPassOn, kTakeOut };
 
-  MessageQueue(std::size_t capacity, Keep keep, AfterKeep after_keep = AfterKeep::kPassOn);
+  // Bodies held at most, in bytes; the newest message is always kept.
+  static constexpr std::size_t kDefaultMaxBytes = 64 * 1024 * 1024;
+
+  MessageQueue(std::size_t capacity, Keep keep, AfterKeep after_keep = AfterKeep::kPassOn,
+               std::size_t max_bytes = kDefaultMaxBytes);
   ~MessageQueue();
   MessageQueue(const MessageQueue&) = delete;
   MessageQueue& operator=(const MessageQueue&) = delete;

@@ -86,14 +86,18 @@ const EwmhAtoms& ewmh_atoms(Display* display) {
 std::vector<::Window> managed_windows_top_first(Display* display) {
   std::vector<::Window> out;
   if (display == nullptr) return out;
+  // Only the top of a long list is read at all.
   const auto list =
       Property::read(display, DefaultRootWindow(display), ewmh_atoms(display).client_list_stacking,
-                     {.type = XA_WINDOW, .max_bytes = 256 * 1024});
+                     {.type = XA_WINDOW, .max_bytes = 4 * kMaxManagedWindows, .tail = true});
   if (!list) return out;
-  out.reserve(list->size());
+  const ::Window root = DefaultRootWindow(display);
   // The property lists the bottom window first.
-  for (std::size_t i = list->size(); i-- > 0;)
-    out.push_back(*list->item32(i));
+  for (std::size_t i = list->size(); i-- > 0 && out.size() < kMaxManagedWindows;) {
+    const ::Window window = *list->item32(i);
+    if (window == None || window == root || std::ranges::find(out, window) != out.end()) continue;
+    out.push_back(window);
+  }
   return out;
 }
 
@@ -158,6 +162,12 @@ ClientPids ClientPids::query(Display* display) {
   }
   if (ids != nullptr) XResClientIdsDestroy(id_count, ids);
   return out;
+}
+
+bool ClientPids::may_be_window(::Window window) const {
+  if (clients_.empty()) return true;
+  return std::ranges::any_of(
+      clients_, [window](const Client& client) { return (window & ~client.mask) == client.base; });
 }
 
 pid_t ClientPids::pid_of(Display* display, ::Window window) const {

@@ -24,7 +24,13 @@ struct EwmhAtoms {
 // The atoms of display, made once per connection (one round trip).
 const EwmhAtoms& ewmh_atoms(Display* display);
 
-// The managed top-level windows, topmost first; empty without a window manager.
+// Windows examined at most per listing: the topmost ones. Any client may
+// write the root's client list, and every id costs the reader requests.
+inline constexpr std::size_t kMaxManagedWindows = 512;
+
+// The managed top-level windows, topmost first, each once, at most
+// kMaxManagedWindows of them; never None or the root window. Empty without
+// a window manager.
 std::vector<::Window> managed_windows_top_first(Display* display);
 
 // The window that has the focus (_NET_ACTIVE_WINDOW); none when there is none.
@@ -47,6 +53,12 @@ class ClientPids {
   // client of another machine, _NET_WM_PID when WM_CLIENT_MACHINE names this
   // host; 0 when unknown.
   pid_t pid_of(Display* display, ::Window window) const;
+
+  // Whether the id lies in the range of a connected client, as every window
+  // of a client does: an id outside all of them names no window, which is
+  // known without asking the server. True for every id when the server
+  // cannot list its clients.
+  bool may_be_window(::Window window) const;
 
  private:
   struct Client {

@@ -21,8 +21,20 @@ std::optional<Property> Property::read(Display* display, ::Window window, Atom p
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, length, request.remove ? True : False,
-                         request.type, &type, &format, &count, &after, &data) != Success) {
+  long offset = 0;
+  if (request.tail) {
+    // Asking for nothing answers the size.
+    if (XGetWindowProperty(display, window, property, 0, 0, False, request.type, &type, &format,
+                           &count, &after, &data) != Success) {
+      return std::nullopt;
+    }
+    if (data != nullptr) XFree(data);
+    data = nullptr;
+    if (after > request.max_bytes) offset = static_cast<long>((after - request.max_bytes + 3) / 4);
+  }
+  if (XGetWindowProperty(display, window, property, offset, length,
+                         request.remove && !request.tail ? True : False, request.type, &type,
+                         &format, &count, &after, &data) != Success) {
     return std::nullopt;
   }
   Property out;

@@ -20,6 +20,9 @@ struct PropertyRequest {
   Atom type = AnyPropertyType;  // another type on the server reads as no items
   std::size_t max_bytes = 64 * 1024;
   bool remove = false;  // delete the property once it has been read whole
+  // Read the last max_bytes (in whole 32-bit units) rather than the first;
+  // costs one more round trip.
+  bool tail = false;
 };
 
 class Property {

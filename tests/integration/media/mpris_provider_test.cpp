@@ -97,6 +97,19 @@ TEST_F(Mpris, APlayerThatDoesNotAnswerCostsOneTimeoutAndIsPassedOver) {
   EXPECT_EQ(provider.query_state()->title, "Z");
 }
 
+TEST_F(Mpris, APlayerThatMissesItsDeadlineKeepsItsSessionAsItLastWas) {
+  testing::FakePlayer slow("slow", R"({"status": "Playing", "metadata": {"xesam:title": "S"}})");
+  ASSERT_TRUE(slow.on_bus());
+  const auto before = provider.query_state();
+  ASSERT_TRUE(before && before->has_session);
+  slow.update(R"({"hang_ms": 3000, "metadata": {"xesam:title": "changed meanwhile"}})");
+  const auto during = provider.query_state();
+  ASSERT_TRUE(during.has_value());
+  EXPECT_EQ(*during, *before);
+  slow.update(R"({"hang_ms": 0})");
+  EXPECT_EQ(provider.query_state()->title, "changed meanwhile");
+}
+
 TEST_F(Mpris, CommandsAnswerTheMatchingCanFlag) {
   testing::FakePlayer player("controls", R"({"status": "Paused",
     "can": {"CanPlay": true, "CanPause": true, "CanGoNext": false},

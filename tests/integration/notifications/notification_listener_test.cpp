@@ -104,10 +104,12 @@ struct Listening {
   std::pair<framework::AppHandle, std::shared_ptr<testing::FakeHost>> app =
       testing::make_fake_app();
   std::shared_ptr<BusNotificationSource> source = std::make_shared<BusNotificationSource>();
-  NotificationListener listener{
-      app.first, std::make_shared<SeenIds>(), source,
-      [](std::string_view aumid, std::string_view name) { return resolve_app_source(aumid, name); },
-      no_clock};
+  NotificationListener listener{app.first, std::make_shared<SeenIds>(), source,
+                                [](const SourceApp& sender) {
+                                  return resolve_app_source(sender.aumid, sender.display_name,
+                                                            sender.icon);
+                                },
+                                no_clock};
 
   Listening() {
     EXPECT_TRUE(server.wait_until_owned(kDeadline));
@@ -163,6 +165,27 @@ TEST(NotificationListenerOnTheBus, ANewNotificationIsAnnouncedOnceWithItsSenders
   EXPECT_EQ(l.app.second->events_named(kDevLogEvent).at(0).payload,
             "[Notification AppInfo] AUMID='org.pelko.TestChat', DisplayName='Pelko Test Chat', "
             "Id='org.pelko.TestChat'");
+}
+
+TEST(NotificationListenerOnTheBus, AHugeNotificationIsKeptCutToTheLimits) {
+  Listening l;
+  // A 1 MB name, a 4 MB summary and an 8 MB body.
+  run({PELKO_NOTIFY_SENDER, std::to_string(1 << 20), std::to_string(4 << 20),
+       std::to_string(8 << 20)});
+  std::optional<SourceNotification> found;
+  testing::wait_until(
+      [&] {
+        const auto list = l.source->read();
+        for (const auto& entry : *list) {
+          if (entry && entry->texts.at(0).starts_with("sss")) found = entry;
+        }
+        return found.has_value();
+      },
+      kDeadline);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->texts.at(0), std::string(1024, 's'));
+  EXPECT_EQ(found->texts.at(1), std::string(8192, 'b'));
+  EXPECT_EQ(found->app.display_name, std::string(1024, 'a'));
 }
 
 TEST(NotificationListenerOnTheBus,
@@ -332,7 +355,7 @@ TEST(NotificationListenerOnTheBus, ABusThatRefusesMonitoringEndsTheListenerSilen
     auto [app, host] = testing::make_fake_app();
     NotificationListener listener(
         app, std::make_shared<SeenIds>(), std::make_shared<BusNotificationSource>(bus.address()),
-        [](std::string_view, std::string_view) { return AppSource{}; }, no_clock);
+        [](const SourceApp&) { return AppSource{}; }, no_clock);
     EXPECT_EQ(listener.start(), allow);
     EXPECT_TRUE(host->events().empty());
   }

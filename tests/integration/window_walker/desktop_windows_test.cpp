@@ -8,6 +8,7 @@
 // clang-format on
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -116,6 +117,31 @@ TEST_F(DesktopWindows, ListedWithTheirVisibleFrameAndProcessName) {
   EXPECT_EQ(listed.width, 640 + extents[0] + extents[1]);
   EXPECT_EQ(listed.height, 400 + extents[2] + extents[3]);
   EXPECT_GT(extents[2], 0) << "the window manager decorates the window";
+}
+
+TEST_F(DesktopWindows, AHostileClientListIsReadOnlyAsFarAsItsTopmostWindows) {
+  const ::Window window = open("slack", "Slack - on top", "640x400+300+200");
+  const ::Window root = DefaultRootWindow(probe.display());
+  // Any client may write the list: the root's id over and over, ids of no
+  // window, and the real window on top (the list ends with the topmost).
+  std::vector<long> hostile;
+  for (long i = 0; i < 65'536; ++i) {
+    hostile.push_back(static_cast<long>(root));
+    hostile.push_back(0x7F000000 + i);
+  }
+  hostile.push_back(static_cast<long>(window));
+  probe.set_root_property("_NET_CLIENT_LIST_STACKING", "WINDOW", 32, hostile);
+
+  const auto managed = platform::x11::managed_windows_top_first(probe.display());
+  EXPECT_LE(managed.size(), platform::x11::kMaxManagedWindows);
+  ASSERT_FALSE(managed.empty());
+  EXPECT_EQ(managed.front(), window);
+  EXPECT_EQ(std::count(managed.begin(), managed.end(), root), 0);
+  const auto windows = get_walkable_windows();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0].hwnd, window);
+  // The window manager writes its own list again on the next change.
+  run({"/usr/bin/xdotool", "windowmove", id_of(window), "310", "210"});
 }
 
 TEST_F(DesktopWindows, HiddenWindowsAreLeftOutUntilTheyComeBack) {

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/text.hpp"
+
 namespace pelko::media {
 namespace {
 
@@ -91,6 +93,30 @@ TEST(MprisProperties, EachFieldDegradesOnItsOwn) {
                                        return {};
                                      });
   EXPECT_EQ(bare, MediaState{.has_session = true});
+}
+
+TEST(MprisProperties, TextsAreCutToTheNameLimit) {
+  const std::string huge(1'000'000, 'x');
+  // The last character kept takes two bytes: it is kept whole, the next one not.
+  const std::string straddling = std::string(kMaxOutsideNameChars - 1, 'a') + "\xC3\xBC" + "b";
+  GVariantBuilder metadata;
+  g_variant_builder_init(&metadata, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&metadata, "{sv}", "xesam:title", g_variant_new_string(huge.c_str()));
+  g_variant_builder_add(&metadata, "{sv}", "xesam:album", g_variant_new_string(straddling.c_str()));
+  std::vector<const char*> artists(100'000, "Band");
+  g_variant_builder_add(&metadata, "{sv}", "xesam:artist",
+                        g_variant_new_strv(artists.data(), static_cast<gssize>(artists.size())));
+  GVariantBuilder properties;
+  g_variant_builder_init(&properties, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&properties, "{sv}", "Metadata", g_variant_builder_end(&metadata));
+  GVariant* reply = g_variant_ref_sink(g_variant_new("(a{sv})", &properties));
+
+  const auto player = read_player_properties(reply);
+  g_variant_unref(reply);
+  EXPECT_EQ(player.title, huge.substr(0, kMaxOutsideNameChars));
+  EXPECT_EQ(player.album, straddling.substr(0, kMaxOutsideNameChars + 1));
+  EXPECT_EQ(player.artist.size(), kMaxOutsideNameChars);
+  EXPECT_TRUE(player.artist.starts_with("Band, Band"));
 }
 
 TEST(MprisProperties, MicrosecondsTruncateToMillisecondsAndNegativesAreZero) {

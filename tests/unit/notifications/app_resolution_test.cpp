@@ -7,6 +7,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "notifications/app_executable.hpp"
 #include "notifications/app_icon.hpp"
@@ -63,13 +64,25 @@ TEST(AppNames, WindowsFileStem) {
     EXPECT_EQ(windows_file_stem(path), stem) << path;
 }
 
-TEST(AppNames, SourceKeyPrefersTheAumidThenTheUntrimmedDisplayName) {
-  EXPECT_EQ(source_key("id", "Name"), "id");
-  EXPECT_EQ(source_key("", " Name "), " Name ");
-  EXPECT_EQ(source_key("", ""), "UnknownApp");
+TEST(AppNames, SourceKeyHoldsProgramNameAndIconSoNoTwoSendersShareOne) {
+  EXPECT_EQ(source_key("", "", ""), "UnknownApp");
+  std::set<std::string> keys;
+  for (const auto& [aumid, name, icon] :
+       std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"/usr/bin/notify-send", "Slack", ""},
+           {"/usr/bin/notify-send", "Thunderbird", ""},
+           {"/usr/bin/notify-send", "", ""},
+           {"/usr/bin/notify-send", "Slack", "slack"},
+           {"", " Name ", ""},
+           {"", "Name", ""},
+           {"a", "", "b"},
+           {"", "a", "b"},
+       }) {
+    EXPECT_TRUE(keys.insert(source_key(aumid, name, icon)).second) << aumid << "/" << name;
+  }
 }
 
-TEST(AppResolution, FirstAnswerPerSourceIsKeptAndTheIconComesFromTheExecutable) {
+TEST(AppResolution, AnswersAreKeptPerSourceAndTheIconComesFromTheCallElseTheExecutable) {
   AppSourceCache cache;
   std::vector<std::pair<std::string, std::string>> searches;
   AppSourceLookups lookups{
@@ -80,19 +93,40 @@ TEST(AppResolution, FirstAnswerPerSourceIsKeptAndTheIconComesFromTheExecutable) 
       },
       [](std::string_view aumid, const std::filesystem::path& path) -> std::optional<std::string> {
         return "icon of " + std::string(aumid) + " at " + path.string();
+      },
+      [](std::string_view icon) -> std::optional<std::string> {
+        if (icon == "missing-icon") return std::nullopt;
+        return "picture of " + std::string(icon);
       }};
 
-  EXPECT_EQ(resolve_app_source("", "Barcode Scanner", cache, lookups),
+  EXPECT_EQ(resolve_app_source("", "Barcode Scanner", "", cache, lookups),
             (AppSource{"Barcode Scanner", std::nullopt}));
-  EXPECT_EQ(resolve_app_source("vscode.desktop", "", cache, lookups),
+  EXPECT_EQ(resolve_app_source("vscode.desktop", "", "", cache, lookups),
             (AppSource{"Visual Studio Code", "icon of vscode.desktop at /usr/bin/code"}));
-  EXPECT_EQ(resolve_app_source("vscode.desktop", "Another", cache, lookups),
-            (AppSource{"Visual Studio Code", "icon of vscode.desktop at /usr/bin/code"}));
-  EXPECT_EQ(resolve_app_source("", "", cache, lookups), (AppSource{"Notification", std::nullopt}));
-  EXPECT_EQ(searches.size(), 3u);  // the repeated source is served from the cache
+  // Two senders through one program each keep their own name.
+  EXPECT_EQ(resolve_app_source("/usr/bin/notify-send", "Slack", "", cache, lookups).name, "Slack");
+  EXPECT_EQ(resolve_app_source("/usr/bin/notify-send", "Thunderbird", "", cache, lookups).name,
+            "Thunderbird");
+  EXPECT_EQ(resolve_app_source("/usr/bin/notify-send", "", "", cache, lookups).name, "notify-send");
+  // The call's own icon first; one that cannot be loaded gives the entry's.
+  EXPECT_EQ(resolve_app_source("vscode.desktop", "", "/tmp/face.png", cache, lookups).icon,
+            "picture of /tmp/face.png");
+  EXPECT_EQ(resolve_app_source("vscode.desktop", "", "missing-icon", cache, lookups).icon,
+            "icon of vscode.desktop at /usr/bin/code");
+  const auto searched = searches.size();
+  EXPECT_EQ(resolve_app_source("vscode.desktop", "", "", cache, lookups).name,
+            "Visual Studio Code");
+  EXPECT_EQ(searches.size(), searched);  // a repeated source is served from the cache
+  EXPECT_EQ(resolve_app_source("", "", "", cache, lookups),
+            (AppSource{"Notification", std::nullopt}));
   EXPECT_EQ(searches[1],
             (std::pair<std::string, std::string>{"vscode.desktop", "Visual Studio Code"}));
   EXPECT_TRUE((*cache.lock())->contains("UnknownApp"));
+
+  // Senders that vary their names cannot grow the cache without bound.
+  for (int i = 0; i < 1000; ++i)
+    resolve_app_source("/usr/bin/notify-send", "App " + std::to_string(i), "", cache, lookups);
+  EXPECT_EQ((*cache.lock())->size(), kAppSourceCacheBound);
 }
 
 TEST(AppResolution, APoisonedCacheStillResolvesButRemembersNothing) {
@@ -108,9 +142,10 @@ TEST(AppResolution, APoisonedCacheStillResolvesButRemembersNothing) {
         ++searches;
         return std::optional<std::filesystem::path>();
       },
-      [](std::string_view, const std::filesystem::path&) { return std::optional<std::string>(); }};
-  EXPECT_EQ(resolve_app_source("x", "Name", cache, lookups).name, "Name");
-  EXPECT_EQ(resolve_app_source("x", "Name", cache, lookups).name, "Name");
+      [](std::string_view, const std::filesystem::path&) { return std::optional<std::string>(); },
+      {}};
+  EXPECT_EQ(resolve_app_source("x", "Name", "", cache, lookups).name, "Name");
+  EXPECT_EQ(resolve_app_source("x", "Name", "", cache, lookups).name, "Name");
   EXPECT_EQ(searches, 2);
 }
 

@@ -46,9 +46,9 @@ struct Fixture {
         host(made.second),
         listener(
             app, seen, source,
-            [this](std::string_view aumid, std::string_view display) {
-              resolved.emplace_back(aumid, display);
-              return AppSource{"Resolved " + std::string(aumid), "data:image/bmp;base64,AA=="};
+            [this](const SourceApp& sender) {
+              resolved.emplace_back(sender.aumid, sender.display_name);
+              return AppSource{"Resolved " + sender.aumid, "data:image/bmp;base64,AA=="};
             },
             [] { return std::uint64_t{1700000000}; }) {}
 

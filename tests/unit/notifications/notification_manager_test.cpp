@@ -39,6 +39,25 @@ TEST(NotificationQueue, UrgentGoesToTheFrontNewestFirstOthersKeepTheirOrder) {
   EXPECT_EQ(events[4].payload["id"], "E");
 }
 
+TEST(NotificationQueue, KeepsTheHundredLatestPushesWhateverTheirPlace) {
+  auto [app, host] = pelko::testing::make_fake_app();
+  NotificationManager manager;
+  // The first push is urgent (at the front), the second normal (at the back):
+  // both are the oldest and leave first, whatever their place in the queue.
+  manager.push_notification(note("u0", "urgent"), app);
+  manager.push_notification(note("n0", "normal"), app);
+  for (int i = 1; i < 100; ++i)
+    manager.push_notification(note("n" + std::to_string(i), "normal"), app);
+  manager.push_notification(note("u1", "urgent"), app);
+
+  const auto ids = drain(manager);
+  ASSERT_EQ(ids.size(), kNotificationQueueBound);
+  EXPECT_EQ(ids.front(), "u1");
+  EXPECT_EQ(ids[1], "n1");
+  EXPECT_EQ(ids.back(), "n99");
+  EXPECT_EQ(host->events_named("notification-received").size(), 102u);
+}
+
 TEST(NotificationQueue, AFailedEmissionStillQueues) {
   auto [app, host] = pelko::testing::make_fake_app();
   host->fail_emission("no page");

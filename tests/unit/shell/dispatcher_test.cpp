@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <future>
+#include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -125,83 +129,153 @@ TEST_F(DispatcherTest, StoreAndQueueRowsReachTheirServices) {
   EXPECT_EQ(call("pop_notification").json()["id"], "n1");
 }
 
-TEST(CommandTable, EveryAreasRowsOnceEachOnTheMainThreadButTheMediaControls) {
-  const std::set<std::string_view> tasks = {"media_toggle_play_pause", "media_next",
-                                            "media_previous"};
-  std::multiset<std::string_view> names;
-  for (const auto& row : command_table()) {
-    names.insert(row.name);
-    EXPECT_EQ(row.runs_on, tasks.contains(row.name) ? RunsOn::Task : RunsOn::MainThread)
-        << row.name;
-  }
-  const std::multiset<std::string_view> expected = {
-      "get_work_area",
-      "get_available_monitors",
-      "move_to_monitor",
-      "get_cursor_pos",
-      "focus_main_window",
-      "set_hit_regions",
-      "tools_read_clipboard",
-      "set_app_mode",
-      "emit_bus_event",
-      "purge_memory",
-      "get_autostart",
-      "set_autostart",
-      "is_store_package",
-      "get_power_status",
-      "open_shelf_file",
-      "reveal_shelf_file",
-      "set_typing_pulse_enabled",
-      "push_notification",
-      "pop_notification",
-      "db_list_reminders",
-      "db_create_reminder",
-      "db_delete_reminder",
-      "media_get_state",
-      "media_toggle_play_pause",
-      "media_next",
-      "media_previous",
-      "get_system_volume",
-      "set_system_volume",
-      "get_system_status_info",
-      "pick_cursor_color",
-      "get_walkable_windows",
-      "set_window_ignore_list",
-      "focus_app_window",
-      "get_active_window",
+TEST(CommandTable, EveryAreasRowsOnceEachAndWhatWaitsOnAPeerOnThatPeersLane) {
+  using enum RunsOn;
+  const std::multimap<std::string_view, RunsOn> expected = {
+      {"get_work_area", XServer},
+      {"get_available_monitors", MainThread},
+      {"move_to_monitor", MainThread},
+      {"get_cursor_pos", MainThread},  // one request, as a property read
+      {"focus_main_window", MainThread},
+      {"set_hit_regions", MainThread},
+      {"tools_read_clipboard", MainThread},  // answers from its own thread
+      {"set_app_mode", MainThread},
+      {"emit_bus_event", MainThread},
+      {"purge_memory", MainThread},
+      {"get_autostart", Disk},
+      {"set_autostart", Disk},
+      {"is_store_package", MainThread},
+      {"get_power_status", Disk},
+      {"open_shelf_file", Disk},
+      {"reveal_shelf_file", MainThread},  // answers when the bus replies
+      {"set_typing_pulse_enabled", MainThread},
+      {"push_notification", MainThread},
+      {"pop_notification", MainThread},
+      {"db_list_reminders", Disk},
+      {"db_create_reminder", Disk},
+      {"db_delete_reminder", Disk},
+      {"media_get_state", MainThread},
+      {"media_toggle_play_pause", SessionBus},
+      {"media_next", SessionBus},
+      {"media_previous", SessionBus},
+      {"get_system_volume", SoundServer},
+      {"set_system_volume", SoundServer},
+      {"get_system_status_info", Disk},
+      {"pick_cursor_color", XServer},
+      {"get_walkable_windows", XServer},
+      {"set_window_ignore_list", MainThread},
+      {"focus_app_window", XServer},
+      {"get_active_window", XServer},
   };
-  EXPECT_EQ(names, expected);
+  std::multimap<std::string_view, RunsOn> rows;
+  for (const auto& row : command_table())
+    rows.emplace(row.name, row.runs_on);
+  EXPECT_EQ(rows, expected);
 }
 
-TEST(DispatcherTasks, TaskRowsRunOnTheRuntimeAndMayAnswerLater) {
+// Answers of calls made straight through the dispatcher, in arrival order.
+struct Answers {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<std::pair<std::string, std::string>> list;  // (call, answer)
+
+  framework::Invocation call(const std::string& command, const std::string& tag) {
+    return {command, Json::object(), framework::Responder([this, tag](bool, std::string body) {
+              std::lock_guard lock(mutex);
+              list.emplace_back(tag, body);
+              arrived.notify_all();
+            })};
+  }
+  bool wait_for(std::size_t count) {
+    std::unique_lock lock(mutex);
+    return arrived.wait_for(lock, std::chrono::seconds(30), [&] { return list.size() >= count; });
+  }
+};
+
+TEST(DispatcherLanes, AStalledPeerHoldsOnlyItsOwnLaneAndItsCallsTimeOut) {
   static std::promise<void> release;
+  static std::shared_future<void> released = release.get_future().share();
+  static std::atomic<int> queued_behind_ran{0};
   static const CommandRow rows[] = {
-      {"slow_task_command", RunsOn::Task,
+      {"stalled_sound", RunsOn::SoundServer,
        [](CommandCall& call, ShellServices&) {
-         release.get_future().wait();
-         call.resolve(true);
+         released.wait();
+         call.resolve("late");
        }},
-      {"quick_main_command", RunsOn::MainThread,
-       [](CommandCall& call, ShellServices&) { call.resolve(1); }},
+      {"behind_the_stall", RunsOn::SoundServer,
+       [](CommandCall& call, ShellServices&) {
+         ++queued_behind_ran;
+         call.resolve("ran");
+       }},
+      {"window_list", RunsOn::XServer, [](CommandCall& call, ShellServices&) { call.resolve(1); }},
+      {"trivial", RunsOn::MainThread, [](CommandCall& call, ShellServices&) { call.resolve(2); }},
   };
   auto [app, host] = testing::make_fake_app();
-  IpcDispatcher dispatcher(ShellServices{}, rows);
-  std::promise<std::string> slow_answer;
-  framework::Invocation slow{
-      "slow_task_command", Json::object(),
-      framework::Responder([&](bool, std::string body) { slow_answer.set_value(body); })};
-  ASSERT_TRUE(dispatcher(app, slow));
-  // The later call is answered while the task is still running.
-  EXPECT_EQ(testing::dispatch(dispatcher, app, "quick_main_command").body, "1");
+  IpcDispatcher dispatcher(ShellServices{}, rows, std::chrono::milliseconds(300));
+  Answers answers;
+  for (auto [command, tag] :
+       {std::pair{"stalled_sound", "stalled"}, std::pair{"behind_the_stall", "behind"},
+        std::pair{"window_list", "other lane"}, std::pair{"trivial", "main"}}) {
+    auto invocation = answers.call(command, tag);
+    ASSERT_TRUE(dispatcher(app, invocation));
+  }
+  ASSERT_TRUE(answers.wait_for(4));
   release.set_value();
-  EXPECT_EQ(slow_answer.get_future().get(), "true");
+  std::lock_guard lock(answers.mutex);
+  // The other lane and the main thread answer while the sound lane stalls;
+  // the stalled call and the one behind it are answered by the deadline.
+  const std::map<std::string, std::string> by_call(answers.list.begin(), answers.list.end());
+  EXPECT_EQ(by_call.at("main"), "2");
+  EXPECT_EQ(by_call.at("other lane"), "1");
+  EXPECT_EQ(by_call.at("stalled"), "command `stalled_sound` timed out");
+  EXPECT_EQ(by_call.at("behind"), "command `behind_the_stall` timed out");
+  EXPECT_NE(answers.list[0].first, "stalled");
+  EXPECT_NE(answers.list[1].first, "stalled");
+  EXPECT_EQ(queued_behind_ran.load(), 0) << "a call answered by its deadline is never run";
 }
 
-TEST(DispatcherTasks, ATaskThatThrowsIsRejectedAndTheRuntimeGoesOn) {
+TEST(DispatcherLanes, ALaneFarBehindRefusesNewCallsAtOnce) {
+  static std::promise<void> serving;
+  static std::promise<void> release;
+  static std::shared_future<void> released = release.get_future().share();
+  static std::atomic<bool> first{true};
   static const CommandRow rows[] = {
-      {"throwing_task", RunsOn::Task,
+      {"stalled_disk", RunsOn::Disk, [](CommandCall& call, ShellServices&) {
+         if (first.exchange(false)) serving.set_value();
+         released.wait();
+         call.resolve(true);
+       }}};
+  auto [app, host] = testing::make_fake_app();
+  IpcDispatcher dispatcher(ShellServices{}, rows, std::chrono::hours(1));
+  Answers answers;
+  auto dispatch_one = [&](std::size_t i) {
+    auto invocation = answers.call("stalled_disk", std::to_string(i));
+    ASSERT_TRUE(dispatcher(app, invocation));
+  };
+  dispatch_one(0);
+  serving.get_future().wait();
+  // kMaxWaiting wait behind the one being served; the next is refused.
+  for (std::size_t i = 1; i <= PeerLanes::kMaxWaiting + 1; ++i)
+    dispatch_one(i);
+  ASSERT_TRUE(answers.wait_for(1));
+  {
+    std::lock_guard lock(answers.mutex);
+    ASSERT_EQ(answers.list.size(), 1u);
+    EXPECT_EQ(answers.list[0], (std::pair<std::string, std::string>{
+                                   std::to_string(PeerLanes::kMaxWaiting + 1),
+                                   "command `stalled_disk` refused: too many calls wait for the "
+                                   "same peer"}));
+  }
+  release.set_value();
+  EXPECT_TRUE(answers.wait_for(PeerLanes::kMaxWaiting + 2));
+}
+
+TEST(DispatcherLanes, ACallThatThrowsIsRejectedAndItsLaneGoesOn) {
+  static const CommandRow rows[] = {
+      {"throwing_task", RunsOn::SessionBus,
        [](CommandCall&, ShellServices&) { throw std::runtime_error("no such session"); }},
-      {"working_task", RunsOn::Task, [](CommandCall& call, ShellServices&) { call.resolve(2); }},
+      {"working_task", RunsOn::SessionBus,
+       [](CommandCall& call, ShellServices&) { call.resolve(2); }},
   };
   auto [app, host] = testing::make_fake_app();
   IpcDispatcher dispatcher(ShellServices{}, rows);

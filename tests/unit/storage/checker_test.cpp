@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -195,7 +196,8 @@ TEST_F(ReminderCheckerThread, ConcurrentCommandsNeitherFailNorDoubleFire) {
   std::multiset<std::string> queued;
   while (auto notification = queue->pop_notification())
     queued.insert(notification->id);
-  EXPECT_EQ(queued.size(), fired.size());
+  // The queue keeps the latest records only.
+  EXPECT_EQ(queued.size(), std::min(fired.size(), notifications::kNotificationQueueBound));
   for (const auto& id : queued)
     EXPECT_EQ(queued.count(id), 1u) << id;
   const auto listed = store->list_reminders();

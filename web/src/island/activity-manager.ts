@@ -8,6 +8,12 @@ import {
 
 type PrioritisedItem = ActivityItem & { priority: number };
 
+/** When an item was pushed, and how many pushes came before it. */
+interface Pushed {
+  at: number;
+  order: number;
+}
+
 const BASE_IDLE: ActivityItem = {
   id: BASE_IDLE_ID,
   type: "idle",
@@ -35,6 +41,8 @@ const MIN_REMAINING_MS = 1000;
  */
 export class ActivityManager extends Feature {
   private stack: PrioritisedItem[] = [];
+  private pushes = 0;
+  private readonly pushed = new WeakMap<PrioritisedItem, Pushed>();
   private activeItem: ActivityItem | null = null;
   private autoDismissTimer: ReturnType<typeof setTimeout> | null = null;
   private dismissStartTime = 0;
@@ -67,6 +75,7 @@ export class ActivityManager extends Feature {
       ...item,
       priority: item.priority ?? defaultPriority(item.type),
     };
+    this.pushed.set(copy, { at: Date.now(), order: this.pushes++ });
     this.stack = this.stack.filter((entry) => entry.id !== item.id);
     this.stack.push(copy);
     // Array sort is stable: equals keep the order in which they came.
@@ -135,6 +144,7 @@ export class ActivityManager extends Feature {
    * with the same island state.
    */
   evaluateTop(): void {
+    this.dropOverdueBurstItems();
     const top = this.stack[0] ?? FALLBACK_IDLE;
     const islandState =
       this.isPelkoOutside && (top.type === "idle" || top.type === "collapsed")
@@ -149,6 +159,32 @@ export class ActivityManager extends Feature {
     const ms = active.autoDismissMs ?? 0;
     if (ms > 0) this.startTimer(active.id, ms);
     this.onStateTransition?.(active);
+  }
+
+  /**
+   * A burst drains: a waiting item of a burst group that has waited longer
+   * than its own time leaves when a newer one of its group waits too, so
+   * each group's newest item is still shown.
+   */
+  private dropOverdueBurstItems(): void {
+    const now = Date.now();
+    const newest = new Map<string, number>();
+    for (const entry of this.stack) {
+      const pushed = this.pushed.get(entry);
+      if (entry.burstGroup === undefined || !pushed) continue;
+      newest.set(entry.burstGroup, Math.max(newest.get(entry.burstGroup) ?? 0, pushed.order));
+    }
+    if (newest.size === 0) return;
+    this.stack = this.stack.filter((entry) => {
+      const pushed = this.pushed.get(entry);
+      return (
+        entry.burstGroup === undefined ||
+        !pushed ||
+        entry.id === this.activeItem?.id ||
+        now - pushed.at <= (entry.autoDismissMs ?? 0) ||
+        pushed.order === newest.get(entry.burstGroup)
+      );
+    });
   }
 
   private startTimer(id: string, ms: number): void {

@@ -46,6 +46,12 @@ export interface ActivityItem {
   payload?: unknown;
   /** When positive, the item removes itself this long after it becomes active. */
   autoDismissMs?: number;
+  /**
+   * Items of one group (the cards of one sender) give way to each other in a
+   * burst: one that has waited longer than its own `autoDismissMs` without
+   * being shown is dropped once a newer item of its group waits behind it.
+   */
+  burstGroup?: string;
 }
 
 /** The permanent bottom of the stack. */

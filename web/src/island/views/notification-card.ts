@@ -56,6 +56,7 @@ export function capturedNotification(
       islandState: hasActions ? "notification-actions" : "notification",
       petState: "alert",
       autoDismissMs: CAPTURED_NOTIFICATION_MS,
+      burstGroup: `captured:${captured.app_name ?? ""}`,
       payload: notification,
     },
   };

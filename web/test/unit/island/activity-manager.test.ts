@@ -149,6 +149,50 @@ describe("auto-dismiss", () => {
   });
 });
 
+describe("bursts of one group", () => {
+  const card = (id: string, group: string) =>
+    item(id, "normal_notif", { autoDismissMs: 6500, burstGroup: group });
+
+  it("a thousand cards in a minute drain within a minute of the last; each group's newest is shown", () => {
+    const { stack, announced } = recordingStack();
+    for (let i = 0; i < 1000; i++) {
+      stack.push(card(`chat${i}`, "chat"));
+      if (i % 100 === 0) stack.push(card(`mail${i}`, "mail"));
+      vi.advanceTimersByTime(60);
+    }
+    vi.advanceTimersByTime(60_000);
+    expect(stack.getCurrent()?.id).toBe("base_idle");
+    const shown = announced.map(([id]) => id);
+    expect(shown).toContain("chat999");
+    expect(shown).toContain("mail900");
+    expect(shown.length).toBeLessThan(30);
+  });
+
+  it("drops only overdue waiting cards with a newer one of their group; others stay in order", () => {
+    const { stack } = recordingStack();
+    stack.push(card("a1", "a"));
+    stack.push(item("plain", "normal_notif", { autoDismissMs: 6500 }));
+    stack.push(card("b1", "b"));
+    stack.push(card("a2", "a"));
+    vi.advanceTimersByTime(6000);
+    stack.push(card("a3", "a"));
+    // Nothing has waited longer than its time yet.
+    expect(stack.getStack().map((entry) => entry.id)).toEqual([
+      "a1",
+      "plain",
+      "b1",
+      "a2",
+      "a3",
+      "base_idle",
+    ]);
+    vi.advanceTimersByTime(7100);
+    // a1 and plain were shown and went; when plain left, a2 had waited past
+    // its time with a3 behind it; b1 is b's newest.
+    expect(stack.getStack().map((entry) => entry.id)).toEqual(["b1", "a3", "base_idle"]);
+    expect(stack.getCurrent()?.id).toBe("b1");
+  });
+});
+
 describe("announcing again after start-up", () => {
   it("repeats an item pushed before anyone listened, but never base_idle", () => {
     const stack = new ActivityManager();

@@ -300,31 +300,51 @@ describe("captured notifications", () => {
     [
       "a normal one",
       {},
-      { id: "n1", type: "normal_notif", islandState: "notification" },
+      {
+        id: "n1",
+        type: "normal_notif",
+        islandState: "notification",
+        burstGroup: "captured:Discord",
+      },
       { appName: "Discord", title: "New message", text: "hello" },
     ],
     [
       "an urgent one",
       { priority: "urgent" as const },
-      { id: "n1", type: "urgent_notif", islandState: "notification" },
+      {
+        id: "n1",
+        type: "urgent_notif",
+        islandState: "notification",
+        burstGroup: "captured:Discord",
+      },
       { appName: "Discord", title: "New message", text: "hello" },
     ],
     [
       "one with actions",
       { actions: TWO_ACTIONS },
-      { id: "n1", type: "normal_notif", islandState: "notification-actions" },
+      {
+        id: "n1",
+        type: "normal_notif",
+        islandState: "notification-actions",
+        burstGroup: "captured:Discord",
+      },
       { appName: "Discord", title: "New message", text: "hello", actions: TWO_ACTIONS },
     ],
     [
       "one without name, texts or id",
       { id: "", app_name: null, title: "", text: "", app_icon: "" },
-      { id: "notif_1700000000000", type: "normal_notif", islandState: "notification" },
+      {
+        id: "notif_1700000000000",
+        type: "normal_notif",
+        islandState: "notification",
+        burstGroup: "captured:",
+      },
       { appName: "Notification", title: "Notification", text: "" },
     ],
     [
       "one named by its title, with an icon",
       { app_name: "", app_icon: "data:image/bmp;base64,Qk0=" },
-      { id: "n1", type: "normal_notif", islandState: "notification" },
+      { id: "n1", type: "normal_notif", islandState: "notification", burstGroup: "captured:" },
       {
         appName: "New message",
         appIcon: "data:image/bmp;base64,Qk0=",

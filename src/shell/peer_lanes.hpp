@@ -1,0 +1,40 @@
+#pragma once
+// The lanes of the commands that wait on a peer: one thread per peer, which
+// serves its calls in order. A peer that stalls holds up its own lane only;
+// the dispatcher's deadline answers the calls caught behind it, which the
+// lane then drops unrun, and a lane that is far behind refuses new calls at
+// once rather than queue them.
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "framework/ipc.hpp"
+#include "shell/command_row.hpp"
+
+namespace pelko::shell {
+
+class PeerLanes {
+ public:
+  // Calls waiting on one lane at most, the one being served not counted.
+  static constexpr std::size_t kMaxWaiting = 32;
+
+  PeerLanes();
+  ~PeerLanes();  // lets the threads end once their current call returns
+  PeerLanes(const PeerLanes&) = delete;
+  PeerLanes& operator=(const PeerLanes&) = delete;
+
+  // Queues work for the call answered through responder on the lane of peer
+  // (not MainThread); false, with nothing queued, when kMaxWaiting calls
+  // still wait there unanswered. A call answered before its turn (by its
+  // deadline) is not run. The lane's thread is started on its first call.
+  bool run(RunsOn peer, framework::Responder responder, std::function<void()> work);
+
+  struct Lane;
+
+ private:
+  static constexpr std::size_t kLanes = 4;
+  std::array<std::shared_ptr<Lane>, kLanes> lanes_;
+};
+
+}  // namespace pelko::shell
