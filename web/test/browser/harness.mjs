@@ -163,9 +163,14 @@ export function pastStartupGreeting(page) {
  * Opens the page and collects console errors and uncaught exceptions. With
  * `clock`, the page's timers and frames run only when the test moves
  * `page.clock` on; with `afterGreeting`, returns once the start-up greeting
- * has left the island.
+ * has left the island; `storage` entries are in local storage before the page's
+ * script runs.
  */
-export async function openPage(context, url, { mockHost, clock = false, afterGreeting = false }) {
+export async function openPage(
+  context,
+  url,
+  { mockHost, clock = false, afterGreeting = false, storage = {} },
+) {
   const page = await context.newPage();
   const start = Date.parse("2026-01-05T09:00:00Z");
   if (clock) await page.clock.install({ time: start });
@@ -176,6 +181,10 @@ export async function openPage(context, url, { mockHost, clock = false, afterGre
   });
   page.on("pageerror", (error) => errors.push(String(error)));
   if (mockHost) await page.addInitScript(installMockHost);
+  if (Object.keys(storage).length > 0)
+    await page.addInitScript((entries) => {
+      for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+    }, storage);
   await page.goto(url);
   await page.waitForFunction(() => window.pelko !== undefined);
   if (clock) await page.clock.pauseAt(start + 30_000);
