@@ -42,3 +42,78 @@ describe("read-outs in a mock host", () => {
     await page.close();
   });
 });
+
+/**
+ * Scroll offsets in the document and the island that are not 0, after trying
+ * to scroll each box that is no scrolling list: a view that scrolled one of
+ * them would leave every later view shifted.
+ */
+function scrolledBoxes(page) {
+  return page.evaluate(() => {
+    const island = document.querySelector(".pelko-island");
+    const boxes = [document.scrollingElement, island, ...island.querySelectorAll("*")];
+    const scrolled = [];
+    for (const box of boxes) {
+      const { overflowX, overflowY } = getComputedStyle(box);
+      const scrolls = [overflowX, overflowY].some((o) => o === "auto" || o === "scroll");
+      if (!scrolls && box !== document.scrollingElement) {
+        box.scrollTop = 40;
+        box.scrollLeft = 40;
+      }
+      if (box.scrollTop !== 0 || box.scrollLeft !== 0)
+        scrolled.push(
+          `${box.tagName} ${box.id || box.className}: ${box.scrollLeft}, ${box.scrollTop}`,
+        );
+    }
+    return scrolled;
+  });
+}
+
+describe("the island never scrolls", () => {
+  it("stays put through the colour picker, a volume read-out and a card", async () => {
+    const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
+      mockHost: true,
+      clock: true,
+    });
+    await page.evaluate(() => {
+      window.__mockAnswers.pick_cursor_color = "#3A7BD5";
+      navigator.clipboard.writeText = async () => {};
+    });
+    await page.mouse.move(5, 700);
+    await page.clock.runFor(5000);
+    const steps = [
+      ["the colour picker", "hud", ["hotkey-triggered", "color-picker"]],
+      ["a volume read-out", "volume", ["volume-changed", { percent: 35, muted: false }]],
+      [
+        "a card",
+        "notification",
+        [
+          "system-notification-received",
+          {
+            id: "n1",
+            title: "Hello",
+            text: "World",
+            app_name: "Mail",
+            app_icon: null,
+            aumid: null,
+            target: null,
+            priority: "normal",
+            actions: null,
+            timestamp: 0,
+          },
+        ],
+      ],
+    ];
+    for (const [what, state, [event, payload]] of steps) {
+      await page.evaluate(([n, p]) => window.__PELKO__.event.emit(n, p), [event, payload]);
+      await page.clock.runFor(400);
+      assert.equal(await islandState(page), state, what);
+      assert.deepEqual(await scrolledBoxes(page), [], `while ${what} shows`);
+      await page.clock.runFor(8000);
+      assert.equal(await islandState(page), "idle", `after ${what}`);
+      assert.deepEqual(await scrolledBoxes(page), [], `after ${what}`);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
