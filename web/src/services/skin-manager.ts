@@ -43,7 +43,9 @@ function sanitizeSkin(record: unknown): PetSkin | null {
     colors,
   };
   if (isSwatch(record.swatch)) skin.swatch = [...record.swatch];
-  if (isPlainObject(record.spritesheet)) skin.spritesheet = record.spritesheet as SkinSpritesheet;
+  // Nothing draws a frame sheet; it is kept only to be read back.
+  if (isPlainObject(record.spritesheet))
+    skin.spritesheet = record.spritesheet as unknown as SkinSpritesheet;
   return skin;
 }
 
