@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { openPage, pastStartupGreeting, useBrowser } from "./harness.mjs";
+import { scrolledBoxes } from "./scroll.mjs";
 
 const shared = useBrowser();
 
@@ -43,32 +44,6 @@ describe("read-outs in a mock host", () => {
   });
 });
 
-/**
- * Scroll offsets in the document and the island that are not 0, after trying
- * to scroll each box that is no scrolling list: a view that scrolled one of
- * them would leave every later view shifted.
- */
-function scrolledBoxes(page) {
-  return page.evaluate(() => {
-    const island = document.querySelector(".pelko-island");
-    const boxes = [document.scrollingElement, island, ...island.querySelectorAll("*")];
-    const scrolled = [];
-    for (const box of boxes) {
-      const { overflowX, overflowY } = getComputedStyle(box);
-      const scrolls = [overflowX, overflowY].some((o) => o === "auto" || o === "scroll");
-      if (!scrolls && box !== document.scrollingElement) {
-        box.scrollTop = 40;
-        box.scrollLeft = 40;
-      }
-      if (box.scrollTop !== 0 || box.scrollLeft !== 0)
-        scrolled.push(
-          `${box.tagName} ${box.id || box.className}: ${box.scrollLeft}, ${box.scrollTop}`,
-        );
-    }
-    return scrolled;
-  });
-}
-
 describe("the island never scrolls", () => {
   it("stays put through the colour picker, a volume read-out and a card", async () => {
     const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
@@ -108,10 +83,10 @@ describe("the island never scrolls", () => {
       await page.evaluate(([n, p]) => window.__PELKO__.event.emit(n, p), [event, payload]);
       await page.clock.runFor(400);
       assert.equal(await islandState(page), state, what);
-      assert.deepEqual(await scrolledBoxes(page), [], `while ${what} shows`);
+      assert.deepEqual(await page.evaluate(scrolledBoxes), [], `while ${what} shows`);
       await page.clock.runFor(8000);
       assert.equal(await islandState(page), "idle", `after ${what}`);
-      assert.deepEqual(await scrolledBoxes(page), [], `after ${what}`);
+      assert.deepEqual(await page.evaluate(scrolledBoxes), [], `after ${what}`);
     }
     assert.deepEqual(errors, []);
     await page.close();
