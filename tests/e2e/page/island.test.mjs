@@ -5,6 +5,7 @@ import { test } from "node:test";
 import { scrolledBoxes } from "../../../web/test/browser/scroll.mjs";
 import { pactl, useOwnSink } from "./lib/desktop-media.mjs";
 import { pastStartupGreeting, startPelko } from "./lib/pelko.mjs";
+import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 /** The page-relative box of the first element matching selector once fn(box) holds. */
 function boxOnceSettled(pelko, selector, [width, height], what) {
@@ -156,7 +157,7 @@ test("the colour picker, a volume read-out and a card leave no box in the island
 
   // The shortcuts are taken on their own thread while the page loads: press until one gets through.
   let action;
-  for (let attempt = 0; attempt < 20 && action === undefined; attempt++) {
+  for (const end = Date.now() + DEADLINE_MS; action === undefined && Date.now() < end;) {
     execFileSync("xdotool", ["key", "ctrl+alt+c"]);
     action = await hotkeys.next(500).catch(() => undefined);
   }

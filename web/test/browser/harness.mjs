@@ -58,6 +58,16 @@ export async function serveDist() {
   };
 }
 
+/**
+ * How long any one wait in a browser check may take: a page load, a state, a
+ * selector, a function that must come true. Sized for the slowest machine the
+ * suite must pass on (two cores under heavy load, where a page starts in
+ * seconds); it only ends a check that would otherwise hang, and paces none.
+ * Every Playwright wait of a context from launchBrowser inherits it, so a
+ * check names a timeout of its own only to wait for less.
+ */
+export const DEADLINE_MS = 120_000;
+
 export async function launchBrowser() {
   const profile = mkdtempSync(join(tmpdir(), "pelko-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
@@ -75,6 +85,8 @@ export async function launchBrowser() {
       "--disable-sync",
     ],
   });
+  context.setDefaultTimeout(DEADLINE_MS);
+  context.setDefaultNavigationTimeout(DEADLINE_MS);
   return {
     context,
     close: async () => {
@@ -154,8 +166,6 @@ export function pastStartupGreeting(page) {
     () =>
       document.querySelector("#hud-body")?.childElementCount > 0 &&
       window.pelko?.island.getState() !== "hud",
-    undefined,
-    { timeout: 15_000 },
   );
 }
 

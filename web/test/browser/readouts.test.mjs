@@ -7,11 +7,10 @@ const shared = useBrowser();
 
 const islandState = (page) => page.locator(".pelko-island").getAttribute("data-state");
 
-function untilState(page, wanted, timeout = 10_000) {
+function untilState(page, wanted) {
   return page.waitForFunction(
     (s) => document.querySelector(".pelko-island")?.dataset.state === s,
     wanted,
-    { timeout },
   );
 }
 
