@@ -16,6 +16,10 @@ const STORAGE = {
     { id: "c1", text: TALL, pinned: true, copiedAt: 1 },
     { id: "c2", text: `Ğüvən ${TALL}`, pinned: false, copiedAt: 2 },
   ]),
+  pelko_wellness_v1: JSON.stringify({
+    petName: "Ğöyçək Йёжик",
+    todos: [{ id: "t1", text: TALL, done: false, createdAt: 1 }],
+  }),
   pelko_notch_shelf_v1: JSON.stringify([
     { path: `/home/ölçü/${TALL}.pdf`, name: `${TALL}.pdf`, ext: "PDF", addedAt: 1 },
   ]),
