@@ -26,5 +26,13 @@ export default defineConfig({
   test: {
     environment: "jsdom",
     include: ["test/unit/**/*.test.ts"],
+    // Limits for the slowest machine the suite must pass on: two cores under
+    // heavy load, where booting the whole page in jsdom takes seconds, not
+    // the tenth of a second it takes here. No test is paced by these; they
+    // only end one that hangs. Tests wait on conditions (fake timers, settled
+    // promises), never on the clock.
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
+    teardownTimeout: 60_000,
   },
 });

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include "support/wait_until.hpp"
 
 extern char** environ;
 
@@ -52,7 +53,7 @@ ChildProcess::ChildProcess(std::vector<std::string> argv,
 
 ChildProcess::~ChildProcess() {
   kill();  // the whole group, also when the leader has ended by itself
-  wait_for_exit(std::chrono::seconds(5));
+  wait_for_exit(pelko::testing::kDeadline);
 }
 
 bool ChildProcess::running() {

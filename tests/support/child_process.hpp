@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "support/wait_until.hpp"
 
 namespace pelko::testing {
 
@@ -37,7 +38,7 @@ class ChildProcess {
 // standard output; none when it failed or did not end within the timeout.
 std::optional<std::string> run_for_output(
     const std::vector<std::string>& argv,
-    std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    std::chrono::milliseconds timeout = pelko::testing::kDeadline);
 
 // Runs xdotool with the arguments; answers whether it succeeded.
 inline bool xdotool(std::vector<std::string> args) {

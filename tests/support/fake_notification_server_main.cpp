@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "support/fake_notification_server.hpp"
+#include "support/wait_until.hpp"
 
 int main() {
   // Blocked before the server's thread starts, so only sigwait sees them.
@@ -14,7 +15,7 @@ int main() {
   sigaddset(&signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   pelko::testing::FakeNotificationServer server;
-  if (!server.wait_until_owned(std::chrono::seconds(10))) return 1;
+  if (!server.wait_until_owned(pelko::testing::kDeadline)) return 1;
   std::puts("ready");
   std::fflush(stdout);
   int received = 0;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "support/bus_service.hpp"
+#include "support/wait_until.hpp"
 
 namespace pelko::testing {
 namespace {
@@ -36,7 +37,7 @@ FakePlayer::FakePlayer(const std::string& name, const std::string& state_json)
     : bus_name_("org.mpris.MediaPlayer2." + name),
       process_(std::make_unique<ChildProcess>(
           std::vector<std::string>{PELKO_FAKE_MPRIS_PLAYER, name, state_json})) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + pelko::testing::kDeadline;
   while (!(on_bus_ = has_owner(control_bus(), bus_name_)) &&
          std::chrono::steady_clock::now() < deadline && process_->running())
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

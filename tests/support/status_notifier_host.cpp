@@ -1,6 +1,7 @@
 #include "support/status_notifier_host.hpp"
 
 #include <thread>
+#include "support/wait_until.hpp"
 
 namespace pelko::testing {
 namespace {
@@ -51,7 +52,7 @@ FakeStatusNotifierWatcher::FakeStatusNotifierWatcher() {
         }
         return nullptr;
       });
-  service_->wait_until_owned(std::chrono::seconds(5));
+  service_->wait_until_owned(pelko::testing::kDeadline);
 }
 
 std::optional<TrayItemAddress> FakeStatusNotifierWatcher::wait_for_item(

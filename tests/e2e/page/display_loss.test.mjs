@@ -8,6 +8,7 @@ import { join } from "node:path";
 import { test } from "node:test";
 import { launch, makeHome, startPelko } from "./lib/pelko.mjs";
 import { descendants, endProcesses, waitForExit } from "./lib/processes.mjs";
+import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 const WORK_AREA_PROPERTIES = ["_NET_CURRENT_DESKTOP", "_NET_WORKAREA", "_GTK_WORKAREAS_D0"];
 
@@ -89,7 +90,10 @@ async function loseTheServer(t, pollCommands) {
     const program = pelko.pid;
     assert.ok(program, "the program's process was found");
     server.kill("SIGKILL");
-    assert.ok(await waitForExit(program, 20_000), "the program still runs without its X server");
+    assert.ok(
+      await waitForExit(program, DEADLINE_MS),
+      "the program still runs without its X server",
+    );
     const log = join(home.env.TMPDIR, "pelko_startup.log");
     assert.ok(existsSync(log), "no report in the start-up log");
     return readFileSync(log, "utf8");

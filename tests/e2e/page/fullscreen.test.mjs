@@ -5,6 +5,7 @@ import { execFileSync, spawn } from "node:child_process";
 import { resolve } from "node:path";
 import { test } from "node:test";
 import { REPO, startPelko } from "./lib/pelko.mjs";
+import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 const TEST_WINDOW = resolve(
   REPO,
@@ -13,7 +14,7 @@ const TEST_WINDOW = resolve(
 );
 
 /** The X id of the first window titled title, waiting for it to appear. */
-async function windowNamed(title, timeoutMs = 10_000) {
+async function windowNamed(title, timeoutMs = DEADLINE_MS) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const line = execFileSync("wmctrl", ["-l"], { encoding: "utf8" })

@@ -2,7 +2,10 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { test } from "node:test";
+import { scrolledBoxes } from "../../../web/test/browser/scroll.mjs";
+import { pactl, useOwnSink } from "./lib/desktop-media.mjs";
 import { pastStartupGreeting, startPelko } from "./lib/pelko.mjs";
+import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 /** The page-relative box of the first element matching selector once fn(box) holds. */
 function boxOnceSettled(pelko, selector, [width, height], what) {
@@ -141,4 +144,40 @@ test("a notification card grows the pill, and a click on it takes it away", asyn
   } else {
     assert.ok(goneAfter < 6500, `the card left ${Math.round(goneAfter)} ms after it came`);
   }
+});
+
+test("the colour picker, a volume read-out and a card leave no box in the island scrolled", async (t) => {
+  useOwnSink(t, "pelko_e2e_island_volume");
+  const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
+  execFileSync("xdotool", ["mousemove", "200", "600"]);
+  const hotkeys = await pelko.listen("hotkey-triggered");
+  const noneScrolled = async (what) =>
+    assert.deepEqual(await pelko.run(scrolledBoxes), [], `${what}: boxes scrolled`);
+
+  // The shortcuts are taken on their own thread while the page loads: press until one gets through.
+  let action;
+  for (const end = Date.now() + DEADLINE_MS; action === undefined && Date.now() < end;) {
+    execFileSync("xdotool", ["key", "ctrl+alt+c"]);
+    action = await hotkeys.next(500).catch(() => undefined);
+  }
+  assert.equal(action, "color-picker");
+  await pelko.waitFor(() => document.querySelector("#hud-body .hud-color-swatch"), {
+    what: "the picked colour's read-out",
+  });
+  await noneScrolled("the colour picker");
+
+  pactl("set-sink-volume", "pelko_e2e_island_volume", "41%");
+  await pelko.waitFor(() => window.pelko.island.getState() === "volume", { what: "volume" });
+  await noneScrolled("the volume read-out");
+
+  await pelko.run(() =>
+    window.pelko.island.notify({ appName: "Mail", title: "Hello", text: "World" }),
+  );
+  await pelko.waitFor(() => window.pelko.island.getState() === "notification", { what: "card" });
+  await noneScrolled("the card");
+  await pelko.waitFor(() => window.pelko.island.getState() === "idle", {
+    what: "the idle pill again",
+  });
+  await noneScrolled("the idle pill");
 });

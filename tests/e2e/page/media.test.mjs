@@ -20,7 +20,7 @@ test("a player's state reaches the page, and a toggle answers and announces twic
   });
 
   // The poller finds it within its 2 s interval without a session.
-  const state = await changes.next(15_000);
+  const state = await changes.next();
   // Key order as the page sees it (the driver's own transfer does not keep it).
   const keys = await pelko.run(async () =>
     Object.keys(await window.__PELKO__.core.invoke("media_get_state", {})),

@@ -23,7 +23,7 @@ test("playback opens the music pill; the hub's play button pauses the player", a
       window.pelko.island.getState() === "music" &&
       document.querySelector("#music-track-title").textContent === "Night Drive" &&
       document.querySelector("#music-btn-play-pause").classList.contains("is-playing"),
-    { what: "the music pill with the title", timeoutMs: 20_000 },
+    { what: "the music pill with the title" },
   );
 
   await pelko.run(() => window.pelko.island.setState("expanded"));
@@ -31,10 +31,8 @@ test("playback opens the music pill; the hub's play button pauses the player", a
     () => getComputedStyle(document.querySelector("#hub-music-card")).display !== "none",
     { what: "the hub's music card" },
   );
-  const announced = await pelko.waitForEvent(
-    "media-state-changed",
-    () => pelko.run(() => document.querySelector("#hub-music-play").click()),
-    10_000,
+  const announced = await pelko.waitForEvent("media-state-changed", () =>
+    pelko.run(() => document.querySelector("#hub-music-play").click()),
   );
   assert.equal(announced.is_playing, false);
   await pelko.waitFor(

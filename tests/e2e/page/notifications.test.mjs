@@ -7,6 +7,7 @@ import { resolve } from "node:path";
 import { test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { REPO, startPelko } from "./lib/pelko.mjs";
+import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 const SERVER = resolve(
   REPO,
@@ -44,8 +45,8 @@ test("notify-send reaches the page as system-notification-received", async (t) =
   // Notifications shown before the listener's first read are only recorded,
   // so the same one is sent again until one arrives.
   let notification;
-  for (let attempt = 0; !notification; attempt++) {
-    assert.ok(attempt < 10, "no notification arrived");
+  for (const end = Date.now() + DEADLINE_MS; !notification;) {
+    assert.ok(Date.now() < end, "no notification arrived");
     execFileSync("notify-send", ["-a", "Kettle", "Tea is ready", "Steeped for 4 minutes"]);
     notification = await received.next(3_000).catch(() => undefined);
   }

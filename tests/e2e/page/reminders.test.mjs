@@ -25,7 +25,7 @@ test("a reminder is created, listed, fires once and can be deleted", async (t) =
   );
 
   // The checker looks every 3 s; the event carries the entry as it was read.
-  const fired = await triggered.next(15_000);
+  const fired = await triggered.next();
   assert.equal(fired.id, due.id);
   assert.equal(fired.status, "pending");
   const after = await pelko.invoke("db_list_reminders");

@@ -4,6 +4,7 @@ import { execFileSync, spawn } from "node:child_process";
 import { test } from "node:test";
 import { resolve } from "node:path";
 import { REPO, startPelko } from "./lib/pelko.mjs";
+import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 const TITLE = "Roaming helper";
 const TEST_WINDOW = resolve(
@@ -68,7 +69,7 @@ function windowUnderPointer() {
 }
 
 /** Polls check() every 20 ms until it holds; false after timeoutMs. */
-async function eventually(check, timeoutMs = 5000) {
+async function eventually(check, timeoutMs = DEADLINE_MS) {
   const deadline = Date.now() + timeoutMs;
   while (Date.now() < deadline) {
     if (check()) return true;

@@ -189,7 +189,7 @@ test("a reminder set in the Tools tab for a time already past fires and shows it
       document.querySelector("#reminder-list .mini-list-text")?.textContent === "water the plants",
     { what: "the pending reminder in the list" },
   );
-  const fired = await triggered.next(15_000);
+  const fired = await triggered.next();
   assert.equal(fired.text, "water the plants");
   assert.ok(fired.due_time < Date.now() / 1000 - 3000);
   await pelko.waitFor(

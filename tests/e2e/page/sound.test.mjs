@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { test } from "node:test";
 import { startPelko } from "./lib/pelko.mjs";
+import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 const RATE = 8000;
 
@@ -48,7 +49,7 @@ test("a chirp of the page is heard on the sound server without a click first", a
   // The monitor runs before anything plays, so the silence is measured too.
   await until(
     () => recording.frames >= RATE / 4,
-    10_000,
+    DEADLINE_MS,
     `the sink's monitor (${recording.stderr})`,
   );
   assert.equal(recording.peak, 0, "the sink is silent before the chirp");
@@ -79,7 +80,7 @@ test("a chirp of the page is heard on the sound server without a click first", a
     return ctx.state;
   });
 
-  await until(() => recording.peak > 1000, 15_000, "the chirp on the sink").catch((error) => {
+  await until(() => recording.peak > 1000, DEADLINE_MS, "the chirp on the sink").catch((error) => {
     throw new Error(`${error.message}: context ${state}, peak ${recording.peak}`);
   });
   assert.equal(await pelko.run(() => window.__e2eAudio.state), "running");

@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { test } from "node:test";
 import { startPelko } from "./lib/pelko.mjs";
+import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 /** The screen's colours at a row of points, as the screen shows them (composited). */
 function screenColours(points) {
@@ -21,9 +22,9 @@ function screenColours(points) {
   );
 }
 
-/** Polls the points until their colours satisfy `holds`, for at most 10 s; answers the last read. */
+/** Polls the points until their colours satisfy `holds`, up to the deadline; answers the last read. */
 async function coloursOnceSettled(points, holds) {
-  const deadline = Date.now() + 10_000;
+  const deadline = Date.now() + DEADLINE_MS;
   let seen = screenColours(points);
   while (!holds(seen) && Date.now() < deadline) {
     await new Promise((resolve) => setTimeout(resolve, 200));

@@ -67,5 +67,5 @@ test("a page that never finishes does not keep the program from ending", async (
       for (;;);
     }, 0);
   });
-  await pelko.terminate({ timeoutMs: 30_000 });
+  await pelko.terminate();
 });

@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { test } from "node:test";
 import { REPO, startPelko } from "./lib/pelko.mjs";
+import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 const TEST_WINDOW = resolve(
   REPO,
@@ -23,7 +24,7 @@ async function openWindow(t, name, title, geometry) {
     child.kill();
     rmSync(folder, { recursive: true, force: true });
   });
-  const deadline = Date.now() + 10_000;
+  const deadline = Date.now() + DEADLINE_MS;
   for (;;) {
     try {
       return Number(

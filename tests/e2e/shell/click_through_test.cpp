@@ -69,7 +69,7 @@ TEST(ClickThrough, RegisteredRegionsCatchClicksAndTheRestPassesThrough) {
   testing::TempDir data;
   testing::ChildProcess pelko({PELKO_BINARY, "--e2e"}, {{"XDG_DATA_HOME", data.path().string()},
                                                         {"TMPDIR", data.path().string()}});
-  auto window = x.wait_for_window("Pelko", 20s);
+  auto window = x.wait_for_window("Pelko", pelko::testing::kDeadline);
   ASSERT_TRUE(window);
   ShapeWatcher shape(x.display(), *window);
 
@@ -83,7 +83,7 @@ TEST(ClickThrough, RegisteredRegionsCatchClicksAndTheRestPassesThrough) {
         std::this_thread::sleep_for(100ms);
         return beneath.presses() == 1;
       },
-      60s);
+      pelko::testing::kDeadline);
   ASSERT_TRUE(passed_through) << "clicks far from the island never reached the window beneath";
 
   // The island pill at the top centre is registered by the page once it has
@@ -98,7 +98,7 @@ TEST(ClickThrough, RegisteredRegionsCatchClicksAndTheRestPassesThrough) {
         std::this_thread::sleep_for(100ms);
         return beneath.presses() == 0;
       },
-      60s);
+      pelko::testing::kDeadline);
   ASSERT_TRUE(caught) << "a click over the island never reached Pelko";
 
   // Small moves inside the island and then outside: one switch each way.

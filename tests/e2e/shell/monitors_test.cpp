@@ -30,9 +30,10 @@ TEST_F(TwoMonitors, WindowCoversExactlyThePrimaryMonitor) {
   testing::TempDir data;
   testing::ChildProcess pelko({PELKO_BINARY, "--e2e"}, {{"XDG_DATA_HOME", data.path().string()},
                                                         {"TMPDIR", data.path().string()}});
-  auto window = x.wait_for_window("Pelko", 20s);
+  auto window = x.wait_for_window("Pelko", pelko::testing::kDeadline);
   ASSERT_TRUE(window);
-  testing::wait_until([&] { return x.position(*window) == std::make_pair(960, 0); }, 20s);
+  testing::wait_until([&] { return x.position(*window) == std::make_pair(960, 0); },
+                      pelko::testing::kDeadline);
   EXPECT_EQ(x.position(*window), std::make_pair(960, 0));
   EXPECT_EQ(x.attributes(*window).width, 960);
   EXPECT_EQ(x.attributes(*window).height, 1080);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
 namespace pelko {
@@ -42,7 +43,8 @@ TEST(PrivateFolders, UnderUmask000EveryFolderThatTheProgramCreatesIsPrivate) {
        {"XDG_CONFIG_HOME", (tmp.path() / "config").string()},
        {"XDG_RUNTIME_DIR", runtime.string()},
        {"TMPDIR", tmp.path().string()}});
-  ASSERT_TRUE(x.wait_for_window("Pelko", 20s)) << "no window named Pelko appeared";
+  ASSERT_TRUE(x.wait_for_window("Pelko", pelko::testing::kDeadline))
+      << "no window named Pelko appeared";
 
   const fs::path app_data = data_home / "com.pelko.desktop";
   const std::vector<fs::path> folders = {data_home, app_data, app_data / "webview",

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
 namespace pelko {
@@ -77,10 +78,10 @@ TEST_F(SingleCopy, ALauncherNamedPelkoOutlivesTheProgramItStarts) {
   for (const auto& [name, command] : launchers) {
     SCOPED_TRACE(name);
     run_isolated(command);
-    auto window = x.wait_for_window("Pelko", 20s);
+    auto window = x.wait_for_window("Pelko", pelko::testing::kDeadline);
     ASSERT_TRUE(window) << "no window named Pelko appeared";
     x.request_close(*window);
-    EXPECT_EQ(wait_for_line(tmp.path() / (name + ".exit"), 15s), "0\n")
+    EXPECT_EQ(wait_for_line(tmp.path() / (name + ".exit"), pelko::testing::kDeadline), "0\n")
         << "the launcher should see the program end by itself";
     harness.reset();
   }
@@ -92,9 +93,10 @@ TEST_F(SingleCopy, AnOlderCopyIsAskedToEndAndClosesCleanly) {
   const std::string pelko = quoted(PELKO_BINARY);
   run_isolated(pelko + " --e2e & old=$!; read line < " + quoted(go) + "; " + pelko +
                " & wait $old; echo $? > " + quoted(tmp.path() / "old.exit") + "; wait");
-  ASSERT_TRUE(x.wait_for_window("Pelko", 20s)) << "the older copy never showed its window";
+  ASSERT_TRUE(x.wait_for_window("Pelko", pelko::testing::kDeadline))
+      << "the older copy never showed its window";
   std::ofstream(go) << "start the newer copy\n";
-  EXPECT_EQ(wait_for_line(tmp.path() / "old.exit", 15s), "0\n");
+  EXPECT_EQ(wait_for_line(tmp.path() / "old.exit", pelko::testing::kDeadline), "0\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 
 namespace pelko {
 namespace {
@@ -22,7 +23,7 @@ void start_without_display(const testing::TempDir& tmp) {
                                                         {"WAYLAND_DISPLAY", std::nullopt},
                                                         {"TMPDIR", tmp.path().string()},
                                                         {"XDG_DATA_HOME", tmp.path().string()}});
-  EXPECT_EQ(pelko.wait_for_exit(20s), 101);
+  EXPECT_EQ(pelko.wait_for_exit(pelko::testing::kDeadline), 101);
 }
 
 TEST(StartFailure, NoDisplayExits101WithThePanicReportInTheLog) {

@@ -26,12 +26,13 @@ class RunningPelko : public ::testing::Test {
                       {"XDG_DATA_HOME", (data.path() / "data").string()},
                       {"XDG_CONFIG_HOME", (data.path() / "config").string()},
                       {"TMPDIR", data.path().string()}});
-    window = x.wait_for_window("Pelko", 20s);
+    window = x.wait_for_window("Pelko", pelko::testing::kDeadline);
     ASSERT_TRUE(window) << "no window named Pelko appeared";
   }
 
   bool wait_for_map_state(int state) {
-    return testing::wait_until([&] { return x.attributes(*window).map_state == state; }, 10s);
+    return testing::wait_until([&] { return x.attributes(*window).map_state == state; },
+                               pelko::testing::kDeadline);
   }
 
   X11Probe x;
@@ -42,12 +43,12 @@ class RunningPelko : public ::testing::Test {
 
 TEST_F(RunningPelko, ClosingTheWindowEndsTheProcessWithZero) {
   x.request_close(*window);
-  EXPECT_EQ(pelko->wait_for_exit(10s), 0);
+  EXPECT_EQ(pelko->wait_for_exit(pelko::testing::kDeadline), 0);
 }
 
 TEST_F(RunningPelko, SigtermClosesAsTheWindowsCloseDoes) {
   ASSERT_EQ(::kill(pelko->pid(), SIGTERM), 0);
-  EXPECT_EQ(pelko->wait_for_exit(10s), 0);
+  EXPECT_EQ(pelko->wait_for_exit(pelko::testing::kDeadline), 0);
 }
 
 class TrayOfPelko : public RunningPelko {
@@ -55,7 +56,7 @@ class TrayOfPelko : public RunningPelko {
   void SetUp() override {
     RunningPelko::SetUp();
     if (HasFatalFailure()) return;
-    auto item = watcher.wait_for_item(20s);
+    auto item = watcher.wait_for_item(pelko::testing::kDeadline);
     ASSERT_TRUE(item) << "the tray item never registered";
     client.emplace(*item);
   }
@@ -81,7 +82,7 @@ TEST_F(TrayOfPelko, MenuInOrderShowHideAndQuit) {
   EXPECT_TRUE(pelko->running());
 
   ASSERT_TRUE(client->click("Quit Pelko"));
-  EXPECT_EQ(pelko->wait_for_exit(10s), 0);
+  EXPECT_EQ(pelko->wait_for_exit(pelko::testing::kDeadline), 0);
 }
 
 }  // namespace

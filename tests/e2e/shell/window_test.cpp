@@ -29,7 +29,7 @@ TEST(MainWindow, CoversThePrimaryMonitorUndecoratedOnTopAndSeeThrough) {
   TempDir data;
   ChildProcess pelko({PELKO_BINARY, "--e2e"},
                      {{"XDG_DATA_HOME", data.path().string()}, {"TMPDIR", data.path().string()}});
-  auto window = x.wait_for_window("Pelko", 20s);
+  auto window = x.wait_for_window("Pelko", pelko::testing::kDeadline);
   ASSERT_TRUE(window) << "no window named Pelko appeared";
 
   const XWindowAttributes attrs = x.attributes(*window);
@@ -41,7 +41,7 @@ TEST(MainWindow, CoversThePrimaryMonitorUndecoratedOnTopAndSeeThrough) {
         return x.position(*window) == std::make_pair(0, 0) &&
                x.attributes(*window).width == screen_width;
       },
-      20s);
+      pelko::testing::kDeadline);
   EXPECT_EQ(x.position(*window), std::make_pair(0, 0));
   EXPECT_EQ(x.attributes(*window).width, screen_width);
   EXPECT_EQ(x.attributes(*window).height, screen_height);
@@ -61,7 +61,7 @@ TEST(MainWindow, CoversThePrimaryMonitorUndecoratedOnTopAndSeeThrough) {
         return x.root_pixel(screen_width / 2, 20) != 0x2a6b3cu &&
                x.root_pixel(screen_width - 20, screen_height - 20) == 0x2a6b3cu;
       },
-      30s))
+      pelko::testing::kDeadline))
       << "island " << std::hex << x.root_pixel(screen_width / 2, 20) << ", corner "
       << x.root_pixel(screen_width - 20, screen_height - 20);
   EXPECT_TRUE(pelko.running());

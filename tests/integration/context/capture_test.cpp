@@ -11,6 +11,7 @@
 #include "platform/x11/clipboard_reader.hpp"
 #include "platform/x11/display.hpp"
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
 namespace pelko::context {
@@ -24,7 +25,7 @@ using Pixels = std::vector<std::uint8_t>;
 
 // Polls check until it holds or the deadline passes.
 template <class Check>
-bool eventually(Check check, std::chrono::milliseconds timeout = 10s) {
+bool eventually(Check check, std::chrono::milliseconds timeout = pelko::testing::kDeadline) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (check()) return true;
@@ -43,7 +44,7 @@ class ShownWindow {
           argv.insert(argv.end(), content.begin(), content.end());
           return argv;
         }()) {
-    auto window = probe.wait_for_window(title, 10s);
+    auto window = probe.wait_for_window(title, pelko::testing::kDeadline);
     if (!window) throw std::runtime_error("the window " + title + " did not appear");
     window_ = *window;
     std::tie(x_, y_) = probe.position(window_);
@@ -60,7 +61,7 @@ class ShownWindow {
 
   void activate() {
     ChildProcess xdotool({"/usr/bin/xdotool", "windowactivate", std::to_string(window_)});
-    xdotool.wait_for_exit(10s);
+    xdotool.wait_for_exit(pelko::testing::kDeadline);
   }
 
  private:

@@ -14,6 +14,7 @@
 
 #include "support/bus_service.hpp"
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
 namespace pelko::framework::gtk {
@@ -85,7 +86,7 @@ class FileDropTest : public ::testing::Test {
                      &loaded);
     webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, "https://pelko.test/");
     gtk_widget_show_all(window);
-    ASSERT_TRUE(testing::run_main_loop_until([&] { return loaded; }, 30s));
+    ASSERT_TRUE(testing::run_main_loop_until([&] { return loaded; }, pelko::testing::kDeadline));
     g_signal_handlers_disconnect_by_data(view, &loaded);
     target = centre_of(gtk_widget_get_window(window));
   }
@@ -107,7 +108,7 @@ class FileDropTest : public ::testing::Test {
     argv.insert(argv.end(), items.begin(), items.end());
     source.emplace(argv);
     testing::X11Probe x;
-    auto found = x.wait_for_window("pelko-drag-source", 10s);
+    auto found = x.wait_for_window("pelko-drag-source", pelko::testing::kDeadline);
     EXPECT_TRUE(found) << "the drag source did not appear";
     if (!found) return {0, 0};
     const auto [left, top] = x.position(*found);
@@ -129,7 +130,7 @@ class FileDropTest : public ::testing::Test {
       hand.button(false);
       done = true;
     });
-    testing::run_main_loop_until([&] { return done.load(); }, 30s);
+    testing::run_main_loop_until([&] { return done.load(); }, pelko::testing::kDeadline);
     hand_thread.join();
     testing::run_main_loop_until([] { return false; }, 500ms);  // late events
   }
@@ -147,7 +148,7 @@ class FileDropTest : public ::testing::Test {
           if (value != nullptr) g_object_unref(value);
         },
         &seen);
-    testing::run_main_loop_until([&] { return seen.has_value(); }, 10s);
+    testing::run_main_loop_until([&] { return seen.has_value(); }, pelko::testing::kDeadline);
     return seen.value_or("?");
   }
 

@@ -7,6 +7,7 @@
 #include "core/panic.hpp"
 #include "framework/gtk/gtk_window.hpp"
 #include "support/bus_service.hpp"
+#include "support/wait_until.hpp"
 
 namespace pelko::framework::gtk {
 namespace {
@@ -44,7 +45,7 @@ class WindowGeometryTest : public ::testing::Test {
           auto cached = window->geometry();
           return cached && same(*cached, queried()) && expect(*cached);
         },
-        10s);
+        pelko::testing::kDeadline);
   }
 
   GtkWidget* widget = nullptr;
@@ -78,7 +79,7 @@ TEST_F(WindowGeometryTest, AnotherThreadReadsItWithoutTheMainLoop) {
   ASSERT_TRUE(settles_on([](const WindowGeometry& g) { return g.visible; }));
   // The main loop does not run while the other thread asks.
   auto read = std::async(std::launch::async, [this] { return window->geometry(); });
-  ASSERT_EQ(read.wait_for(10s), std::future_status::ready);
+  ASSERT_EQ(read.wait_for(pelko::testing::kDeadline), std::future_status::ready);
   auto geometry = read.get();
   ASSERT_TRUE(geometry);
   EXPECT_TRUE(geometry->visible);

@@ -15,6 +15,7 @@
 #include "media/mpris_player.hpp"
 #include "platform/dbus/bus.hpp"
 #include "support/fake_player.hpp"
+#include "support/wait_until.hpp"
 
 namespace pelko::media {
 namespace {
@@ -32,9 +33,9 @@ std::string file_url(const std::filesystem::path& path) {
 // Players of earlier tests leave the bus shortly after they end.
 bool no_players_left() {
   auto bus = platform::dbus::session_bus();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + pelko::testing::kDeadline;
   while (std::chrono::steady_clock::now() < deadline) {
-    auto names = platform::dbus::list_names(bus->get(), std::chrono::seconds(5));
+    auto names = platform::dbus::list_names(bus->get(), pelko::testing::kDeadline);
     if (names && mpris_candidates(*names).empty()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -8,6 +8,7 @@
 #include "platform/dbus/bus.hpp"
 #include "platform/dbus/message_queue.hpp"
 #include "support/bus_service.hpp"
+#include "support/wait_until.hpp"
 
 namespace pelko::platform::dbus {
 namespace {
@@ -44,7 +45,7 @@ struct Echo : ::testing::Test {
                               }};
   Connection bus = *session_bus();
 
-  void SetUp() override { ASSERT_TRUE(service.wait_until_owned(std::chrono::seconds(10))); }
+  void SetUp() override { ASSERT_TRUE(service.wait_until_owned(pelko::testing::kDeadline)); }
 
   MethodCall method(const char* name, GVariant* parameters = nullptr) {
     return {kName, kPath, kInterface, name, sink(parameters)};
@@ -52,17 +53,18 @@ struct Echo : ::testing::Test {
 };
 
 TEST_F(Echo, CallsAnswerTheirReplyOrOneErrorText) {
-  auto reply = call(bus.get(), method("Echo", g_variant_new("(s)", "hello")), milliseconds(5000));
+  auto reply =
+      call(bus.get(), method("Echo", g_variant_new("(s)", "hello")), pelko::testing::kDeadline);
   ASSERT_TRUE(reply.has_value()) << reply.error();
   const gchar* text = nullptr;
   g_variant_get(reply->get(), "(&s)", &text);
   EXPECT_STREQ(text, "hello");
 
-  EXPECT_EQ(call(bus.get(), method("Broken"), milliseconds(5000)).error(),
+  EXPECT_EQ(call(bus.get(), method("Broken"), pelko::testing::kDeadline).error(),
             "It broke (org.freedesktop.DBus.Error.AccessDenied)");
   EXPECT_THAT(
       call(bus.get(), {"org.pelko.Test.Nobody", "/", "org.pelko.Test.Nobody", "Hi", nullptr},
-           milliseconds(5000))
+           pelko::testing::kDeadline)
           .error(),
       HasSubstr("(org.freedesktop.DBus.Error.NameHasNoOwner)"));
   EXPECT_EQ(call(bus.get(), method("Slow"), milliseconds(50)).error(),
@@ -75,7 +77,7 @@ TEST_F(Echo, ParallelCallsAnswerInTheirOrder) {
   calls.push_back(method("Broken"));
   calls.push_back({"org.pelko.Test.Nobody", "/", "org.pelko.Test.Nobody", "Hi", nullptr});
   calls.push_back(method("Echo", g_variant_new("(s)", "last")));
-  auto replies = call_all(bus.get(), calls, milliseconds(5000));
+  auto replies = call_all(bus.get(), calls, pelko::testing::kDeadline);
   ASSERT_EQ(replies.size(), 4u);
   ASSERT_TRUE(replies[0] && replies[3]);
   EXPECT_STREQ(g_variant_get_string(g_variant_get_child_value(replies[0]->get(), 0), nullptr),
@@ -84,7 +86,7 @@ TEST_F(Echo, ParallelCallsAnswerInTheirOrder) {
   EXPECT_FALSE(replies[2].has_value());
   EXPECT_TRUE(call_all(bus.get(), {}, milliseconds(10)).empty());
 
-  auto names = list_names(bus.get(), milliseconds(5000));
+  auto names = list_names(bus.get(), pelko::testing::kDeadline);
   ASSERT_TRUE(names.has_value());
   EXPECT_THAT(*names, ::testing::Contains(kName));
 }
@@ -102,18 +104,18 @@ TEST_F(Echo, AFilterHandsKeptMessagesOverAndDropsTheOldestWhenFull) {
   ASSERT_TRUE(call(listener,
                    {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                     "AddMatch", sink(g_variant_new("(s)", rule.c_str()))},
-                   milliseconds(5000))
+                   pelko::testing::kDeadline)
                   .has_value());
 
   EXPECT_EQ(queue.pop(milliseconds(10)), std::nullopt);
   for (guint i = 1; i <= 3; ++i)
     service.emit_signal("Ping", g_variant_new("(u)", i));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + pelko::testing::kDeadline;
   while (queue.dropped() == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(milliseconds(5));
   EXPECT_EQ(queue.dropped(), 1u);
   for (guint expected : {2u, 3u}) {
-    auto message = queue.pop(milliseconds(5000));
+    auto message = queue.pop(pelko::testing::kDeadline);
     ASSERT_TRUE(message.has_value());
     guint value = 0;
     g_variant_get(g_dbus_message_get_body(message->get()), "(u)", &value);

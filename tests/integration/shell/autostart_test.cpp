@@ -63,7 +63,7 @@ TEST(Autostart, TheEntryStartsAProgramWhosePathNeedsEscaping) {
       << (error ? error->message : "");
   g_object_unref(info);
 
-  testing::wait_until([&] { return !read_file(marker).empty(); }, std::chrono::seconds(10));
+  testing::wait_until([&] { return !read_file(marker).empty(); }, pelko::testing::kDeadline);
   EXPECT_EQ(read_file(marker), program.string());
 }
 

@@ -17,6 +17,7 @@
 #include "support/bus_service.hpp"
 #include "support/child_process.hpp"
 #include "support/selection_owner.hpp"
+#include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
 namespace pelko::shell {
@@ -212,7 +213,8 @@ class ClipboardReadTest : public ClipboardTest {
       result = std::move(text);
       answered = true;
     });
-    EXPECT_TRUE(testing::run_main_loop_until([&] { return answered.load(); }, 10s));
+    EXPECT_TRUE(
+        testing::run_main_loop_until([&] { return answered.load(); }, pelko::testing::kDeadline));
     return result;
   }
 
@@ -257,7 +259,7 @@ TEST_F(ClipboardReadTest, AReadNeedsNoMainLoop) {
   std::promise<Expected<std::string>> answer;
   reads.read([&](Expected<std::string> text) { answer.set_value(std::move(text)); });
   auto done = answer.get_future();
-  ASSERT_EQ(done.wait_for(10s), std::future_status::ready);
+  ASSERT_EQ(done.wait_for(pelko::testing::kDeadline), std::future_status::ready);
   EXPECT_EQ(done.get(), large);
 }
 
@@ -292,7 +294,8 @@ TEST_F(ClipboardReadTest, AReaderThatLostItsConnectionRefusesAtOnce) {
   ClipboardReads quick({.deadline = 100ms, .max_bytes = 1024, .read_secrets = true});
   SelectionOwner silent(Targets{{"UTF8_STRING", "x"}}, {.answers = false});
   quick.read([](Expected<std::string>) {});
-  ASSERT_TRUE(testing::run_main_loop_until([&] { return silent.requests() > 0; }, 10s));
+  ASSERT_TRUE(testing::run_main_loop_until([&] { return silent.requests() > 0; },
+                                           pelko::testing::kDeadline));
   {
     testing::X11Probe killer;
     XKillClient(killer.display(), silent.last_requestor());
@@ -303,7 +306,7 @@ TEST_F(ClipboardReadTest, AReaderThatLostItsConnectionRefusesAtOnce) {
     quick.read([&](Expected<std::string> text) { answer = std::move(text); });
     return answer.has_value() && !*answer && answer->error() == "Unable to access clipboard";
   };
-  EXPECT_TRUE(testing::run_main_loop_until(refused_at_once, 10s));
+  EXPECT_TRUE(testing::run_main_loop_until(refused_at_once, pelko::testing::kDeadline));
   // The program's own reads are untouched.
   xclip.copy("still read");
   EXPECT_EQ(read_text(), "still read");
@@ -320,7 +323,8 @@ TEST_F(ClipboardReadTest, TheCommandAnswersTheTextOrTheReason) {
                                        answered = true;
                                      })};
     EXPECT_TRUE(dispatcher(app, invocation));
-    EXPECT_TRUE(testing::run_main_loop_until([&] { return answered.load(); }, 10s));
+    EXPECT_TRUE(
+        testing::run_main_loop_until([&] { return answered.load(); }, pelko::testing::kDeadline));
     return answer;
   };
   xclip.copy("via the command");

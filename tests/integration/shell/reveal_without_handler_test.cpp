@@ -9,6 +9,7 @@
 #include "shell/shelf_files.hpp"
 #include "support/bus_service.hpp"
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 
 namespace pelko::shell {
 namespace {
@@ -27,7 +28,8 @@ TEST(RevealWithoutHandler, RejectsWithTheSystemsErrorText) {
 
   std::optional<Expected<void>> result;
   reveal_shelf_file(note.string(), [&](Expected<void> done) { result = std::move(done); });
-  ASSERT_TRUE(testing::run_main_loop_until([&] { return result.has_value(); }, 15s));
+  ASSERT_TRUE(
+      testing::run_main_loop_until([&] { return result.has_value(); }, pelko::testing::kDeadline));
   ASSERT_FALSE(*result);
   EXPECT_EQ(result->error(), "No such file or directory (os error 2)");
 }

@@ -9,6 +9,7 @@
 
 #include "integration/shell/xdg_home.hpp"
 #include "support/bus_service.hpp"
+#include "support/wait_until.hpp"
 
 namespace pelko::shell {
 namespace {
@@ -72,7 +73,8 @@ class ShelfFiles : public ::testing::Test {
   Expected<void> reveal(const std::string& path) {
     std::optional<Expected<void>> result;
     reveal_shelf_file(path, [&](Expected<void> done) { result = std::move(done); });
-    EXPECT_TRUE(testing::run_main_loop_until([&] { return result.has_value(); }, 15s));
+    EXPECT_TRUE(testing::run_main_loop_until([&] { return result.has_value(); },
+                                             pelko::testing::kDeadline));
     return result.value_or(fail("no answer"));
   }
 

@@ -14,6 +14,7 @@
 #include "shell/tray_menu.hpp"
 #include "support/child_process.hpp"
 #include "support/status_notifier_host.hpp"
+#include "support/wait_until.hpp"
 
 namespace pelko::shell {
 namespace {
@@ -27,7 +28,7 @@ template <class F>
 auto while_serving(F&& call) {
   auto result = std::async(std::launch::async, std::forward<F>(call));
   EXPECT_TRUE(testing::run_main_loop_until(
-      [&] { return result.wait_for(0s) == std::future_status::ready; }, 20s));
+      [&] { return result.wait_for(0s) == std::future_status::ready; }, pelko::testing::kDeadline));
   return result.get();
 }
 
@@ -43,7 +44,7 @@ class TrayTest : public ::testing::Test {
                                                  icon_dir.path() / "pelko-tray.png");
     ASSERT_TRUE(icon) << icon.error();
     tray = std::move(*icon);
-    auto item = while_serving([this] { return watcher.wait_for_item(30s); });
+    auto item = while_serving([this] { return watcher.wait_for_item(pelko::testing::kDeadline); });
     ASSERT_TRUE(item) << "the item never registered with the watcher";
     client.emplace(*item);
   }

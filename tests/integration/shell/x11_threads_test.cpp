@@ -13,6 +13,7 @@
 #include "platform/x11/error_trap.hpp"
 #include "shell/startup_log.hpp"
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
 namespace pelko::platform::x11 {
@@ -135,7 +136,7 @@ TEST(XConnectionLoss, ABackgroundThreadIsParkedAndTheProcessGoesOn) {
         std::this_thread::sleep_for(2ms);
       }
     }).detach();
-    ASSERT_TRUE(wait_until([&] { return poller->passes > 3; }, 10s));
+    ASSERT_TRUE(wait_until([&] { return poller->passes > 3; }, pelko::testing::kDeadline));
     drop_connection_of(poller->resource);
     // Parked: the passes stop for good, and the rest of the process carries on.
     ASSERT_TRUE(wait_until(
@@ -144,7 +145,7 @@ TEST(XConnectionLoss, ABackgroundThreadIsParkedAndTheProcessGoesOn) {
           std::this_thread::sleep_for(100ms);
           return poller->passes == before;
         },
-        10s));
+        pelko::testing::kDeadline));
     Display* mine = thread_display();
     ErrorTrap trap(mine);
     XDestroyWindow(mine, small_window(mine));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 
 namespace pelko::testing {
 
@@ -32,7 +33,7 @@ class XdgHome {
 
   // The lines the opener has written, waiting up to timeout for count lines.
   std::vector<std::string> opened(std::size_t count,
-                                  std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+                                  std::chrono::milliseconds timeout = pelko::testing::kDeadline) {
     std::vector<std::string> lines;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {

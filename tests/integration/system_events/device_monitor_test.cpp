@@ -103,7 +103,7 @@ TEST_F(DeviceMonitorDesktopTest, NoSoundServerGivesNoCount) {
 TEST_F(DeviceMonitorDesktopTest, AnotherProgramsFullScreenWindowCountsOursDoesNot) {
   ChildProcess other({PELKO_TEST_WINDOW, "--title", "other full screen", "--geometry",
                       "300x200+100+100", "--colour", "204060"});
-  auto window = probe.wait_for_window("other full screen", 10s);
+  auto window = probe.wait_for_window("other full screen", pelko::testing::kDeadline);
   ASSERT_TRUE(window);
   ASSERT_TRUE(wmctrl(*window, {"-a"}));
   EXPECT_TRUE(wait_until([] { return !is_fullscreen_app_active(); }));
@@ -122,7 +122,7 @@ TEST_F(DeviceMonitorDesktopTest, AnotherProgramsFullScreenWindowCountsOursDoesNo
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
   XMapRaised(display, ours);
   XSync(display, False);
-  ASSERT_TRUE(probe.wait_for_window("our own", 10s));
+  ASSERT_TRUE(probe.wait_for_window("our own", pelko::testing::kDeadline));
   ASSERT_TRUE(make_fullscreen_and_active(probe, ours));
   ASSERT_TRUE(wait_until([&] { return probe.attributes(ours).width >= 1920; }));
   EXPECT_FALSE(is_fullscreen_app_active());
@@ -135,7 +135,7 @@ TEST_F(DeviceMonitorDesktopTest, AnotherProgramsFullScreenWindowCountsOursDoesNo
 TEST_F(DeviceMonitorDesktopTest, AWindowThatCoversItsMonitorCountsAsFullScreen) {
   ChildProcess game({PELKO_TEST_WINDOW, "--title", "borderless game", "--geometry", "1920x1080+0+0",
                      "--colour", "000000"});
-  auto window = probe.wait_for_window("borderless game", 10s);
+  auto window = probe.wait_for_window("borderless game", pelko::testing::kDeadline);
   ASSERT_TRUE(window);
   Display* display = probe.display();
   const Atom motif_hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
@@ -157,7 +157,7 @@ TEST_F(DeviceMonitorDesktopTest, AWindowThatCoversItsMonitorCountsAsFullScreen) 
 TEST_F(DeviceMonitorDesktopTest, TheColourUnderThePointer) {
   ChildProcess colour({PELKO_TEST_WINDOW, "--title", "known colour", "--geometry", "120x80+400+300",
                        "--colour", "3366CC"});
-  auto window = probe.wait_for_window("known colour", 10s);
+  auto window = probe.wait_for_window("known colour", pelko::testing::kDeadline);
   ASSERT_TRUE(window);
   const auto [x, y] = probe.position(*window);
   probe.move_pointer(x + 60, y + 40);

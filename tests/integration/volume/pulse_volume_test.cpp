@@ -60,7 +60,7 @@ class PulseServer {
                   // The sandbox's own server holds the bus name a server takes.
                   {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
     g_setenv("PULSE_SERVER", ("unix:" + socket.string()).c_str(), TRUE);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + pelko::testing::kDeadline;
     while (!(ready_ = std::filesystem::exists(socket) && read_volume_or_reached())) {
       if (std::chrono::steady_clock::now() > deadline || !process_->running()) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

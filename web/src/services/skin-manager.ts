@@ -1,6 +1,12 @@
 import { Feature } from "../lifecycle/feature";
 import { textSetting, type SettingsStore } from "../settings/settings";
-import { SKIN_COLOR_PROPERTIES, SkinPresets, type PetSkin, type SkinColors } from "./skin-presets";
+import {
+  SKIN_COLOR_PROPERTIES,
+  SkinPresets,
+  type PetSkin,
+  type SkinColors,
+  type SkinSpritesheet,
+} from "./skin-presets";
 
 /** The id of the last skin applied and remembered (a preset or a loaded record). */
 export const SELECTED_SKIN = textSetting("pelko_selected_skin");
@@ -9,10 +15,16 @@ function isPlainObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
+/** A swatch as the picker draws it: two colour texts. */
+function isSwatch(value: unknown): value is [string, string] {
+  return Array.isArray(value) && value.length === 2 && value.every((v) => typeof v === "string");
+}
+
 /**
- * Keeps of an outside skin record only what the page can use: text fields and
- * colour texts under the known keys. Answers null for a record without a
- * `colors` object.
+ * Keeps of an outside skin record what the page can use: text fields, colour
+ * texts under the known keys, and the swatch and frame sheet as given, so the
+ * current skin reads back as the record applied. Answers null for a record
+ * without a `colors` object.
  */
 function sanitizeSkin(record: unknown): PetSkin | null {
   if (!isPlainObject(record) || !isPlainObject(record.colors)) return null;
@@ -22,7 +34,7 @@ function sanitizeSkin(record: unknown): PetSkin | null {
     const value = record.colors[key];
     if (typeof value === "string") colors[key] = value;
   }
-  return {
+  const skin: PetSkin = {
     id: text(record.id),
     name: text(record.name),
     author: text(record.author),
@@ -30,6 +42,11 @@ function sanitizeSkin(record: unknown): PetSkin | null {
     type: record.type === "spritesheet" ? "spritesheet" : "svg",
     colors,
   };
+  if (isSwatch(record.swatch)) skin.swatch = [...record.swatch];
+  // Nothing draws a frame sheet; it is kept only to be read back.
+  if (isPlainObject(record.spritesheet))
+    skin.spritesheet = record.spritesheet as unknown as SkinSpritesheet;
+  return skin;
 }
 
 /** Applies the pet's colour skin to the root element's `--pet-*` properties. */

@@ -58,6 +58,16 @@ export async function serveDist() {
   };
 }
 
+/**
+ * How long any one wait in a browser check may take: a page load, a state, a
+ * selector, a function that must come true. Sized for the slowest machine the
+ * suite must pass on (two cores under heavy load, where a page starts in
+ * seconds); it only ends a check that would otherwise hang, and paces none.
+ * Every Playwright wait of a context from launchBrowser inherits it, so a
+ * check names a timeout of its own only to wait for less.
+ */
+export const DEADLINE_MS = 120_000;
+
 export async function launchBrowser() {
   const profile = mkdtempSync(join(tmpdir(), "pelko-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
@@ -75,6 +85,8 @@ export async function launchBrowser() {
       "--disable-sync",
     ],
   });
+  context.setDefaultTimeout(DEADLINE_MS);
+  context.setDefaultNavigationTimeout(DEADLINE_MS);
   return {
     context,
     close: async () => {
@@ -154,8 +166,6 @@ export function pastStartupGreeting(page) {
     () =>
       document.querySelector("#hud-body")?.childElementCount > 0 &&
       window.pelko?.island.getState() !== "hud",
-    undefined,
-    { timeout: 15_000 },
   );
 }
 
@@ -163,9 +173,14 @@ export function pastStartupGreeting(page) {
  * Opens the page and collects console errors and uncaught exceptions. With
  * `clock`, the page's timers and frames run only when the test moves
  * `page.clock` on; with `afterGreeting`, returns once the start-up greeting
- * has left the island.
+ * has left the island; `storage` entries are in local storage before the page's
+ * script runs.
  */
-export async function openPage(context, url, { mockHost, clock = false, afterGreeting = false }) {
+export async function openPage(
+  context,
+  url,
+  { mockHost, clock = false, afterGreeting = false, storage = {} },
+) {
   const page = await context.newPage();
   const start = Date.parse("2026-01-05T09:00:00Z");
   if (clock) await page.clock.install({ time: start });
@@ -176,6 +191,10 @@ export async function openPage(context, url, { mockHost, clock = false, afterGre
   });
   page.on("pageerror", (error) => errors.push(String(error)));
   if (mockHost) await page.addInitScript(installMockHost);
+  if (Object.keys(storage).length > 0)
+    await page.addInitScript((entries) => {
+      for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+    }, storage);
   await page.goto(url);
   await page.waitForFunction(() => window.pelko !== undefined);
   if (clock) await page.clock.pauseAt(start + 30_000);

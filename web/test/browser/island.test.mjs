@@ -38,7 +38,6 @@ function settledAt(page, [width, height]) {
       );
     },
     [width, height],
-    { timeout: 10_000 },
   );
 }
 
@@ -59,7 +58,10 @@ describe("the island in a mock host", () => {
   });
 
   it("peeks while hovered and goes back when the pointer leaves", async () => {
-    const { page } = await openPage(shared.browser.context, shared.server.url, { mockHost: true, afterGreeting: true });
+    const { page } = await openPage(shared.browser.context, shared.server.url, {
+      mockHost: true,
+      afterGreeting: true,
+    });
     await page.mouse.move(640, 34);
     await page.waitForFunction(() => window.pelko.island.getState() === "peek");
     await settledAt(page, SIZES.peek);
@@ -69,7 +71,10 @@ describe("the island in a mock host", () => {
   });
 
   it("starts a 25-minute countdown from the tray and shows the timer", async () => {
-    const { page } = await openPage(shared.browser.context, shared.server.url, { mockHost: true, afterGreeting: true });
+    const { page } = await openPage(shared.browser.context, shared.server.url, {
+      mockHost: true,
+      afterGreeting: true,
+    });
     await page.evaluate(() => window.__PELKO__.event.emit("tray-action", "start-pomodoro"));
     await page.waitForFunction(() => window.pelko.island.getState() === "timer");
     const snapshot = JSON.parse(

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { frames, openPage, OUTSIDE_SERVICES, useBrowser } from "./harness.mjs";
+import { DEADLINE_MS, frames, openPage, OUTSIDE_SERVICES, useBrowser } from "./harness.mjs";
 import { countColor, decodePng } from "./png.mjs";
 
 const PET_STATES = [
@@ -35,16 +35,29 @@ async function bodyPixels(page, selector) {
   return countColor(decodePng(png), PET_BODY);
 }
 
+/**
+ * The body pixels in an element's box once more than `least` are painted, or
+ * the last count at the deadline: a slow page paints the figure some frames late.
+ */
+async function paintedBody(page, selector, least) {
+  await page.locator(selector).waitFor();
+  const deadline = Date.now() + DEADLINE_MS;
+  for (;;) {
+    const count = await bodyPixels(page, selector);
+    if (count > least || Date.now() > deadline) return count;
+    await frames(page, 2);
+  }
+}
+
 for (const mockHost of [false, true]) {
   describe(mockHost ? "inside a mock host" : "in a plain browser", () => {
     it("boots without a console error, with the pill pet painted and the free pet hidden", async () => {
       const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
         mockHost,
       });
-      await frames(page, 3);
       assert.equal(await page.evaluate(() => window.pelko.pet.getLocation()), "inIsland");
       assert.equal(await page.locator(".pelko-pet-container.full-mode").isVisible(), false);
-      assert.ok((await bodyPixels(page, ".pelko-pet-container.pill-mode")) > 50);
+      assert.ok((await paintedBody(page, ".pelko-pet-container.pill-mode", 50)) > 50);
       assert.deepEqual(errors, []);
       await page.close();
     });
@@ -54,9 +67,8 @@ for (const mockHost of [false, true]) {
         mockHost,
       });
       await page.evaluate(() => window.pelko.app.setMode("free"));
-      await frames(page, 3);
       assert.equal(await page.evaluate(() => window.pelko.app.getMode()), "free");
-      assert.ok((await bodyPixels(page, ".pelko-pet-container.full-mode")) > 500);
+      assert.ok((await paintedBody(page, ".pelko-pet-container.full-mode", 500)) > 500);
       assert.equal(await page.locator(".pelko-pet-container.pill-mode").isVisible(), false);
 
       await page.evaluate(() => window.pelko.app.setMode("island"));

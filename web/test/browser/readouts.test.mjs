@@ -1,16 +1,16 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { openPage, pastStartupGreeting, useBrowser } from "./harness.mjs";
+import { scrolledBoxes } from "./scroll.mjs";
 
 const shared = useBrowser();
 
 const islandState = (page) => page.locator(".pelko-island").getAttribute("data-state");
 
-function untilState(page, wanted, timeout = 10_000) {
+function untilState(page, wanted) {
   return page.waitForFunction(
     (s) => document.querySelector(".pelko-island")?.dataset.state === s,
     wanted,
-    { timeout },
   );
 }
 
@@ -38,6 +38,55 @@ describe("read-outs in a mock host", () => {
     await untilState(page, "idle");
     // The first read-out's 1.5 s run: a later one replaces the markup, not the timer.
     assert.ok(Date.now() - started >= 1400, `gone after ${Date.now() - started} ms`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe("the island never scrolls", () => {
+  it("stays put through the colour picker, a volume read-out and a card", async () => {
+    const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
+      mockHost: true,
+      clock: true,
+    });
+    await page.evaluate(() => {
+      window.__mockAnswers.pick_cursor_color = "#3A7BD5";
+      navigator.clipboard.writeText = async () => {};
+    });
+    await page.mouse.move(5, 700);
+    await page.clock.runFor(5000);
+    const steps = [
+      ["the colour picker", "hud", ["hotkey-triggered", "color-picker"]],
+      ["a volume read-out", "volume", ["volume-changed", { percent: 35, muted: false }]],
+      [
+        "a card",
+        "notification",
+        [
+          "system-notification-received",
+          {
+            id: "n1",
+            title: "Hello",
+            text: "World",
+            app_name: "Mail",
+            app_icon: null,
+            aumid: null,
+            target: null,
+            priority: "normal",
+            actions: null,
+            timestamp: 0,
+          },
+        ],
+      ],
+    ];
+    for (const [what, state, [event, payload]] of steps) {
+      await page.evaluate(([n, p]) => window.__PELKO__.event.emit(n, p), [event, payload]);
+      await page.clock.runFor(400);
+      assert.equal(await islandState(page), state, what);
+      assert.deepEqual(await page.evaluate(scrolledBoxes), [], `while ${what} shows`);
+      await page.clock.runFor(8000);
+      assert.equal(await islandState(page), "idle", `after ${what}`);
+      assert.deepEqual(await page.evaluate(scrolledBoxes), [], `after ${what}`);
+    }
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -19,6 +19,21 @@ async function openRoaming() {
   return opened;
 }
 
+/** Opens the hub with a click and runs the page clock until the island has grown around `button`. */
+async function openHubFor(page, button) {
+  await page.click(".pelko-island");
+  await runUntil(
+    page,
+    (selector) => {
+      const island = document.querySelector(".pelko-island").getBoundingClientRect();
+      const box = document.querySelector(selector).getBoundingClientRect();
+      return box.top >= island.top && box.bottom <= island.bottom;
+    },
+    button,
+    { what: `the hub grown around ${button}` },
+  );
+}
+
 /** Moves the page clock on in frame-sized steps until fn() holds in the page. */
 async function runUntil(page, fn, arg, { maxMs = 10_000, what = String(fn) } = {}) {
   for (let ms = 0; ms <= maxMs; ms += 50) {
@@ -130,7 +145,7 @@ describe("the free pet in a mock host", () => {
   it("chases the mocked cursor and stops within 46 px of it", async () => {
     const { page, errors } = await openRoaming();
     await page.evaluate(() => (window.__mockCursor = [240, 690]));
-    await page.click(".pelko-island");
+    await openHubFor(page, "#btn-pet-chase");
     await page.click("#btn-pet-chase");
     await page.waitForFunction(() => document.getElementById("pelko-laser-dot") !== null);
     await runUntil(
@@ -157,7 +172,7 @@ describe("the free pet in a mock host", () => {
   it("catches a star dropped from the hub: 10 XP and one more star", async () => {
     const { page, errors } = await openRoaming();
     const before = await page.evaluate(totalXP);
-    await page.click(".pelko-island");
+    await openHubFor(page, "#btn-pet-star");
     await page.click("#btn-pet-star");
     assert.ok(await page.locator(".pelko-falling-star").isVisible());
     await runUntil(page, () => document.querySelector(".pelko-falling-star") === null, null, {

@@ -7,6 +7,7 @@ import { join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { descendants, endProcesses, waitForExit } from "./processes.mjs";
 import { Session, startDriver } from "./webdriver.mjs";
+import { DEADLINE_MS } from "./deadline.mjs";
 
 export const REPO = resolve(import.meta.dirname, "../../../..");
 export const PELKO_BINARY =
@@ -111,7 +112,7 @@ export class Pelko {
   }
 
   /** Polls fn(...args) in the page until it answers something truthy; answers that. */
-  waitFor(fn, { timeoutMs = 20_000, what = String(fn) } = {}, ...args) {
+  waitFor(fn, { timeoutMs = DEADLINE_MS, what = String(fn) } = {}, ...args) {
     // Built as text: the page's policy forbids eval, so fn cannot be rebuilt in there.
     const poll = `async (timeoutMs, what, ...args) => {
       const check = ${fn};
@@ -140,7 +141,7 @@ export class Pelko {
         .then(() => true);
     }, name);
     return {
-      next: (timeoutMs = 10_000) =>
+      next: (timeoutMs = DEADLINE_MS) =>
         this.waitFor(
           (name) =>
             window.__e2eEvents[name].length > 0 && {
@@ -177,14 +178,14 @@ export class Pelko {
   }
 
   /** Closes the main window as a user does (through the window manager) and waits for the end. */
-  async closeWindow({ timeoutMs = 15_000 } = {}) {
+  async closeWindow({ timeoutMs = DEADLINE_MS } = {}) {
     execFileSync("wmctrl", ["-i", "-c", this.windowId()]);
     if (!(await waitForExit(this.pid, timeoutMs)))
       throw new Error(`pelko still runs ${timeoutMs} ms after its window was closed`);
   }
 
   /** Asks the program to end (SIGTERM, as the session does at log-out) and waits for the end. */
-  async terminate({ timeoutMs = 15_000 } = {}) {
+  async terminate({ timeoutMs = DEADLINE_MS } = {}) {
     process.kill(this.pid, "SIGTERM");
     if (!(await waitForExit(this.pid, timeoutMs)))
       throw new Error(`pelko still runs ${timeoutMs} ms after SIGTERM`);
@@ -212,7 +213,7 @@ export function pastStartupGreeting(pelko) {
 }
 
 /** Polls check() outside the page until it answers something truthy; fails after timeoutMs. */
-export async function until(check, what, timeoutMs = 15_000) {
+export async function until(check, what, timeoutMs = DEADLINE_MS) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await check();

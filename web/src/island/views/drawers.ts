@@ -166,7 +166,7 @@ export class Drawers {
         memo.value = "";
         this.ctx.settings.set(QUICK_MEMO, "");
         this.updateMemoCharCount();
-        memo.focus();
+        memo.focus({ preventScroll: true });
       }),
     );
     own(onClick(root, "btn-memo-close", () => collapse()));
@@ -243,7 +243,9 @@ export class Drawers {
     if (memo) memo.value = this.ctx.settings.get(QUICK_MEMO);
     this.updateMemoCharCount();
     this.cancelMemoFocus();
-    this.cancelMemoFocus = afterMs(MEMO_FOCUS_DELAY_MS, () => this.memoArea()?.focus());
+    this.cancelMemoFocus = afterMs(MEMO_FOCUS_DELAY_MS, () =>
+      this.memoArea()?.focus({ preventScroll: true }),
+    );
   }
 
   updateMemoCharCount(): void {

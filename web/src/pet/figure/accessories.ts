@@ -37,6 +37,8 @@ const glasses = accessory(
     `<path d="M59 70 Q60.5 66.5 64 65.5 M87 70 Q88.5 66.5 92 65.5" ${linePaint("#ffffff", 1.8)} opacity="0.6"/>`,
 );
 
+// The crown rises to y 30.5, higher than the other caps, so that the pompom
+// (radius 8 at y 22) sits on it; a lower crown leaves the pompom floating.
 const winterHat = accessory(
   "acc-winter-hat",
   '<path d="M48 52 C48 36 62 30.5 80 30.5 C98 30.5 112 36 112 52 Z" style="fill:#ef4444;stroke:#dc2626;stroke-width:2;stroke-linejoin:round"/>' +

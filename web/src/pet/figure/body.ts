@@ -29,20 +29,21 @@ export const tailLayer = layerGroup(
   "pet-tail",
   122,
   115,
-  `<path d="M120 122 C128 124.5 137 122 140.5 114 C143 107 139 100.5 132.5 100.5 C128 100.5 125.5 104 127 107.5 C128 110 131.5 110 132 107.5 C132.5 105.5 134.5 106 134.5 109.5 C134.5 114 129 116.5 121 113 Z" ${bodyPaint(3.5)}/>`,
+  `<path d="M122 118 C128 120 136 118.5 139 112.5 C141.5 107 138.5 101.5 132.5 101.5 C128.5 101.5 126 104.5 127.5 107.5 C128.5 110 131.5 110 132 108 C132.5 106 134.5 106.5 134.5 109.5 C134.5 113.5 129.5 115.5 122 113 Z" ${bodyPaint(3.5)}/>`,
 );
 
-function foot(id: string, left: number): string {
+// The feet turn about points mirrored about x = 80, each a little inside its centre.
+function foot(id: string, left: number, pivotX: number): string {
   const right = left + 20;
   return layerGroup(
     id,
-    left + 9,
+    pivotX,
     136,
     `<path d="M${left} 136 C${left} 142.5 ${left + 4.5} 146 ${left + 10} 146 C${left + 15.5} 146 ${right} 142.5 ${right} 136 Z" ${bodyPaint(3.2)}/>`,
   );
 }
 
-export const feetLayers = foot("pet-left-foot", 54) + foot("pet-right-foot", 86);
+export const feetLayers = foot("pet-left-foot", 54, 63) + foot("pet-right-foot", 86, 97);
 
 export function bodyLayer(ids: FigureGradientIds): string {
   return layerGroup(

@@ -154,6 +154,9 @@ describe("PetRenderer layers", () => {
       "translate(0px, 16px) rotate(4deg) scale(1.22, 0.72)",
     );
     expect(part(renderer, "pet-body").style.transformOrigin).toBe("80px 105px");
+    // The feet turn about points mirrored about the figure's middle (x = 80).
+    expect(part(renderer, "pet-left-foot").style.transformOrigin).toBe("63px 136px");
+    expect(part(renderer, "pet-right-foot").style.transformOrigin).toBe("97px 136px");
     expect(part(renderer, "pet-left-ear").style.transform).toBe("rotate(0deg) skewY(10deg)");
     expect(part(renderer, "pet-right-ear").style.transform).toBe("rotate(22deg) skewY(-10deg)");
     expect(part(renderer, "pet-left-arm").style.transform).toBe(

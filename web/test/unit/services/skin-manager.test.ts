@@ -51,6 +51,8 @@ describe("SkinManager", () => {
     skins.selectSkin("midnight-obsidian");
     const before = shownColors();
     expect(skins.loadFromJson(spritesheetDemo)?.id).toBe("spritesheet-demo");
+    // The skin now current is the record applied, frame sheet and all.
+    expect(skins.getCurrentSkin()).toEqual(spritesheetDemo);
     const after = shownColors();
     const changed = Object.keys(after).filter((prop) => after[prop] !== before[prop]);
     expect(changed).toEqual(["--pet-body", "--pet-belly", "--pet-outline"]);
@@ -83,6 +85,13 @@ describe("SkinManager", () => {
     expect(shownColors()).toEqual(before);
     expect(skins.getCurrentSkin().id).toBe("default-pelko");
     expect(localStorage.getItem("pelko_selected_skin")).toBeNull();
+  });
+
+  it("keeps a loaded record's swatch, so the current skin is the record applied", () => {
+    const skins = startedSkins(localStorage);
+    const record = { ...defaultSkinFile, id: "two-tone", swatch: ["#111111", "#222222"] };
+    skins.loadFromJson(record);
+    expect(skins.getCurrentSkin()).toEqual(record);
   });
 
   it("applies only text colours of the known keys", () => {
