@@ -39,24 +39,8 @@ export class PetRenderer {
   private readonly accessories: readonly Variant<PetAccessory>[];
   /** The indicator overlays: their float-bob runs only while shown. */
   private readonly overlays: ReadonlySet<SVGElement>;
-  /** The float offset last written on each overlay. */
-  private readonly overlayOffsets = new Map<SVGElement, number>();
-  /** The display last written on each variant. */
-  private readonly displays = new Map<SVGElement, string>();
-  // What each layer was last drawn with: a layer the pose left as it was is
-  // not written again (no new style text, no style change, no repaint).
-  private readonly bodyDrawn = new DrawnNumbers();
-  private readonly bellyDrawn = new DrawnNumbers();
-  private readonly headDrawn = new DrawnNumbers();
-  private readonly leftEarDrawn = new DrawnNumbers();
-  private readonly rightEarDrawn = new DrawnNumbers();
-  private readonly leftArmDrawn = new DrawnNumbers();
-  private readonly rightArmDrawn = new DrawnNumbers();
-  private readonly leftFootDrawn = new DrawnNumbers();
-  private readonly rightFootDrawn = new DrawnNumbers();
-  private readonly tailDrawn = new DrawnNumbers();
-  private readonly shadowDrawn = new DrawnNumbers();
-  private readonly gazeDrawn = new DrawnNumbers();
+  /** The float transform last written on each overlay. */
+  private readonly overlayTransforms = new Map<SVGElement, string>();
   private isShown = true;
 
   constructor(isPillMode = false, doc: Document = document) {
@@ -108,65 +92,45 @@ export class PetRenderer {
   }
 
   render(pose: PetPose): void {
-    const p = pose;
-    if (this.bodyDrawn.changed(p.bodyOffsetY, p.bodyRotation, p.bodyScaleX, p.bodyScaleY)) {
-      this.body.style.transform = `translate(0px, ${p.bodyOffsetY}px) rotate(${p.bodyRotation}deg) scale(${p.bodyScaleX}, ${p.bodyScaleY})`;
-    }
-    if (this.bellyDrawn.changed(p.bellyOffsetY, p.bellyScaleX, p.bellyScaleY)) {
-      this.belly.style.transform = `translate(0px, ${p.bellyOffsetY}px) scale(${p.bellyScaleX}, ${p.bellyScaleY})`;
-    }
-    if (this.headDrawn.changed(p.headOffsetX, p.headOffsetY, p.headTilt)) {
-      this.head.style.transform = `translate(${p.headOffsetX}px, ${p.headOffsetY}px) rotate(${p.headTilt}deg)`;
-    }
-    if (this.leftEarDrawn.changed(p.leftEarRotate, p.leftEarFold)) {
-      this.leftEar.style.transform = `rotate(${p.leftEarRotate}deg) skewY(${p.leftEarFold}deg)`;
-    }
+    this.body.style.transform = `translate(0px, ${pose.bodyOffsetY}px) rotate(${pose.bodyRotation}deg) scale(${pose.bodyScaleX}, ${pose.bodyScaleY})`;
+    this.belly.style.transform = `translate(0px, ${pose.bellyOffsetY}px) scale(${pose.bellyScaleX}, ${pose.bellyScaleY})`;
+    this.head.style.transform = `translate(${pose.headOffsetX}px, ${pose.headOffsetY}px) rotate(${pose.headTilt}deg)`;
+    this.leftEar.style.transform = `rotate(${pose.leftEarRotate}deg) skewY(${pose.leftEarFold}deg)`;
     // Mirrored fold, so equal folds lift both outer tips alike.
-    if (this.rightEarDrawn.changed(p.rightEarRotate, p.rightEarFold)) {
-      this.rightEar.style.transform = `rotate(${p.rightEarRotate}deg) skewY(${-p.rightEarFold}deg)`;
-    }
-    if (this.leftArmDrawn.changed(p.leftArmOffsetX, p.leftArmOffsetY, p.leftArmRotate)) {
-      this.leftArm.style.transform = `translate(${p.leftArmOffsetX}px, ${p.leftArmOffsetY}px) rotate(${p.leftArmRotate}deg)`;
-    }
-    if (this.rightArmDrawn.changed(p.rightArmOffsetX, p.rightArmOffsetY, p.rightArmRotate)) {
-      this.rightArm.style.transform = `translate(${p.rightArmOffsetX}px, ${p.rightArmOffsetY}px) rotate(${p.rightArmRotate}deg)`;
-    }
+    this.rightEar.style.transform = `rotate(${pose.rightEarRotate}deg) skewY(${-pose.rightEarFold}deg)`;
+    this.leftArm.style.transform = `translate(${pose.leftArmOffsetX}px, ${pose.leftArmOffsetY}px) rotate(${pose.leftArmRotate}deg)`;
+    this.rightArm.style.transform = `translate(${pose.rightArmOffsetX}px, ${pose.rightArmOffsetY}px) rotate(${pose.rightArmRotate}deg)`;
     if (!this.isPillMode) {
-      if (this.leftFootDrawn.changed(p.leftFootOffsetX, p.leftFootOffsetY)) {
-        this.leftFoot.style.transform = `translate(${p.leftFootOffsetX}px, ${p.leftFootOffsetY}px)`;
-      }
-      if (this.rightFootDrawn.changed(p.rightFootOffsetX, p.rightFootOffsetY)) {
-        this.rightFoot.style.transform = `translate(${p.rightFootOffsetX}px, ${p.rightFootOffsetY}px)`;
-      }
-      if (this.tailDrawn.changed(p.tailRotate)) {
-        this.tail.style.transform = `rotate(${p.tailRotate}deg)`;
-      }
-      if (this.shadowDrawn.changed(p.shadowScale, p.shadowOpacity)) {
-        this.shadow.style.transform = `scale(${p.shadowScale})`;
-        this.shadow.style.opacity = String(p.shadowOpacity);
-      }
+      this.leftFoot.style.transform = `translate(${pose.leftFootOffsetX}px, ${pose.leftFootOffsetY}px)`;
+      this.rightFoot.style.transform = `translate(${pose.rightFootOffsetX}px, ${pose.rightFootOffsetY}px)`;
+      this.tail.style.transform = `rotate(${pose.tailRotate}deg)`;
+      this.shadow.style.transform = `scale(${pose.shadowScale})`;
+      this.shadow.style.opacity = String(pose.shadowOpacity);
     }
 
-    for (const [kind, el] of this.eyes) this.show(el, kind === pose.eyeType);
+    for (const [kind, el] of this.eyes) show(el, kind === pose.eyeType);
     // Closed or squinting eyes keep the gaze they had.
-    if (pose.eyeType === "normal" && this.gazeDrawn.changed(pose.pupilOffsetX, pose.pupilOffsetY)) {
+    if (pose.eyeType === "normal") {
       const gaze = `translate(${pose.pupilOffsetX * 3.5}px, ${pose.pupilOffsetY * 2.8}px)`;
       for (const pupil of this.pupils) pupil.style.transform = gaze;
     }
-    for (const [kind, el] of this.mouths) this.show(el, kind === pose.mouthType);
+    for (const [kind, el] of this.mouths) show(el, kind === pose.mouthType);
     // The typing laptop shows beside whatever else is worn.
     const laptop = pose.typingLaptop ? `laptop_${pose.typingLaptop}` : null;
     for (const [key, el] of this.accessories) {
       const visible = key === pose.accessory || key === laptop;
-      this.show(el, visible);
+      show(el, visible);
       if (!this.overlays.has(el)) continue;
       el.classList.toggle(FLOATING_CLASS, visible && this.isShown);
       // A plain transform, never a custom property: this WebKit keeps memory
       // for every custom property value written on an SVG element, so a
       // floating overlay written that way grew the page by megabytes a minute.
-      if (visible && this.overlayOffsets.get(el) !== pose.overlayOffsetY) {
-        this.overlayOffsets.set(el, pose.overlayOffsetY);
-        el.style.transform = `translateY(${pose.overlayOffsetY}px)`;
+      if (visible) {
+        const transform = `translateY(${pose.overlayOffsetY}px)`;
+        if (this.overlayTransforms.get(el) !== transform) {
+          this.overlayTransforms.set(el, transform);
+          el.style.transform = transform;
+        }
       }
     }
   }
@@ -182,34 +146,15 @@ export class PetRenderer {
       el.classList.toggle(FLOATING_CLASS, shown && el.style.display === "inline");
     }
   }
-
-  // Writing an unchanged display still costs a style invalidation in some
-  // engines, and reading it back makes a new text each time; most of the
-  // figure's variants keep theirs from frame to frame.
-  private show(el: SVGElement, visible: boolean): void {
-    const display = visible ? "inline" : "none";
-    if ((this.displays.get(el) ?? el.style.display) === display) return;
-    this.displays.set(el, display);
-    el.style.display = display;
-  }
 }
 
 function isOverlay(el: SVGElement): boolean {
   return el.classList.contains("acc-float");
 }
 
-/** Up to four numbers a layer was last drawn with. */
-class DrawnNumbers {
-  private readonly last = new Float64Array([NaN, NaN, NaN, NaN]);
-
-  /** Whether the numbers differ from the last ones; they become the last ones. */
-  changed(a: number, b = 0, c = 0, d = 0): boolean {
-    const last = this.last;
-    if (last[0] === a && last[1] === b && last[2] === c && last[3] === d) return false;
-    last[0] = a;
-    last[1] = b;
-    last[2] = c;
-    last[3] = d;
-    return true;
-  }
+// Writing an unchanged display still costs a style invalidation in some
+// engines; most of the figure's variants keep theirs from frame to frame.
+function show(el: SVGElement, visible: boolean): void {
+  const display = visible ? "inline" : "none";
+  if (el.style.display !== display) el.style.display = display;
 }

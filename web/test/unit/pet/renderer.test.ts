@@ -230,25 +230,6 @@ describe("PetRenderer colours", () => {
   });
 });
 
-describe("PetRenderer writes only what changed", () => {
-  it("a pose drawn again writes nothing; a moved tail writes only the tail", () => {
-    const renderer = rendered({ accessory: "question", overlayOffsetY: -1 });
-    const observer = new MutationObserver(() => {});
-    observer.observe(renderer.svg, { attributes: true, subtree: true });
-    const written = () => observer.takeRecords().map((record) => (record.target as Element).id);
-    renderer.render({ ...createDefaultPose(), accessory: "question", overlayOffsetY: -1 });
-    expect(written()).toEqual([]);
-    renderer.render({
-      ...createDefaultPose(),
-      accessory: "question",
-      overlayOffsetY: -1,
-      tailRotate: 4,
-    });
-    expect(written()).toEqual(["pet-tail"]);
-    observer.disconnect();
-  });
-});
-
 describe("PetRenderer overlays", () => {
   const floating = (renderer: PetRenderer) =>
     [...renderer.svg.querySelectorAll(".acc-float.acc-floating")].map((el) => el.id);
