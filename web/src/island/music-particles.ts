@@ -21,6 +21,14 @@ const BIRTH_CHANCE = 0.35;
 const SAMPLE_SIZE = 24;
 /** Shorter artwork texts are no image: the palette goes back to its defaults. */
 const MIN_ARTWORK_LENGTH = 50;
+/**
+ * The dots live and move one step each animation frame, but are drawn at
+ * most once per this many ms (about 30 times a second, a little slack for
+ * uneven frames): they drift under half a pixel a frame, so every second
+ * picture looks the same and each one costs a repaint of the canvas and of
+ * the blurred glow beneath it.
+ */
+const DRAW_INTERVAL_MS = 1000 / 30 - 4;
 
 /**
  * Glowing dots falling slowly around the pill while music plays, tinted from
@@ -36,6 +44,8 @@ export class MusicParticles {
   private isPlaying = false;
   private hidden = false;
   private framePending = false;
+  /** Time stamp of the last picture, ms; null before the loop's first. */
+  private drawnAt: number | null = null;
   private primaryRgb: Rgb = { ...DEFAULT_PALETTE.primary };
   private readonly field: Field = {
     canvasWidth: CANVAS_WIDTH,
@@ -159,14 +169,25 @@ export class MusicParticles {
     this.frames.requestFrame(this.frame);
   }
 
-  private readonly frame = (): void => {
+  private readonly frame = (timeMs: number): void => {
     this.framePending = false;
-    if (this.hidden) return;
+    if (this.hidden) {
+      this.drawnAt = null;
+      return;
+    }
     const ctx = this.context();
-    ctx?.clearRect(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT);
-    if (!this.isPlaying && this.count === 0) return;
+    if (!this.isPlaying && this.count === 0) {
+      ctx?.clearRect(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT);
+      this.drawnAt = null;
+      return;
+    }
     if (this.isPlaying && this.count < MAX_COUNT && this.random() < BIRTH_CHANCE) {
       this.spawn(false);
+    }
+    const draws = this.drawnAt === null || timeMs - this.drawnAt >= DRAW_INTERVAL_MS;
+    if (draws) {
+      this.drawnAt = timeMs;
+      ctx?.clearRect(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT);
     }
     let i = 0;
     while (i < this.count) {
@@ -179,7 +200,7 @@ export class MusicParticles {
         this.pool[this.count] = p;
         continue;
       }
-      if (ctx) {
+      if (ctx && draws) {
         ctx.globalAlpha = alpha;
         ctx.fillStyle = p.color;
         ctx.shadowColor = p.color;

@@ -15,8 +15,6 @@ type Variant<K> = readonly [K, SVGElement];
 
 /** Set on an indicator overlay together with its display: only a shown overlay bobs. */
 export const FLOATING_CLASS = "acc-floating";
-/** The style property that carries a floating overlay's offset to the style sheet. */
-const FLOAT_OFFSET_PROPERTY = "--float-offset";
 
 /** One pet figure, redrawn from a pose every frame without touching layout. */
 export class PetRenderer {
@@ -41,6 +39,8 @@ export class PetRenderer {
   private readonly accessories: readonly Variant<PetAccessory>[];
   /** The indicator overlays: their float-bob runs only while shown. */
   private readonly overlays: ReadonlySet<SVGElement>;
+  /** The float transform last written on each overlay. */
+  private readonly overlayTransforms = new Map<SVGElement, string>();
   private isShown = true;
 
   constructor(isPillMode = false, doc: Document = document) {
@@ -122,10 +122,14 @@ export class PetRenderer {
       show(el, visible);
       if (!this.overlays.has(el)) continue;
       el.classList.toggle(FLOATING_CLASS, visible && this.isShown);
+      // A plain transform, never a custom property: this WebKit keeps memory
+      // for every custom property value written on an SVG element, so a
+      // floating overlay written that way grew the page by megabytes a minute.
       if (visible) {
-        const offset = `${pose.overlayOffsetY}px`;
-        if (el.style.getPropertyValue(FLOAT_OFFSET_PROPERTY) !== offset) {
-          el.style.setProperty(FLOAT_OFFSET_PROPERTY, offset);
+        const transform = `translateY(${pose.overlayOffsetY}px)`;
+        if (this.overlayTransforms.get(el) !== transform) {
+          this.overlayTransforms.set(el, transform);
+          el.style.transform = transform;
         }
       }
     }

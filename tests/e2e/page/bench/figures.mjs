@@ -1,6 +1,9 @@
-// One measurement each: start to first frame, idle CPU with PSS, and the
-// command round trip. Every program runs in its own fresh data folder.
+// One measurement each: start to first frame, idle CPU with PSS, the CPU of
+// an idle scene, the memory of a scene over minutes, and the command round
+// trip. Every program runs in its own fresh data folder; each measurement
+// answers the machine's load average (one minute) at its end beside it.
 import { spawn } from "node:child_process";
+import { loadavg } from "node:os";
 import { setTimeout as sleep } from "node:timers/promises";
 import { createHome, launch } from "../lib/pelko.mjs";
 import {
@@ -8,9 +11,11 @@ import {
   descendants,
   endProcesses,
   isRunning,
-  pssKiB,
+  memoryKiB,
   readStat,
 } from "../lib/processes.mjs";
+
+const load = () => loadavg()[0];
 
 /** Starts binary under WebKitWebDriver in a fresh home; measure(program) measures. */
 async function underWebDriver(binary, measure) {
@@ -48,14 +53,36 @@ export function startToFirstFrame(binary) {
           look();
         }),
     );
-    return painted - program.askedAt;
+    return { value: painted - program.askedAt, load: load() };
   });
 }
 
+const treeOf = (root) => [readStat(root), ...descendants(root)].filter(Boolean);
+
 function cpuTicksByPid(root) {
-  const out = new Map();
-  for (const p of [readStat(root), ...descendants(root)]) if (p) out.set(p.pid, p.cpuTicks);
-  return out;
+  return new Map(treeOf(root).map((p) => [p.pid, p.cpuTicks]));
+}
+
+/** Percent of one core the tree under root used over seconds. */
+async function treeCpu(root, seconds) {
+  const before = cpuTicksByPid(root);
+  await sleep(seconds * 1000);
+  const after = cpuTicksByPid(root);
+  let ticks = 0;
+  for (const [pid, total] of after) ticks += total - (before.get(pid) ?? 0);
+  return { cpuPercent: (100 * ticks) / CLOCK_TICKS_PER_SECOND / seconds, pids: [...after.keys()] };
+}
+
+/** PSS and private memory of the tree under root, MiB. */
+function treeMemory(root) {
+  let pss = 0;
+  let own = 0;
+  for (const { pid } of treeOf(root)) {
+    const memory = memoryKiB(pid);
+    pss += memory.pss;
+    own += memory.private;
+  }
+  return { pssMiB: pss / 1024, privateMiB: own / 1024 };
 }
 
 /**
@@ -72,40 +99,61 @@ export async function idleCpuAndPss(binary, args, { settleMs, seconds }) {
   try {
     await sleep(settleMs);
     if (!isRunning(child.pid)) throw new Error(`${binary} ended during start-up`);
-    const before = cpuTicksByPid(child.pid);
-    await sleep(seconds * 1000);
-    const after = cpuTicksByPid(child.pid);
-    let ticks = 0;
-    for (const [pid, total] of after) ticks += total - (before.get(pid) ?? 0);
-    const pss = [...after.keys()].reduce((sum, pid) => sum + pssKiB(pid), 0);
-    return {
-      cpuPercent: (100 * ticks) / CLOCK_TICKS_PER_SECOND / seconds,
-      pssMiB: pss / 1024,
-      processes: after.size,
-    };
+    const { cpuPercent } = await treeCpu(child.pid, seconds);
+    return { cpuPercent, pssMiB: treeMemory(child.pid).pssMiB, load: load() };
   } finally {
-    await endProcesses([readStat(child.pid), ...descendants(child.pid)].filter(Boolean));
+    await endProcesses(treeOf(child.pid));
     home.remove();
   }
 }
 
 /**
- * Starts binary under WebKitWebDriver, waits until it shows its first frame,
- * runs arrange(program) to set up the scene, lets it settle, then measures
- * the CPU of the program's whole process tree (the driver left out) over
- * seconds, in percent of one core. The driver sends nothing meanwhile.
+ * Starts binary under WebKitWebDriver, waits until its document is there,
+ * runs arrange(program) to set up the scene (it may answer a function that
+ * undoes what it started), then measure(program) takes the scene's figure.
+ * The driver sends nothing meanwhile.
  */
-export function sceneCpu(binary, arrange, { settleMs, seconds }) {
+function inScene(binary, arrange, measure) {
   return underWebDriver(binary, async (program) => {
     await program.waitFor(() => document.readyState === "complete");
-    await arrange(program);
+    const undo = await arrange(program);
+    try {
+      return await measure(program);
+    } finally {
+      if (typeof undo === "function") undo();
+    }
+  });
+}
+
+/**
+ * The CPU of the program's whole process tree (the driver left out) in a
+ * scene, over seconds after settling, in percent of one core.
+ */
+export function sceneCpu(binary, arrange, { settleMs, seconds }) {
+  return inScene(binary, arrange, async (program) => {
     await sleep(settleMs);
-    const before = cpuTicksByPid(program.pid);
-    await sleep(seconds * 1000);
-    const after = cpuTicksByPid(program.pid);
-    let ticks = 0;
-    for (const [pid, total] of after) ticks += total - (before.get(pid) ?? 0);
-    return (100 * ticks) / CLOCK_TICKS_PER_SECOND / seconds;
+    const { cpuPercent } = await treeCpu(program.pid, seconds);
+    return { cpuPercent, load: load() };
+  });
+}
+
+/**
+ * The memory of the program's whole process tree in a scene over minutes:
+ * a sample (minute from the scene's start, PSS and private MiB, load)
+ * every everySeconds, each also handed to onSample as it is taken.
+ */
+export function sceneMemory(binary, arrange, { minutes, everySeconds, onSample = () => {} }) {
+  return inScene(binary, arrange, async (program) => {
+    const samples = [];
+    const start = Date.now();
+    for (;;) {
+      const minute = (Date.now() - start) / 60_000;
+      const sample = { minute, ...treeMemory(program.pid), load: load() };
+      samples.push(sample);
+      onSample(sample);
+      if (minute >= minutes) return samples;
+      await sleep(Math.min(everySeconds * 1000, start + minutes * 60_000 - Date.now() + 50));
+    }
   });
 }
 
@@ -119,7 +167,7 @@ export function roundTrip(binary, { command, args, calls, batchSize, warmUp }) {
     await program.waitFor(() => document.querySelector(".pelko-island svg.pelko-pet-svg"), {
       what: "the pet",
     });
-    return program.run(
+    const trip = await program.run(
       async (command, args, calls, batchSize, warmUp) => {
         const invoke = window.__PELKO__.core.invoke;
         for (let i = 0; i < warmUp; i++) await invoke(command, args);
@@ -142,5 +190,6 @@ export function roundTrip(binary, { command, args, calls, batchSize, warmUp }) {
       batchSize,
       warmUp,
     );
+    return { ...trip, load: load() };
   });
 }

@@ -1,35 +1,47 @@
 // scripts/bench's measuring half (runs inside the desktop sandbox): the
 // program against a blank transparent WebKitGTK window, each figure the
-// median of several runs, taken in one run of this script.
+// median of several runs, taken in one run of this script, and printed with
+// the load averages (one minute) the machine had at the end of its runs.
 //
 // Then the idle scenes, each beside the blank window in the same run: the pet
-// at rest in the island, the free pet idle on the ground, and the island pet
-// held still by the page's bench switch (what is left is work nobody sees).
+// at rest in the island, the free pet idle on the ground, the island pet held
+// still by the page's bench switch (what is left is work nobody sees), and
+// music playing with the compact pill (a scripted player on the bus).
 //
-//   node run.mjs [--runs N] [--idle-runs N] [--idle-seconds S] [--calls N] [--scenes-only]
-//                [--out FILE]
+// With --soak MINUTES, only the memory of the scenes at rest, free and music:
+// the PSS of all processes every 15 s for MINUTES minutes each, and its growth
+// from minute 2 to the end (minute 12 by default).
+//
+//   node run.mjs [--runs N] [--idle-runs N] [--idle-seconds S] [--settle-seconds S]
+//                [--calls N] [--scenes-only] [--soak MINUTES] [--out FILE]
 import { mkdirSync, writeFileSync } from "node:fs";
 import { cpus, loadavg } from "node:os";
 import { dirname, resolve } from "node:path";
 import { parseArgs } from "node:util";
+import { spawnPlayer } from "../lib/desktop-media.mjs";
 import { PELKO_BINARY } from "../lib/pelko.mjs";
-import { idleCpuAndPss, roundTrip, sceneCpu, startToFirstFrame } from "./figures.mjs";
+import { idleCpuAndPss, roundTrip, sceneCpu, sceneMemory, startToFirstFrame } from "./figures.mjs";
 
 const { values: options } = parseArgs({
   options: {
     runs: { type: "string", default: "5" },
     "idle-runs": { type: "string", default: "3" },
     "idle-seconds": { type: "string", default: "30" },
+    "settle-seconds": { type: "string", default: "60" },
     calls: { type: "string", default: "1000" },
     "scenes-only": { type: "boolean", default: false },
+    soak: { type: "string" },
     out: { type: "string" },
   },
 });
 const runs = Number(options.runs);
 const idleRuns = Number(options["idle-runs"]);
 const idleSeconds = Number(options["idle-seconds"]);
+const settleMs = Number(options["settle-seconds"]) * 1000;
 const calls = Number(options.calls);
 const scenesOnly = options["scenes-only"];
+const soakMinutes = options.soak === undefined ? null : Number(options.soak);
+if (soakMinutes !== null && !(soakMinutes > 0)) throw new Error("--soak takes a number of minutes");
 
 const programs = {
   pelko: { binary: PELKO_BINARY, args: ["--bench"] },
@@ -44,11 +56,19 @@ const ROUND_TRIP = {
   args: { enabled: false },
 };
 
-// Idle scenes: how each one is set up once the page has loaded.
+// Deadlines for a page starting on a loaded machine: a scene waits for its
+// set-up rather than going unmeasured.
+const PET_DEADLINE_MS = 60_000;
+const SCENE_DEADLINE_MS = 180_000;
+
+// Idle scenes: how each one is set up once the page has loaded; a set-up may
+// answer a function that undoes what it started.
 const waitForPet = (program) =>
   program.waitFor(() => document.querySelector(".pelko-island svg.pelko-pet-svg"), {
     what: "the pet",
+    timeoutMs: PET_DEADLINE_MS,
   });
+let players = 0;
 const SCENES = {
   blank: { binary: programs.blank.binary, arrange: async () => {} },
   rest: { binary: programs.pelko.binary, arrange: waitForPet },
@@ -59,6 +79,7 @@ const SCENES = {
       await program.run(() => window.pelko.app.setMode("free"));
       await program.waitFor(() => window.pelko.pet.getLocation() === "free", {
         what: "the free pet",
+        timeoutMs: SCENE_DEADLINE_MS,
       });
     },
   },
@@ -74,6 +95,32 @@ const SCENES = {
       if (!paused) throw new Error("this build has no bench switch to hold the pet still");
     },
   },
+  music: {
+    binary: programs.pelko.binary,
+    arrange: async (program) => {
+      await waitForPet(program);
+      // A track far longer than any run; the player never moves on by itself.
+      const player = spawnPlayer(`pelko_bench_${++players}`, {
+        status: "Playing",
+        position: 5_000_000,
+        metadata: {
+          "xesam:title": "Night Drive",
+          "xesam:artist": ["Pelko"],
+          "mpris:length": 7_200_000_000,
+        },
+      });
+      try {
+        await program.waitFor(() => window.pelko.island.getState() === "music", {
+          what: "the music pill",
+          timeoutMs: SCENE_DEADLINE_MS,
+        });
+      } catch (error) {
+        player.kill();
+        throw error;
+      }
+      return () => player.kill();
+    },
+  },
 };
 
 const median = (values) => percentile(values, 0.5);
@@ -84,190 +131,319 @@ function percentile(values, fraction) {
   return sorted[low] + (sorted[Math.min(low + 1, sorted.length - 1)] - sorted[low]) * (at - low);
 }
 const say = (text) => process.stderr.write(`bench: ${text}\n`);
-
-const samples = {
-  startMs: { pelko: [], blank: [] },
-  cpuPercent: { pelko: [], blank: [] },
-};
-samples.pssMiB = { pelko: [], blank: [] };
-samples.roundTripMedianMs = { pelko: [] };
-samples.roundTripP99Ms = { pelko: [] };
-
-// Alternating the two programs spreads whatever else the machine does.
-if (!scenesOnly) say(`start to first frame, ${runs} runs each (after one unrecorded warm-up)`);
-for (let run = -1; run < (scenesOnly ? -1 : runs); run++) {
-  for (const [name, program] of Object.entries(programs)) {
-    const ms = await startToFirstFrame(program.binary);
-    if (run >= 0) samples.startMs[name].push(ms);
+const fixed = (value, digits = 2) =>
+  value === null || value === undefined ? "-" : value.toFixed(digits);
+/** The load averages of a figure's runs, as "a" or "lowest-highest". */
+function loadRange(loads) {
+  if (loads.length === 0) return "-";
+  const low = Math.min(...loads).toFixed(1);
+  const high = Math.max(...loads).toFixed(1);
+  return low === high ? low : `${low}-${high}`;
+}
+function printTable(rows) {
+  const widths = rows[0].map((_, column) => Math.max(...rows.map((row) => row[column].length)));
+  for (const row of rows) {
+    console.log(
+      row
+        .map((cell, i) => (i === 0 ? cell.padEnd(widths[i]) : cell.padStart(widths[i])))
+        .join("  "),
+    );
   }
+  console.log("");
 }
-
-if (!scenesOnly) say(`idle CPU and PSS, ${idleRuns} runs of ${idleSeconds} s each`);
-for (let run = 0; run < (scenesOnly ? 0 : idleRuns); run++) {
-  for (const [name, program] of Object.entries(programs)) {
-    const idle = await idleCpuAndPss(program.binary, program.args, {
-      settleMs: 5000,
-      seconds: idleSeconds,
-    });
-    samples.cpuPercent[name].push(idle.cpuPercent);
-    samples.pssMiB[name].push(idle.pssMiB);
-    say(`  ${name}: ${idle.cpuPercent.toFixed(1)} % CPU, ${idle.pssMiB.toFixed(1)} MiB PSS`);
-  }
+function writeReport(report, file) {
+  if (!file) return;
+  mkdirSync(dirname(file), { recursive: true });
+  writeFileSync(file, JSON.stringify(report, null, 2) + "\n");
+  say(`wrote ${file}`);
 }
-
-say(`idle scenes under WebDriver, ${idleRuns} runs of ${idleSeconds} s each`);
-const sceneSamples = Object.fromEntries(Object.keys(SCENES).map((name) => [name, []]));
-const sceneErrors = {};
-for (let run = 0; run < idleRuns; run++) {
-  for (const [name, scene] of Object.entries(SCENES)) {
-    if (sceneErrors[name]) continue;
-    try {
-      const cpu = await sceneCpu(scene.binary, scene.arrange, {
-        settleMs: 5000,
-        seconds: idleSeconds,
-      });
-      sceneSamples[name].push(cpu);
-      say(`  ${name}: ${cpu.toFixed(2)} % CPU (load ${loadavg()[0].toFixed(1)})`);
-    } catch (error) {
-      sceneErrors[name] = String(error.message ?? error);
-      say(`  ${name}: not measured: ${sceneErrors[name]}`);
-    }
-  }
-}
-
-if (!scenesOnly) say(`command round trip, ${runs} runs of ${calls} calls of ${ROUND_TRIP.command}`);
-for (let run = 0; run < (scenesOnly ? 0 : runs); run++) {
-  const trip = await roundTrip(programs.pelko.binary, {
-    ...ROUND_TRIP,
-    calls,
-    batchSize: 10,
-    warmUp: 50,
-  });
-  samples.roundTripMedianMs.pelko.push(median(trip.batchMeans));
-  samples.roundTripP99Ms.pelko.push(percentile(trip.single, 0.99));
-}
-
-// Ratios against the blank window, or absolute budgets in milliseconds.
-const FIGURES = [
-  { key: "startMs", label: "start to first frame (ms)", ratioBudget: 1.3 },
-  {
-    key: "cpuPercent",
-    label: `idle CPU over ${idleSeconds} s (% of a core)`,
-    ratioBudget: 1.5,
-  },
-  {
-    key: "pssMiB",
-    label: "memory, PSS of all processes (MiB)",
-    ratioBudget: 1.3,
-  },
-  { key: "roundTripMedianMs", label: "round trip, median (ms)", budget: 0.5 },
-  { key: "roundTripP99Ms", label: "round trip, p99 (ms)", budget: 4 },
-];
 
 const report = {
   date: new Date().toISOString(),
-  machine: { cpus: cpus().length, loadAverage: loadavg() },
-  settings: { runs, idleRuns, idleSeconds, calls, roundTrip: ROUND_TRIP },
-  figures: {},
+  machine: { cpus: cpus().length, loadAverageAtStart: loadavg() },
+  settings: { runs, idleRuns, idleSeconds, settleMs, calls, roundTrip: ROUND_TRIP, soakMinutes },
 };
-for (const figure of scenesOnly ? [] : FIGURES) {
-  const pelko = median(samples[figure.key].pelko);
-  const blank = samples[figure.key].blank ? median(samples[figure.key].blank) : null;
-  // A blank window that measured nothing makes any cost of Pelko's infinitely larger.
-  let ratio = null;
-  if (blank !== null) ratio = blank > 0 ? pelko / blank : pelko > 0 ? Infinity : 1;
-  const within = figure.ratioBudget ? ratio <= figure.ratioBudget : pelko <= figure.budget;
-  report.figures[figure.key] = {
-    label: figure.label,
-    pelko,
-    blank,
-    ratio,
-    budget: figure.ratioBudget ? `<= ${figure.ratioBudget} x blank` : `<= ${figure.budget} ms`,
-    withinBudget: within,
-    samples: samples[figure.key],
-  };
+
+if (soakMinutes !== null) await soak(soakMinutes);
+else await benchmark();
+
+/**
+ * The memory of the scenes at rest, free and music, one after the other:
+ * the PSS series of all processes and its growth from minute 2 (or from
+ * the start, for a soak of two minutes or less) to the end.
+ */
+async function soak(minutes) {
+  const from = minutes > 2 ? 2 : 0;
+  const budgetMiB = 5;
+  // Each end is the median of the samples within half a minute of it, so a
+  // single sample taken mid-collection does not decide the figure.
+  const around = (samples, minute, key) =>
+    median(samples.filter((s) => Math.abs(s.minute - minute) <= 0.5).map((s) => s[key]));
+  report.soak = {};
+  for (const name of ["rest", "free", "music"]) {
+    say(`memory at ${name}, ${minutes} min (PSS of all processes every 15 s)`);
+    const scene = SCENES[name];
+    let samples;
+    try {
+      samples = await sceneMemory(scene.binary, scene.arrange, {
+        minutes,
+        everySeconds: 15,
+        onSample: (s) =>
+          say(
+            `  ${name} ${s.minute.toFixed(2)} min: PSS ${s.pssMiB.toFixed(1)} MiB, private ${s.privateMiB.toFixed(1)} MiB (load ${s.load.toFixed(1)})`,
+          ),
+      });
+    } catch (error) {
+      report.soak[name] = { error: String(error.message ?? error) };
+      say(`  ${name}: not measured: ${report.soak[name].error}`);
+      continue;
+    }
+    const growth = around(samples, minutes, "pssMiB") - around(samples, from, "pssMiB");
+    const privateGrowth =
+      around(samples, minutes, "privateMiB") - around(samples, from, "privateMiB");
+    report.soak[name] = {
+      growthMiB: growth,
+      privateGrowthMiB: privateGrowth,
+      from,
+      to: minutes,
+      budget: `<= ${budgetMiB} MiB`,
+      withinBudget: growth <= budgetMiB,
+      loads: samples.map((s) => s.load),
+      samples,
+    };
+  }
+  for (const [name, result] of Object.entries(report.soak)) {
+    if (result.error) {
+      console.log(`${name}: not measured: ${result.error}`);
+      continue;
+    }
+    // One figure a minute: the sample nearest each whole minute.
+    const byMinute = [];
+    for (let minute = 0; minute <= minutes; minute++) {
+      const nearest = result.samples.reduce((best, s) =>
+        Math.abs(s.minute - minute) < Math.abs(best.minute - minute) ? s : best,
+      );
+      byMinute.push(nearest.pssMiB.toFixed(1));
+    }
+    console.log(`${name}: PSS of all processes by minute (MiB): ${byMinute.join(" ")}`);
+  }
+  console.log("");
+  const rows = [["memory growth (MiB)", "from", "to", "PSS", "private", "budget", "", "load"]];
+  for (const [name, result] of Object.entries(report.soak)) {
+    if (result.error) continue;
+    rows.push([
+      name,
+      `${result.from} min`,
+      `${result.to} min`,
+      fixed(result.growthMiB, 1),
+      fixed(result.privateGrowthMiB, 1),
+      result.budget,
+      result.withinBudget ? "ok" : "OVER",
+      loadRange(result.loads),
+    ]);
+  }
+  printTable(rows);
+  writeReport(report, options.out);
 }
 
-// The scenes against the blank window of the same runs: at rest within 8 %
-// of a core above it, held still within twice it (no hidden work left).
-const SCENE_BUDGETS = {
-  rest: { label: "at rest in the island", above: 8 },
-  free: { label: "free pet idle on the ground" },
-  still: { label: "held still (bench switch)", ratio: 2 },
-};
-const blankScene = sceneSamples.blank.length ? median(sceneSamples.blank) : null;
-report.scenes = { blank: { label: "blank window", cpuPercent: blankScene, samples: sceneSamples.blank } };
-for (const [name, budget] of Object.entries(SCENE_BUDGETS)) {
-  const cpu = sceneSamples[name].length ? median(sceneSamples[name]) : null;
-  const measured = cpu !== null && blankScene !== null;
-  let within = null;
-  if (measured && budget.above !== undefined) within = cpu - blankScene <= budget.above;
-  if (measured && budget.ratio !== undefined) within = cpu <= budget.ratio * blankScene;
-  report.scenes[name] = {
-    label: budget.label,
-    cpuPercent: cpu,
-    aboveBlank: measured ? cpu - blankScene : null,
-    ratio: measured && blankScene > 0 ? cpu / blankScene : null,
-    budget:
-      budget.above !== undefined
-        ? `<= blank + ${budget.above} %`
-        : budget.ratio !== undefined
-          ? `<= ${budget.ratio} x blank`
-          : "-",
-    withinBudget: within,
-    samples: sceneSamples[name],
-    error: sceneErrors[name],
+/** Start-up, idle CPU and memory, the round trip, and the idle scenes' CPU. */
+async function benchmark() {
+  const samples = {
+    startMs: { pelko: [], blank: [] },
+    cpuPercent: { pelko: [], blank: [] },
+    pssMiB: { pelko: [], blank: [] },
+    roundTripMedianMs: { pelko: [] },
+    roundTripP99Ms: { pelko: [] },
   };
-}
+  const loads = Object.fromEntries(Object.keys(samples).map((key) => [key, []]));
 
-const rows = scenesOnly ? [] : [["figure", "pelko", "blank", "ratio", "budget", ""]];
-for (const f of Object.values(report.figures)) {
-  rows.push([
-    f.label,
-    f.pelko.toFixed(2),
-    f.blank === null ? "-" : f.blank.toFixed(2),
-    f.ratio === null ? "-" : `${f.ratio.toFixed(2)} x`,
-    f.budget,
-    f.withinBudget ? "ok" : "OVER",
-  ]);
-}
-const widths = (rows[0] ?? []).map((_, column) => Math.max(...rows.map((row) => row[column].length)));
-for (const row of rows) {
-  console.log(
-    row.map((cell, i) => (i === 0 ? cell.padEnd(widths[i]) : cell.padStart(widths[i]))).join("  "),
+  // Alternating the two programs spreads whatever else the machine does.
+  if (!scenesOnly) say(`start to first frame, ${runs} runs each (after one unrecorded warm-up)`);
+  for (let run = -1; run < (scenesOnly ? -1 : runs); run++) {
+    for (const [name, program] of Object.entries(programs)) {
+      const start = await startToFirstFrame(program.binary);
+      if (run < 0) continue;
+      samples.startMs[name].push(start.value);
+      loads.startMs.push(start.load);
+    }
+  }
+
+  if (!scenesOnly) {
+    say(`idle CPU and PSS, ${idleRuns} runs of ${idleSeconds} s each after ${settleMs / 1000} s`);
+  }
+  for (let run = 0; run < (scenesOnly ? 0 : idleRuns); run++) {
+    for (const [name, program] of Object.entries(programs)) {
+      const idle = await idleCpuAndPss(program.binary, program.args, {
+        settleMs,
+        seconds: idleSeconds,
+      });
+      samples.cpuPercent[name].push(idle.cpuPercent);
+      samples.pssMiB[name].push(idle.pssMiB);
+      loads.cpuPercent.push(idle.load);
+      loads.pssMiB.push(idle.load);
+      say(
+        `  ${name}: ${idle.cpuPercent.toFixed(1)} % CPU, ${idle.pssMiB.toFixed(1)} MiB PSS (load ${idle.load.toFixed(1)})`,
+      );
+    }
+  }
+
+  say(
+    `idle scenes under WebDriver, ${idleRuns} runs of ${idleSeconds} s each after ${settleMs / 1000} s`,
   );
-}
-console.log("");
-const sceneRows = [["idle scene (% of a core)", "cpu", "above blank", "ratio", "budget", ""]];
-for (const scene of Object.values(report.scenes)) {
-  const fixed = (value, digits = 2) => (value === null || value === undefined ? "-" : value.toFixed(digits));
-  sceneRows.push([
-    scene.label,
-    fixed(scene.cpuPercent),
-    fixed(scene.aboveBlank),
-    scene.ratio === null || scene.ratio === undefined ? "-" : `${scene.ratio.toFixed(1)} x`,
-    scene.budget ?? "",
-    scene.withinBudget === null || scene.withinBudget === undefined
-      ? scene.error
-        ? "not measured"
-        : ""
-      : scene.withinBudget
-        ? "ok"
-        : "OVER",
-  ]);
-}
-const sceneWidths = sceneRows[0].map((_, column) =>
-  Math.max(...sceneRows.map((row) => row[column].length)),
-);
-for (const row of sceneRows) {
-  console.log(
-    row
-      .map((cell, i) => (i === 0 ? cell.padEnd(sceneWidths[i]) : cell.padStart(sceneWidths[i])))
-      .join("  "),
-  );
-}
-if (options.out) {
-  mkdirSync(dirname(options.out), { recursive: true });
-  writeFileSync(options.out, JSON.stringify(report, null, 2) + "\n");
-  say(`wrote ${options.out}`);
+  const sceneSamples = Object.fromEntries(Object.keys(SCENES).map((name) => [name, []]));
+  const sceneLoads = Object.fromEntries(Object.keys(SCENES).map((name) => [name, []]));
+  const sceneErrors = Object.fromEntries(Object.keys(SCENES).map((name) => [name, []]));
+  for (let run = 0; run < idleRuns; run++) {
+    for (const [name, scene] of Object.entries(SCENES)) {
+      try {
+        const { cpuPercent, load } = await sceneCpu(scene.binary, scene.arrange, {
+          settleMs,
+          seconds: idleSeconds,
+        });
+        sceneSamples[name].push(cpuPercent);
+        sceneLoads[name].push(load);
+        say(`  ${name}: ${cpuPercent.toFixed(2)} % CPU (load ${load.toFixed(1)})`);
+      } catch (error) {
+        // One failed set-up costs that run only; the next run tries again.
+        sceneErrors[name].push(String(error.message ?? error));
+        say(`  ${name}: not measured in this run: ${sceneErrors[name].at(-1)}`);
+      }
+    }
+  }
+
+  if (!scenesOnly)
+    say(`command round trip, ${runs} runs of ${calls} calls of ${ROUND_TRIP.command}`);
+  for (let run = 0; run < (scenesOnly ? 0 : runs); run++) {
+    const trip = await roundTrip(programs.pelko.binary, {
+      ...ROUND_TRIP,
+      calls,
+      batchSize: 10,
+      warmUp: 50,
+    });
+    samples.roundTripMedianMs.pelko.push(median(trip.batchMeans));
+    samples.roundTripP99Ms.pelko.push(percentile(trip.single, 0.99));
+    loads.roundTripMedianMs.push(trip.load);
+    loads.roundTripP99Ms.push(trip.load);
+  }
+
+  // Ratios against the blank window, or absolute budgets in milliseconds.
+  const FIGURES = [
+    { key: "startMs", label: "start to first frame (ms)", ratioBudget: 1.3 },
+    {
+      key: "cpuPercent",
+      label: `idle CPU over ${idleSeconds} s (% of a core)`,
+      ratioBudget: 1.5,
+    },
+    {
+      key: "pssMiB",
+      label: "memory, PSS of all processes (MiB)",
+      ratioBudget: 1.3,
+    },
+    { key: "roundTripMedianMs", label: "round trip, median (ms)", budget: 0.5 },
+    { key: "roundTripP99Ms", label: "round trip, p99 (ms)", budget: 4 },
+  ];
+
+  report.figures = {};
+  for (const figure of scenesOnly ? [] : FIGURES) {
+    const pelko = median(samples[figure.key].pelko);
+    const blank = samples[figure.key].blank ? median(samples[figure.key].blank) : null;
+    // A blank window that measured nothing makes any cost of Pelko's infinitely larger.
+    let ratio = null;
+    if (blank !== null) ratio = blank > 0 ? pelko / blank : pelko > 0 ? Infinity : 1;
+    const within = figure.ratioBudget ? ratio <= figure.ratioBudget : pelko <= figure.budget;
+    report.figures[figure.key] = {
+      label: figure.label,
+      pelko,
+      blank,
+      ratio,
+      budget: figure.ratioBudget ? `<= ${figure.ratioBudget} x blank` : `<= ${figure.budget} ms`,
+      withinBudget: within,
+      samples: samples[figure.key],
+      loads: loads[figure.key],
+    };
+  }
+
+  // The scenes against the blank window of the same runs, in % of one core:
+  // a budget above the blank window, or (held still: no hidden work left) a
+  // multiple of it plus a little for the periodic work the page is asked for.
+  const SCENE_BUDGETS = {
+    rest: { label: "at rest in the island", above: 5 },
+    free: { label: "free pet idle on the ground", above: 12 },
+    still: { label: "held still (bench switch)", ratio: 2, plus: 0.5 },
+    music: { label: "music playing, compact pill", above: 20 },
+  };
+  const blankScene = sceneSamples.blank.length ? median(sceneSamples.blank) : null;
+  report.scenes = {
+    blank: {
+      label: "blank window",
+      cpuPercent: blankScene,
+      samples: sceneSamples.blank,
+      loads: sceneLoads.blank,
+      errors: sceneErrors.blank,
+    },
+  };
+  for (const [name, budget] of Object.entries(SCENE_BUDGETS)) {
+    const cpu = sceneSamples[name].length ? median(sceneSamples[name]) : null;
+    const measured = cpu !== null && blankScene !== null;
+    const limit =
+      blankScene === null
+        ? null
+        : budget.above !== undefined
+          ? blankScene + budget.above
+          : budget.ratio * blankScene + budget.plus;
+    report.scenes[name] = {
+      label: budget.label,
+      cpuPercent: cpu,
+      aboveBlank: measured ? cpu - blankScene : null,
+      budget:
+        budget.above !== undefined
+          ? `<= blank + ${budget.above} %`
+          : `<= ${budget.ratio} x blank + ${budget.plus} %`,
+      limit,
+      withinBudget: measured ? cpu <= limit : null,
+      samples: sceneSamples[name],
+      loads: sceneLoads[name],
+      errors: sceneErrors[name],
+    };
+  }
+
+  if (!scenesOnly) {
+    const rows = [["figure", "pelko", "blank", "ratio", "budget", "", "load"]];
+    for (const f of Object.values(report.figures)) {
+      rows.push([
+        f.label,
+        f.pelko.toFixed(2),
+        fixed(f.blank),
+        f.ratio === null ? "-" : `${f.ratio.toFixed(2)} x`,
+        f.budget,
+        f.withinBudget ? "ok" : "OVER",
+        loadRange(f.loads),
+      ]);
+    }
+    printTable(rows);
+  }
+  const sceneRows = [
+    ["idle scene (% of a core)", "cpu", "above blank", "budget", "limit", "", "load"],
+  ];
+  for (const scene of Object.values(report.scenes)) {
+    const verdict =
+      scene.withinBudget === null || scene.withinBudget === undefined
+        ? scene.samples.length === 0 && scene.errors.length > 0
+          ? "not measured"
+          : ""
+        : scene.withinBudget
+          ? "ok"
+          : "OVER";
+    sceneRows.push([
+      scene.label,
+      fixed(scene.cpuPercent),
+      fixed(scene.aboveBlank),
+      scene.budget ?? "",
+      fixed(scene.limit),
+      verdict,
+      loadRange(scene.loads),
+    ]);
+  }
+  printTable(sceneRows);
+  writeReport(report, options.out);
 }

@@ -9,9 +9,14 @@ const FAKE_PLAYER = resolve(
   "tests/fakes/fake_mpris_player",
 );
 
+/** Starts the scripted player; whoever starts it ends it (kill). */
+export function spawnPlayer(name, state) {
+  return spawn(FAKE_PLAYER, [name, JSON.stringify(state)], { stdio: "ignore" });
+}
+
 /** Starts the scripted player for the test; it ends after the test. */
 export function startPlayer(t, name, state) {
-  const player = spawn(FAKE_PLAYER, [name, JSON.stringify(state)], { stdio: "ignore" });
+  const player = spawnPlayer(name, state);
   t.after(() => player.kill());
   return player;
 }

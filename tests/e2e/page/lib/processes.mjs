@@ -65,14 +65,20 @@ export async function waitForExit(pid, timeoutMs) {
   return true;
 }
 
-/** Proportional set size in KiB, or 0 for a process that is gone. */
-export function pssKiB(pid) {
+/**
+ * Memory of a process in KiB, 0 for one that is gone: `pss`, the proportional
+ * set size, and `private`, the pages no other process shares (which other
+ * programs on the machine starting or ending never change).
+ */
+export function memoryKiB(pid) {
+  let text;
   try {
-    const match = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(/^Pss:\s+(\d+) kB/m);
-    return match ? Number(match[1]) : 0;
+    text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
   } catch {
-    return 0;
+    return { pss: 0, private: 0 };
   }
+  const field = (name) => Number(text.match(new RegExp(`^${name}:\\s+(\\d+) kB`, "m"))?.[1] ?? 0);
+  return { pss: field("Pss"), private: field("Private_Clean") + field("Private_Dirty") };
 }
 
 /**

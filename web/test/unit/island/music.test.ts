@@ -253,6 +253,24 @@ describe("particles", () => {
     expect(frames.pending()).toBe(1);
   });
 
+  it("moves the dots every frame and draws them on every second one", () => {
+    const frames = manualFrames();
+    const particles = new MusicParticles(document, frames.source, seededRandom());
+    const drawn = { clears: 0, dots: 0 };
+    const context = {
+      clearRect: () => void drawn.clears++,
+      beginPath: () => {},
+      arc: () => {},
+      fill: () => void drawn.dots++,
+    };
+    particles.canvas.getContext = (() => context) as unknown as HTMLCanvasElement["getContext"];
+    particles.setPlaying(true);
+    for (let i = 0; i < 60; i += 1) frames.step(1000 / 60);
+    expect(drawn.clears).toBe(30);
+    expect(drawn.dots).toBeGreaterThanOrEqual(30 * 32);
+    expect(drawn.dots).toBeLessThanOrEqual(30 * 35);
+  });
+
   it("draws nothing and requests no frame while the island is hidden", () => {
     const frames = manualFrames();
     const particles = new MusicParticles(document, frames.source, seededRandom());

@@ -1,5 +1,11 @@
-import { describe, expect, it } from "vitest";
-import { PetRenderer, createDefaultPose, type PetPose } from "../../../src/pet";
+import { describe, expect, it, vi } from "vitest";
+import {
+  PetAnimController,
+  PetPainter,
+  PetRenderer,
+  createDefaultPose,
+  type PetPose,
+} from "../../../src/pet";
 
 const EYES = ["normal", "happy", "sleep", "alert"];
 const MOUTHS = ["smile", "open", "o", "sleep", "flat"];
@@ -249,13 +255,40 @@ describe("PetRenderer overlays", () => {
     expect(floating(renderer)).toEqual([]);
   });
 
-  it("places the shown overlay at the pose's float offset, as the style sheet reads it", () => {
+  it("places the shown overlay at the pose's float offset", () => {
     const renderer = rendered({ accessory: "question", overlayOffsetY: -2.5 }, true);
-    const offset = (id: string) =>
-      renderer.svg.querySelector<SVGElement>(`#${id}`)!.style.getPropertyValue("--float-offset");
-    expect(offset("acc-question")).toBe("-2.5px");
+    const offset = (id: string) => part(renderer, id).style.transform;
+    expect(offset("acc-question")).toBe("translateY(-2.5px)");
     renderer.render({ ...createDefaultPose(), accessory: "question", overlayOffsetY: -3 });
-    expect(offset("acc-question")).toBe("-3px");
+    expect(offset("acc-question")).toBe("translateY(-3px)");
     expect(offset("acc-sleep-z")).toBe("");
+  });
+
+  // This WebKit keeps memory for every custom property value written on an
+  // SVG element, for good: an overlay floated through one grew the page by
+  // hundreds of megabytes an hour.
+  it("over 1,000 frames of a floating overlay writes no custom property on the figure", () => {
+    const renderer = new PetRenderer(true);
+    const anim = new PetAnimController({ clock: () => 0, random: () => 0.5 });
+    const painter = new PetPainter(renderer);
+    anim.setState("sleep", 0.05);
+    const setProperty = vi.spyOn(CSSStyleDeclaration.prototype, "setProperty");
+    const offsets = new Set<string>();
+    let written: string[];
+    try {
+      for (let frame = 1; frame <= 1000; frame++) {
+        painter.paint(anim.update(frame / 60, 1 / 60), frame / 60);
+        offsets.add(part(renderer, "acc-sleep-z").style.transform);
+      }
+      written = setProperty.mock.calls.map(([name]) => name);
+    } finally {
+      setProperty.mockRestore();
+    }
+    expect(written.filter((name) => name.startsWith("--"))).toEqual([]);
+    const declaresCustom = /(^|;)\s*--/;
+    const styled = [...renderer.svg.querySelectorAll("[style]")];
+    expect(styled.filter((el) => declaresCustom.test(el.getAttribute("style")!))).toEqual([]);
+    // The letters did float all the while.
+    expect(offsets.size).toBeGreaterThan(50);
   });
 });
