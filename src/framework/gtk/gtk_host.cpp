@@ -156,6 +156,10 @@ void GtkHost::create_windows(const AppHandle& app) {
     }
 
     auto handle = std::make_shared<GtkMainWindow>(config.label, widget);
+    if (config.overlay) {
+      // Asked through the root window, as of a managed window.
+      handle->make_overlay(page->widget(), [widget] { gtk_window_close(GTK_WINDOW(widget)); });
+    }
     {
       std::lock_guard lock(windows_mutex_);
       windows_[config.label] = HostWindow{handle, std::move(page), std::move(file_drops)};

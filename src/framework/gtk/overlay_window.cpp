@@ -1,0 +1,137 @@
+#include "framework/gtk/overlay_window.hpp"
+
+#include <gdk/gdkx.h>
+
+#include "framework/entry_guard.hpp"
+
+namespace pelko::framework::gtk {
+namespace {
+
+Display* xdisplay_of(GtkWidget* widget) {
+  return GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(widget));
+}
+
+::Window xid_of(GtkWidget* widget) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  return window == nullptr ? None : GDK_WINDOW_XID(window);
+}
+
+// Adds to what this connection already hears from the root window: the
+// toolkit selected some root events itself, which a plain selection would drop.
+void hear_root_events(Display* display, ::Window root, long mask) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, root, &attributes) == 0) return;
+  XSelectInput(display, root, attributes.your_event_mask | mask);
+}
+
+}  // namespace
+
+bool overlays_supported() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display != nullptr && GDK_IS_X11_DISPLAY(display);
+}
+
+OverlayWindow::OverlayWindow(GtkWidget* window, GtkWidget* clicks, std::function<void()> on_close)
+    : window_(window), clicks_(clicks), on_close_(std::move(on_close)) {
+  gtk_widget_realize(window_);
+  GdkWindow* own = gtk_widget_get_window(window_);
+  gdk_window_set_override_redirect(own, TRUE);
+  // Close requests name the window itself, so they reach its own filter.
+  gdk_window_add_filter(own, &OverlayWindow::on_root_event, this);
+
+  root_ = gdk_screen_get_root_window(gtk_widget_get_screen(window_));
+  hear_root_events(xdisplay_of(window_), GDK_WINDOW_XID(root_), SubstructureNotifyMask);
+  gdk_window_add_filter(root_, &OverlayWindow::on_root_event, this);
+
+  press_handler_ =
+      g_signal_connect(clicks_, "button-press-event", G_CALLBACK(&OverlayWindow::on_press), this);
+  // Windows mapped since this one was created lie above it.
+  g_signal_connect_swapped(
+      window_, "map", G_CALLBACK(+[](OverlayWindow* self) noexcept { self->raise_soon(); }), this);
+}
+
+OverlayWindow::~OverlayWindow() {
+  if (raise_source_ != 0) g_source_remove(raise_source_);
+  gdk_window_remove_filter(root_, &OverlayWindow::on_root_event, this);
+  if (GdkWindow* own = gtk_widget_get_window(window_))
+    gdk_window_remove_filter(own, &OverlayWindow::on_root_event, this);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  if (press_handler_ != 0 && g_signal_handler_is_connected(clicks_, press_handler_))
+    g_signal_handler_disconnect(clicks_, press_handler_);
+}
+
+GdkFilterReturn OverlayWindow::on_root_event(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+  guard_entry([&] {
+    auto* self = static_cast<OverlayWindow*>(data);
+    const auto* event = static_cast<const XEvent*>(xevent);
+    const ::Window own = xid_of(self->window_);
+    const ::Window root = GDK_WINDOW_XID(self->root_);
+    switch (event->type) {
+      // Only managed windows count: menus and tooltips of other programs,
+      // override-redirect like this one, may lie above it.
+      case MapNotify:
+        if (event->xmap.event == root && event->xmap.window != own &&
+            !event->xmap.override_redirect)
+          self->raise_soon();
+        break;
+      case ConfigureNotify:
+        if (event->xconfigure.event == root && event->xconfigure.window != own &&
+            event->xconfigure.window != root && !event->xconfigure.override_redirect)
+          self->raise_soon();
+        break;
+      case CirculateNotify:
+        if (event->xcirculate.event == root && event->xcirculate.window != own &&
+            event->xcirculate.place == PlaceOnTop)
+          self->raise_soon();
+        break;
+      case ClientMessage:
+        if (event->xclient.window == own &&
+            event->xclient.message_type ==
+                gdk_x11_get_xatom_by_name_for_display(gtk_widget_get_display(self->window_),
+                                                      "_NET_CLOSE_WINDOW") &&
+            self->on_close_) {
+          self->on_close_();
+        }
+        break;
+      default:
+        break;
+    }
+  });
+  return GDK_FILTER_CONTINUE;
+}
+
+// Once per turn of the main loop however many windows moved: raising a
+// window that is on top already changes nothing and costs the server nothing.
+void OverlayWindow::raise_soon() {
+  if (raise_source_ != 0) return;
+  raise_source_ = g_idle_add(&OverlayWindow::on_raise, this);
+}
+
+gboolean OverlayWindow::on_raise(gpointer data) {
+  auto* self = static_cast<OverlayWindow*>(data);
+  self->raise_source_ = 0;
+  guard_entry([self] {
+    if (!gtk_widget_get_mapped(self->window_)) return;
+    XRaiseWindow(xdisplay_of(self->window_), xid_of(self->window_));
+  });
+  return G_SOURCE_REMOVE;
+}
+
+gboolean OverlayWindow::on_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+  guard_entry([&] { static_cast<OverlayWindow*>(data)->focus(event->time); });
+  return FALSE;  // the click goes on to the page
+}
+
+void OverlayWindow::focus(guint32 time) {
+  if (!gtk_widget_get_mapped(window_)) return;
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  // The window may be unmapped by the time the server sees this.
+  gdk_x11_display_error_trap_push(display);
+  XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), xid_of(window_), RevertToParent,
+                 time == 0 ? CurrentTime : time);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_)); focus == nullptr)
+    gtk_widget_grab_focus(clicks_);
+}
+
+}  // namespace pelko::framework::gtk
