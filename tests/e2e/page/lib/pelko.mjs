@@ -159,13 +159,20 @@ export class Pelko {
     return events.next(timeoutMs);
   }
 
-  /** The X id of the program's main window, as the window manager lists it. */
+  /**
+   * The X id of the program's main window. It is an overlay no window manager
+   * lists: it is found among all windows by its process and title.
+   */
   windowId() {
-    const line = execFileSync("wmctrl", ["-l", "-p"], { encoding: "utf8" })
+    const ids = execFileSync(
+      "xdotool",
+      ["search", "--onlyvisible", "--pid", String(this.pid), "--name", "^Pelko$"],
+      { encoding: "utf8" },
+    )
       .split("\n")
-      .find((row) => row.split(/\s+/)[2] === String(this.pid));
-    if (!line) throw new Error(`no window of process ${this.pid}`);
-    return line.split(/\s+/)[0];
+      .filter(Boolean);
+    if (ids.length === 0) throw new Error(`no window of process ${this.pid}`);
+    return `0x${Number(ids[0]).toString(16)}`;
   }
 
   /** Where the page's top-left corner is on the screen, in screen pixels. */
