@@ -1,5 +1,7 @@
 #include "media/mpris_provider.hpp"
 
+#include <unistd.h>
+
 #include "media/mpris_artwork.hpp"
 #include "media/mpris_player.hpp"
 #include "platform/dbus/bus.hpp"
@@ -14,19 +16,37 @@ struct Session {
   PlayerProperties player;
 };
 
+dbus::MethodCall process_of(const std::string& name) {
+  return {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+          "GetConnectionUnixProcessID", dbus::sink(g_variant_new("(s)", name.c_str()))};
+}
+
+// Whether the answer of GetConnectionUnixProcessID names this program.
+bool owned_by_us(const Expected<dbus::Variant>& reply) {
+  if (!reply || !g_variant_is_of_type(reply->get(), G_VARIANT_TYPE("(u)"))) return false;
+  guint32 pid = 0;
+  g_variant_get(reply->get(), "(u)", &pid);
+  const auto owner = static_cast<pid_t>(pid);
+  return is_own_player(owner, platform::procfs::read_process(owner), ::getpid());
+}
+
 // The current session, none when no player can be read, or the bus's error.
 Expected<std::optional<Session>> find_session(GDBusConnection* bus) {
   auto names = dbus::list_names(bus, kPlayerCallTimeout);
   if (!names) return fail(names.error());
   auto candidates = mpris_candidates(*names);
+  // Each player's properties, then each player's process, all at once.
   std::vector<dbus::MethodCall> calls;
-  calls.reserve(candidates.size());
+  calls.reserve(2 * candidates.size());
   for (const auto& name : candidates)
     calls.push_back(dbus::get_all_properties(name, kMprisObjectPath, kMprisPlayerInterface));
+  for (const auto& name : candidates)
+    calls.push_back(process_of(name));
   auto replies = dbus::call_all(bus, calls, kPlayerCallTimeout);
   std::vector<std::optional<PlayerProperties>> players(candidates.size());
-  for (std::size_t i = 0; i < replies.size(); ++i) {
-    if (replies[i]) players[i] = read_player_properties(replies[i]->get());
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (replies[i] && !owned_by_us(replies[candidates.size() + i]))
+      players[i] = read_player_properties(replies[i]->get());
   }
   auto chosen = choose_session(players);
   if (!chosen) return std::optional<Session>();
