@@ -82,6 +82,16 @@ struct WindowSignalData {
   std::string label;
 };
 
+// The web processes' extension beside the executable; none when it is missing.
+std::optional<std::filesystem::path> web_process_extensions() {
+  auto executable = platform::procfs::executable_path(::getpid());
+  if (!executable) return std::nullopt;
+  auto folder = std::filesystem::path(*executable).parent_path() / PELKO_WEB_PROCESS_DIR;
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
+  return folder;
+}
+
 }  // namespace
 
 struct GtkHost::Tray {
@@ -98,6 +108,9 @@ GtkHost::~GtkHost() = default;
 
 void GtkHost::create_windows(const AppHandle& app) {
   const auto data_dir = app_local_data_dir().value_or(std::filesystem::path("pelko_data"));
+  PageViewOptions page_options{data_dir, automation_, web_process_extensions(), {}};
+  if (page_options.web_process_extensions) web_process_bus_ = WebProcessBus::start();
+  if (web_process_bus_) page_options.web_process_bus = web_process_bus_->address();
   for (const auto& config : context_.windows) {
     GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(widget);
@@ -125,7 +138,7 @@ void GtkHost::create_windows(const AppHandle& app) {
     }
 
     auto page = std::make_unique<PageView>(
-        context_, config, PageViewOptions{data_dir, automation_},
+        context_, config, page_options,
         [this, app](Invocation invocation) { dispatch(app, std::move(invocation)); });
     gtk_container_add(GTK_CONTAINER(widget), page->widget());
 

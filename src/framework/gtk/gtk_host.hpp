@@ -11,6 +11,7 @@
 #include "framework/gtk/file_drop.hpp"
 #include "framework/gtk/gtk_window.hpp"
 #include "framework/gtk/page_view.hpp"
+#include "framework/gtk/web_process_bus.hpp"
 
 namespace pelko::framework::gtk {
 
@@ -52,6 +53,7 @@ class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
   AppHooks hooks_;
   bool automation_;
   Runtime runtime_;
+  std::unique_ptr<WebProcessBus> web_process_bus_;  // none when it could not listen
   std::mutex windows_mutex_;
   std::map<std::string, HostWindow, std::less<>> windows_;
   struct Tray;

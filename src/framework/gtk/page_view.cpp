@@ -81,6 +81,12 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
                      G_CALLBACK(guarded<&PageView::on_automation_started>), this);
   }
 
+  if (options.web_process_extensions && !options.web_process_bus.empty()) {
+    webkit_web_context_set_web_extensions_directory(web_context_,
+                                                    options.web_process_extensions->c_str());
+    webkit_web_context_set_web_extensions_initialization_user_data(
+        web_context_, g_variant_new_string(options.web_process_bus.c_str()));
+  }
   webkit_web_context_register_uri_scheme(web_context_, kAppScheme, &PageView::on_scheme_request,
                                          this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/json.hpp"
@@ -25,6 +26,10 @@ using CallSink = std::function<void(Invocation)>;
 struct PageViewOptions {
   std::filesystem::path data_dir;  // local storage and caches live here
   bool automation = false;         // driven by a WebDriver session
+  // The web processes' extension folder and the bus it points them at (see
+  // web_process_bus.hpp); without both, web processes use the session bus.
+  std::optional<std::filesystem::path> web_process_extensions;
+  std::string web_process_bus;
 };
 
 class PageView {
