@@ -139,7 +139,10 @@ void GtkHost::create_windows(const AppHandle& app) {
 
     auto page = std::make_unique<PageView>(
         context_, config, page_options,
-        [this, app](Invocation invocation) { dispatch(app, std::move(invocation)); });
+        [this, app](Invocation invocation) { dispatch(app, std::move(invocation)); },
+        [this, app, label = config.label](std::string reason) {
+          reload_page_later(app, label, std::move(reason));
+        });
     gtk_container_add(GTK_CONTAINER(widget), page->widget());
 
     auto* signal_data = new WindowSignalData{this, app, config.label};
@@ -185,6 +188,19 @@ void GtkHost::create_windows(const AppHandle& app) {
       gtk_widget_realize(widget);
     }
   }
+}
+
+void GtkHost::watch_screen(const AppHandle& app) {
+  screen_watch_ = std::make_unique<ScreenWatch>(gdk_screen_get_default(), [this, app] {
+    std::vector<std::string> labels;
+    {
+      std::lock_guard lock(windows_mutex_);
+      for (const auto& [label, entry] : windows_)
+        labels.push_back(label);
+    }
+    for (const auto& label : labels)
+      on_window_event(app, label, ScreenChanged{});
+  });
 }
 
 std::shared_ptr<Window> GtkHost::get_window(std::string_view label) {
@@ -266,6 +282,51 @@ void GtkHost::close_window_after_handlers(GtkWidget* widget) {
     if (!self->exiting_) gtk_widget_destroy(widget);
     g_object_unref(widget);
   });
+}
+
+void GtkHost::reload_page_later(const AppHandle& app, const std::string& label,
+                                std::string reason) {
+  if (exiting_) return;
+  std::lock_guard lock(windows_mutex_);
+  auto found = windows_.find(label);
+  if (found == windows_.end() || found->second.reload_source != 0) return;
+  const auto now = ReloadBudget::Clock::now();
+  const auto wait =
+      std::chrono::ceil<std::chrono::milliseconds>(found->second.reloads.next_allowed(now) - now);
+  struct Pending {
+    std::shared_ptr<GtkHost> host;
+    AppHandle app;
+    std::string label;
+    std::string reason;
+  };
+  found->second.reload_source = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(wait.count()),
+      +[](gpointer data) noexcept -> gboolean {
+        auto* pending = static_cast<Pending*>(data);
+        guard_entry(
+            [&] { pending->host->reload_page(pending->app, pending->label, pending->reason); });
+        return G_SOURCE_REMOVE;
+      },
+      new Pending{shared_from_this(), app, label, std::move(reason)},
+      +[](gpointer data) { delete static_cast<Pending*>(data); });
+}
+
+void GtkHost::reload_page(const AppHandle& app, const std::string& label,
+                          const std::string& reason) {
+  PageView* page = nullptr;
+  {
+    std::lock_guard lock(windows_mutex_);
+    auto found = windows_.find(label);
+    if (found == windows_.end()) return;
+    auto& entry = found->second;
+    entry.reload_source = 0;
+    if (exiting_ || !entry.page || entry.window->widget() == nullptr) return;
+    entry.reloads.spend(ReloadBudget::Clock::now());
+    page = entry.page.get();
+  }
+  // Pages are dropped only on the main thread, on the way out.
+  page->load();
+  on_window_event(app, label, PageReloaded{reason});
 }
 
 std::optional<std::filesystem::path> GtkHost::app_local_data_dir() {

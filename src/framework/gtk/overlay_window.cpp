@@ -3,6 +3,7 @@
 #include <gdk/gdkx.h>
 
 #include "framework/entry_guard.hpp"
+#include "framework/gtk/root_events.hpp"
 
 namespace pelko::framework::gtk {
 namespace {
@@ -14,14 +15,6 @@ Display* xdisplay_of(GtkWidget* widget) {
 ::Window xid_of(GtkWidget* widget) {
   GdkWindow* window = gtk_widget_get_window(widget);
   return window == nullptr ? None : GDK_WINDOW_XID(window);
-}
-
-// Adds to what this connection already hears from the root window: the
-// toolkit selected some root events itself, which a plain selection would drop.
-void hear_root_events(Display* display, ::Window root, long mask) {
-  XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display, root, &attributes) == 0) return;
-  XSelectInput(display, root, attributes.your_event_mask | mask);
 }
 
 }  // namespace
@@ -40,7 +33,7 @@ OverlayWindow::OverlayWindow(GtkWidget* window, GtkWidget* clicks, std::function
   gdk_window_add_filter(own, &OverlayWindow::on_root_event, this);
 
   root_ = gdk_screen_get_root_window(gtk_widget_get_screen(window_));
-  hear_root_events(xdisplay_of(window_), GDK_WINDOW_XID(root_), SubstructureNotifyMask);
+  hear_root_events(gtk_widget_get_screen(window_), SubstructureNotifyMask);
   gdk_window_add_filter(root_, &OverlayWindow::on_root_event, this);
 
   press_handler_ =
