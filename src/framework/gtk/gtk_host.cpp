@@ -171,6 +171,9 @@ void GtkHost::create_windows(const AppHandle& app) {
           });
     }
 
+    std::unique_ptr<PaintedShape> painted_shape;
+    if (config.transparent) painted_shape = std::make_unique<PaintedShape>(widget, page->widget());
+
     auto handle = std::make_shared<GtkMainWindow>(config.label, widget);
     if (config.overlay) {
       // Asked through the root window, as of a managed window.
@@ -178,7 +181,8 @@ void GtkHost::create_windows(const AppHandle& app) {
     }
     {
       std::lock_guard lock(windows_mutex_);
-      windows_[config.label] = HostWindow{handle, std::move(page), std::move(file_drops)};
+      windows_[config.label] =
+          HostWindow{handle, std::move(page), std::move(file_drops), std::move(painted_shape)};
     }
     windows_[config.label].page->load();
     if (config.visible) {

@@ -11,6 +11,7 @@
 #include "framework/gtk/file_drop.hpp"
 #include "framework/gtk/gtk_window.hpp"
 #include "framework/gtk/page_view.hpp"
+#include "framework/gtk/painted_shape.hpp"
 #include "framework/gtk/screen_watch.hpp"
 #include "framework/gtk/web_process_bus.hpp"
 #include "framework/reload_budget.hpp"
@@ -20,9 +21,10 @@ namespace pelko::framework::gtk {
 struct HostWindow {
   std::shared_ptr<GtkMainWindow> window;
   std::unique_ptr<PageView> page;
-  std::unique_ptr<FileDropTarget> file_drops;  // none when drag and drop is off
-  ReloadBudget reloads;                        // of a page whose web process ended
-  guint reload_source = 0;                     // a reload waiting for the budget
+  std::unique_ptr<FileDropTarget> file_drops;   // none when drag and drop is off
+  std::unique_ptr<PaintedShape> painted_shape;  // transparent windows only
+  ReloadBudget reloads;                         // of a page whose web process ended
+  guint reload_source = 0;                      // a reload waiting for the budget
 };
 
 class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
