@@ -117,7 +117,8 @@ test("where the pet fell, the desktop shows again", { skip }, async (t) => {
   const { path, now } = await pelko.run(() => {
     const boxOf = (selector) => {
       const el = document.querySelector(selector);
-      if (!el || el.offsetParent === null) return null;
+      const style = el && getComputedStyle(el);
+      if (!el || style.display === "none" || style.visibility === "hidden") return null;
       const box = el.getBoundingClientRect();
       return [box.left, box.top, box.width, box.height];
     };
@@ -128,12 +129,13 @@ test("where the pet fell, the desktop shows again", { skip }, async (t) => {
         .filter(Boolean),
     };
   });
-  // The middle of each place the pet passed, away from what shows there now.
+  // The middle of each place the pet passed, away from what shows there now
+  // and from the shadows around it.
   const shownNow = now.map((box) => toScreen(origin, ratio, box));
   const points = [];
   for (const box of path.map((box) => toScreen(origin, ratio, box))) {
     const point = { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
-    if (shownNow.some((shown) => near(shown, point, 40)) || !near(backdrop, point, -10)) continue;
+    if (shownNow.some((shown) => near(shown, point, 60)) || !near(backdrop, point, -10)) continue;
     if (points.some((p) => Math.abs(p.x - point.x) + Math.abs(p.y - point.y) < 24)) continue;
     points.push(point);
   }
