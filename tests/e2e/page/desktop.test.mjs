@@ -6,10 +6,24 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { test } from "node:test";
-import { startPelko, until } from "./lib/pelko.mjs";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { pastStartupGreeting, startPelko, until } from "./lib/pelko.mjs";
 import { descendants } from "./lib/processes.mjs";
 
 const CATCHER = "Click catcher";
+
+test("the program starts without warnings of its libraries", async (t) => {
+  const pelko = await startPelko(t);
+  // By the end of the greeting the window, the page and the tray are all up.
+  await pastStartupGreeting(pelko);
+  // The program writes to the driver's log, as the driver started it.
+  const log = readFileSync(join(pelko.home.home, "driver.log"), "utf8");
+  assert.deepEqual(
+    log.split("\n").filter((line) => /(CRITICAL|WARNING) \*\*/.test(line)),
+    [],
+  );
+});
 
 /**
  * A plain window that counts the button presses it gets (xev prints each);
