@@ -8,7 +8,7 @@ import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { test } from "node:test";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { pastStartupGreeting, startPelko, until } from "./lib/pelko.mjs";
+import { pastStartupGreeting, startPelko, until, windowBox } from "./lib/pelko.mjs";
 import { descendants } from "./lib/processes.mjs";
 
 const CATCHER = "Click catcher";
@@ -46,14 +46,7 @@ async function openClickCatcher(t, geometry) {
   )
     .trim()
     .split("\n")[0];
-  const info = execFileSync("xwininfo", ["-id", id], { encoding: "utf8" });
-  const read = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
-  catcher.box = {
-    x: read("Absolute upper-left X"),
-    y: read("Absolute upper-left Y"),
-    width: read("Width"),
-    height: read("Height"),
-  };
+  catcher.box = windowBox(id);
   return catcher;
 }
 

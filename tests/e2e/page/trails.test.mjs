@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { resolve } from "node:path";
 import { test } from "node:test";
-import { pastStartupGreeting, REPO, startPelko } from "./lib/pelko.mjs";
+import { REPO, pastStartupGreeting, startPelko, windowBox } from "./lib/pelko.mjs";
 
 const skip =
   process.env.PELKO_SANDBOX_COMPOSITOR === "xcompmgr" &&
@@ -41,14 +41,7 @@ function openBackdrop(t) {
   )
     .trim()
     .split("\n")[0];
-  const info = execFileSync("xwininfo", ["-id", id], { encoding: "utf8" });
-  const read = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
-  return {
-    x: read("Absolute upper-left X"),
-    y: read("Absolute upper-left Y"),
-    width: read("Width"),
-    height: read("Height"),
-  };
+  return windowBox(id);
 }
 
 /** The whole screen as it shows, 3 bytes a pixel; pixel(x, y) gives "rrggbb". */

@@ -26,7 +26,7 @@ class TwoMonitors : public ::testing::Test {
   }
 };
 
-TEST_F(TwoMonitors, WindowCoversExactlyThePrimaryMonitor) {
+TEST_F(TwoMonitors, WindowCoversExactlyThePrimaryMonitorAndFollowsItAsMonitorsChange) {
   testing::X11Probe x;
   ASSERT_TRUE(x.ok());
   testing::TempDir data;
@@ -35,26 +35,6 @@ TEST_F(TwoMonitors, WindowCoversExactlyThePrimaryMonitor) {
   auto window = x.wait_for_window("Pelko", 20s);
   ASSERT_TRUE(window);
   // Placed and sized one after the other: both are waited for.
-  testing::wait_until(
-      [&] {
-        return x.position(*window) == std::make_pair(960, 0) && x.attributes(*window).width == 960;
-      },
-      20s);
-  EXPECT_EQ(x.position(*window), std::make_pair(960, 0));
-  EXPECT_EQ(x.attributes(*window).width, 960);
-  EXPECT_EQ(x.attributes(*window).height, 1080);
-}
-
-// The window keeps covering the primary monitor as monitors come, go and
-// change roles.
-TEST_F(TwoMonitors, TheWindowFollowsThePrimaryMonitorAsMonitorsChange) {
-  testing::X11Probe x;
-  ASSERT_TRUE(x.ok());
-  testing::TempDir data;
-  testing::ChildProcess pelko({PELKO_BINARY, "--e2e"}, {{"XDG_DATA_HOME", data.path().string()},
-                                                        {"TMPDIR", data.path().string()}});
-  auto window = x.wait_for_window("Pelko", 20s);
-  ASSERT_TRUE(window);
   auto covers = [&](int left, int width) {
     return testing::wait_until(
         [&] {
@@ -63,7 +43,7 @@ TEST_F(TwoMonitors, TheWindowFollowsThePrimaryMonitorAsMonitorsChange) {
         },
         20s);
   };
-  ASSERT_TRUE(covers(960, 960));
+  ASSERT_TRUE(covers(960, 960)) << "the primary monitor on the right";
 
   // The left monitor becomes the primary one.
   const std::string left_primary =

@@ -177,10 +177,8 @@ export class Pelko {
 
   /** Where the page's top-left corner is on the screen, in screen pixels. */
   screenOrigin() {
-    const info = execFileSync("xwininfo", ["-id", this.windowId()], { encoding: "utf8" });
-    const read = (axis) =>
-      Number(info.match(new RegExp(`Absolute upper-left ${axis}:\\s+(-?\\d+)`))[1]);
-    return { x: read("X"), y: read("Y") };
+    const { x, y } = windowBox(this.windowId());
+    return { x, y };
   }
 
   /** Closes the main window as a user does (through the window manager) and waits for the end. */
@@ -206,6 +204,18 @@ export class Pelko {
     await endProcesses(tree);
     await this.driver.stop();
   }
+}
+
+/** A window's box on the screen (without any frame), in screen px, as xwininfo tells it. */
+export function windowBox(id) {
+  const info = execFileSync("xwininfo", ["-id", String(id)], { encoding: "utf8" });
+  const read = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
+  return {
+    x: read("Absolute upper-left X"),
+    y: read("Absolute upper-left Y"),
+    width: read("Width"),
+    height: read("Height"),
+  };
 }
 
 /** The start-up greeting holds the island for a moment; what a test does comes after it. */
