@@ -271,8 +271,11 @@ void GtkHost::close_windows_and_end(int code) {
     gtk_widget_destroy(widget);
   {
     std::lock_guard lock(windows_mutex_);
-    for (auto& [label, entry] : windows_)
+    for (auto& [label, entry] : windows_) {
+      // It holds the view too, which must go for WebKit to let go.
+      entry.painted_shape.reset();
       entry.page.reset();
+    }
   }
   ExitWhenProcessesEnd::start(code, helpers);
 }
