@@ -13,6 +13,11 @@
 // managed window is mapped or restacked, it takes the focus when clicked or
 // asked to, and a close request sent to the root window for it (the
 // desktop's "close window" command) reaches it as the manager's would.
+//
+// The focus is borrowed behind the manager's back: many managers go on
+// thinking the window that had it still has it, and would not give it back
+// when that window is clicked. So a click anywhere else gives the focus
+// back to the window it was taken from.
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -34,9 +39,14 @@ class OverlayWindow {
 
  private:
   static GdkFilterReturn on_root_event(GdkXEvent* xevent, GdkEvent*, gpointer self);
+  static GdkFilterReturn on_any_event(GdkXEvent* xevent, GdkEvent*, gpointer self);
   static gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean on_raise(gpointer self);
+  static gboolean on_press_settled(gpointer self);
   void raise_soon();
+  void hear_presses_everywhere();
+  bool has_focus() const;
+  void hand_back_focus();
 
   GtkWidget* window_;
   GtkWidget* clicks_;
@@ -44,6 +54,10 @@ class OverlayWindow {
   GdkWindow* root_ = nullptr;
   gulong press_handler_ = 0;
   guint raise_source_ = 0;
+  int input_extension_ = -1;   // XInput2's opcode; -1 without it
+  unsigned long lent_by_ = 0;  // the X window the focus was taken from
+  bool pressed_here_ = false;  // the last press reached this window
+  guint press_check_source_ = 0;
 };
 
 // Whether windows of this display can be overlays (an X11 display).

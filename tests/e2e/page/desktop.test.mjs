@@ -26,17 +26,22 @@ test("the program starts without warnings of its libraries", async (t) => {
 });
 
 /**
- * A plain window that counts the button presses it gets (xev prints each);
- * asked for at geometry, placed wherever the window manager likes.
+ * A plain window that counts the button and key presses it gets (xev prints
+ * each); asked for at geometry, placed wherever the window manager likes.
  */
 async function openClickCatcher(t, geometry) {
-  const xev = spawn("xev", ["-name", CATCHER, "-geometry", geometry, "-event", "button"], {
-    stdio: ["ignore", "pipe", "ignore"],
-  });
+  const xev = spawn(
+    "xev",
+    ["-name", CATCHER, "-geometry", geometry, "-event", "button", "-event", "keyboard"],
+    { stdio: ["ignore", "pipe", "ignore"] },
+  );
   t.after(() => xev.kill());
-  const catcher = { presses: 0 };
+  const catcher = { presses: 0, keys: 0 };
   xev.stdout.setEncoding("utf8");
-  xev.stdout.on("data", (text) => (catcher.presses += text.split("ButtonPress event").length - 1));
+  xev.stdout.on("data", (text) => {
+    catcher.presses += text.split("ButtonPress event").length - 1;
+    catcher.keys += text.split("KeyPress event").length - 1;
+  });
   const id = execFileSync(
     "xdotool",
     ["search", "--sync", "--onlyvisible", "--name", `^${CATCHER}$`],
@@ -191,6 +196,23 @@ test("text typed into the memo arrives in the page", async (t) => {
     () => document.getElementById("memo-textarea").value === "typed on the desktop",
     { what: "the typed text in the memo" },
   );
+});
+
+test("after typing into the page, a click on another window lets typing reach that window", async (t) => {
+  const pelko = await startPelko(t);
+  const catcher = await openClickCatcher(t, "600x300+200+500");
+  const point = centre(catcher.box);
+  clickAt(point);
+  // The open hub takes the keyboard, as it does to let the user type there.
+  await pelko.run(() => window.pelko.island.setState("expanded"));
+  await pelko.waitFor(() => document.hasFocus(), { what: "the page with the keyboard" });
+  execFileSync("xdotool", ["key", "a"]);
+  assert.equal(catcher.keys, 0, "the key went to the page");
+  clickAt(point);
+  await until(() => {
+    execFileSync("xdotool", ["key", "a"]);
+    return catcher.keys > 0;
+  }, "a key on the window clicked last");
 });
 
 /** The connected output and its current mode, as xrandr tells them. */
