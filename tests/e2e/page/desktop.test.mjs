@@ -177,6 +177,23 @@ test("the overlay stays above a window the user raises over it", async (t) => {
   assert.ok(catcher.presses === 0);
 });
 
+test("the overlay shows on every desktop", async (t) => {
+  const pelko = await startPelko(t);
+  const desktops = Number(execFileSync("xdotool", ["get_num_desktops"], { encoding: "utf8" }));
+  assert.ok(desktops > 1, "the window manager offers more than one desktop");
+  const current = execFileSync("xdotool", ["get_desktop"], { encoding: "utf8" }).trim();
+  t.after(() => execFileSync("xdotool", ["set_desktop", current]));
+  execFileSync("xdotool", ["set_desktop", String(desktops - 1)]);
+  await until(
+    () =>
+      execFileSync("xdotool", ["get_desktop"], { encoding: "utf8" }).trim() ===
+      String(desktops - 1),
+    "the last desktop",
+  );
+  const info = execFileSync("xwininfo", ["-id", pelko.windowId()], { encoding: "utf8" });
+  assert.match(info, /Map State: IsViewable/);
+});
+
 test("text typed into the memo arrives in the page", async (t) => {
   const pelko = await startPelko(t);
   await pelko.run(() => window.pelko.island.setState("memo"));
