@@ -23,6 +23,9 @@ struct WindowConfig {
   bool focus = true;
   bool skip_taskbar = false;
   bool drag_drop_enabled = true;
+  // Kept out of the window manager's hands (see gtk/overlay_window.hpp):
+  // never framed, always above the managed windows, in no taskbar or pager.
+  bool overlay = false;
 };
 
 struct Capability {

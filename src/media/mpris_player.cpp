@@ -138,6 +138,13 @@ std::optional<std::size_t> choose_session(
   return first_read;
 }
 
+bool is_own_player(pid_t owner_pid, const std::optional<platform::procfs::ProcessInfo>& owner,
+                   pid_t self) {
+  if (owner_pid == self) return true;
+  // WebKit names its helpers "WebKitWebProcess", "WebKitGPUProcess", ...
+  return owner && owner->parent == self && owner->name.starts_with("WebKit");
+}
+
 std::uint64_t microseconds_to_ms(std::int64_t microseconds) {
   return microseconds <= 0 ? 0 : static_cast<std::uint64_t>(microseconds / 1000);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "media/media_state.hpp"
+#include "platform/procfs/processes.hpp"
 
 namespace pelko::media {
 
@@ -49,6 +50,12 @@ PlayerProperties read_player_properties(GVariant* get_all_reply);
 // The current session among the candidates' readings (none for a player
 // that could not be read): the first that is playing, else the first read.
 std::optional<std::size_t> choose_session(std::span<const std::optional<PlayerProperties>> players);
+
+// Whether a player's process (owner, as /proc tells it; none when it cannot
+// be read) is this program (self) or one of the web processes it started to
+// show its page: the program's own page is never the current session.
+bool is_own_player(pid_t owner_pid, const std::optional<platform::procfs::ProcessInfo>& owner,
+                   pid_t self);
 
 // Microseconds to whole milliseconds, truncating; negatives give 0.
 std::uint64_t microseconds_to_ms(std::int64_t microseconds);

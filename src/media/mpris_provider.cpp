@@ -1,5 +1,7 @@
 #include "media/mpris_provider.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "media/mpris_artwork.hpp"
@@ -14,6 +16,20 @@ bool missed_deadline(const std::string& error) {
   return error.ends_with("(org.freedesktop.DBus.Error.NoReply)");
 }
 
+dbus::MethodCall process_of(const std::string& name) {
+  return {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+          "GetConnectionUnixProcessID", dbus::sink(g_variant_new("(s)", name.c_str()))};
+}
+
+// Whether the answer of GetConnectionUnixProcessID names this program.
+bool owned_by_us(const Expected<dbus::Variant>& reply) {
+  if (!reply || !g_variant_is_of_type(reply->get(), G_VARIANT_TYPE("(u)"))) return false;
+  guint32 pid = 0;
+  g_variant_get(reply->get(), "(u)", &pid);
+  const auto owner = static_cast<pid_t>(pid);
+  return is_own_player(owner, platform::procfs::read_process(owner), ::getpid());
+}
+
 }  // namespace
 
 // The current session, none when no player can be read, or the bus's error.
@@ -21,10 +37,13 @@ Expected<std::optional<MprisProvider::Session>> MprisProvider::find_session(GDBu
   auto names = dbus::list_names(bus, kPlayerCallTimeout);
   if (!names) return fail(names.error());
   auto candidates = mpris_candidates(*names);
+  // Each player's properties, then each player's process, all at once.
   std::vector<dbus::MethodCall> calls;
-  calls.reserve(candidates.size());
+  calls.reserve(2 * candidates.size());
   for (const auto& name : candidates)
     calls.push_back(dbus::get_all_properties(name, kMprisObjectPath, kMprisPlayerInterface));
+  for (const auto& name : candidates)
+    calls.push_back(process_of(name));
   auto replies = dbus::call_all(bus, calls, kPlayerCallTimeout);
   std::vector<std::optional<PlayerProperties>> players(candidates.size());
   {
@@ -32,8 +51,10 @@ Expected<std::optional<MprisProvider::Session>> MprisProvider::find_session(GDBu
     std::erase_if(last_said_, [&](const auto& entry) {
       return std::ranges::find(candidates, entry.first) == candidates.end();
     });
-    for (std::size_t i = 0; i < replies.size(); ++i) {
-      if (replies[i]) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (owned_by_us(replies[candidates.size() + i])) {
+        last_said_.erase(candidates[i]);
+      } else if (replies[i]) {
         players[i] = read_player_properties(replies[i]->get());
         last_said_[candidates[i]] = *players[i];
       } else if (missed_deadline(replies[i].error())) {

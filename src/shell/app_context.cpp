@@ -21,6 +21,7 @@ framework::AppContext build_app_context() {
   main.focus = true;
   main.skip_taskbar = false;
   main.drag_drop_enabled = true;
+  main.overlay = true;
 
   framework::Capability capability{
       "default",

@@ -5,6 +5,7 @@
 #include "core/panic.hpp"
 #include "core/private_dirs.hpp"
 #include "hotkeys/hotkey_listener.hpp"
+#include "platform/dbus/bus.hpp"
 
 #include "notifications/notification_listener.hpp"
 #include "shell/click_through.hpp"
@@ -46,6 +47,7 @@ Expected<void> app_setup(const framework::AppHandle& app, SharedHitRegions hit_r
   auto media = std::make_shared<media::MediaManager>();
   auto notifications = std::make_shared<notifications::NotificationManager>();
 
+  platform::dbus::keep_running_without_session_bus();
   media->start_polling(app);
   notifications::start_notification_listener(app, notifications->seen_ids());
   hotkeys::start_hotkey_listener(app);

@@ -8,6 +8,7 @@
 #include "shell/clipboard_read.hpp"
 #include "shell/command_call.hpp"
 #include "shell/desktop.hpp"
+#include "shell/screen_follow.hpp"
 
 namespace pelko::shell {
 
@@ -15,6 +16,8 @@ namespace pelko::shell {
 struct ShellServices {
   std::shared_ptr<Desktop> desktop;
   std::shared_ptr<ClipboardReads> clipboard = std::make_shared<ClipboardReads>();
+  // The monitor the main window covers; the window-event handler shares it.
+  std::shared_ptr<MonitorChoice> monitor = std::make_shared<MonitorChoice>();
 };
 
 // Where a row runs. MainThread rows answer from memory, or hand the call to a

@@ -60,13 +60,18 @@ void run(int argc, char** argv) {
   auto running_app = std::make_shared<std::optional<framework::AppHandle>>();
   close_on_sigterm(running_app);
 
+  ShellServices services{desktop};
+  auto monitor = services.monitor;
   framework::AppBuilder builder;
-  builder.invoke_handler(IpcDispatcher(ShellServices{desktop}))
+  builder.invoke_handler(IpcDispatcher(std::move(services)))
       .setup([hit_regions, app_mode, desktop, running_app](const framework::AppHandle& app) {
         *running_app = app;
         return app_setup(app, hit_regions, hit_regions, app_mode, desktop);
       })
-      .on_window_event(on_main_window_event)
+      .on_window_event([monitor](const framework::AppHandle& app, framework::Window& window,
+                                 const framework::WindowEvent& event) {
+        on_main_window_event(app, window, event, *monitor);
+      })
       .automation(has_argument(argc, argv, "--automation"));
 
   std::optional<framework::AppContext> context;

@@ -27,10 +27,10 @@ void serve_get_available_monitors(Call& call, Services&) {
   call.resolve(get_available_monitors(call.app()));
 }
 
-void serve_move_to_monitor(Call& call, Services&) {
+void serve_move_to_monitor(Call& call, Services& services) {
   std::uint64_t index = 0;
   if (!call.arg("monitorIndex", index)) return;
-  call.answer(move_to_monitor(call.app(), index));
+  call.answer(move_to_monitor(call.app(), index, *services.monitor));
 }
 
 void serve_get_cursor_pos(Call& call, Services& services) {

@@ -53,7 +53,8 @@ std::vector<MonitorInfo> get_available_monitors(const framework::AppHandle& app)
   return out;
 }
 
-Expected<void> move_to_monitor(const framework::AppHandle& app, std::uint64_t monitor_index) {
+Expected<void> move_to_monitor(const framework::AppHandle& app, std::uint64_t monitor_index,
+                               MonitorChoice& choice) {
   auto window = app.get_window("main");
   if (!window) return fail("Main window not found");
   auto monitors = window->available_monitors();
@@ -62,6 +63,7 @@ Expected<void> move_to_monitor(const framework::AppHandle& app, std::uint64_t mo
   const auto& monitor = (*monitors)[monitor_index];
   (void)window->set_position(monitor.position);
   (void)window->set_size(monitor.size);
+  choice.choose(monitor.name);
   return {};
 }
 

@@ -8,12 +8,15 @@
 #include "framework/app_handle.hpp"
 #include "shell/desktop.hpp"
 #include "shell/records.hpp"
+#include "shell/screen_follow.hpp"
 
 namespace pelko::shell {
 
 Expected<ScreenWorkArea> get_work_area(const framework::AppHandle& app, Desktop& desktop);
 std::vector<MonitorInfo> get_available_monitors(const framework::AppHandle& app);
-Expected<void> move_to_monitor(const framework::AppHandle& app, std::uint64_t monitor_index);
+// Covers the monitor and keeps covering it when the screen changes.
+Expected<void> move_to_monitor(const framework::AppHandle& app, std::uint64_t monitor_index,
+                               MonitorChoice& choice);
 // Logical pixels relative to the window, or screen pixels when the window
 // cannot be measured.
 Expected<std::array<double, 2>> get_cursor_pos(const framework::AppHandle& app, Desktop& desktop);

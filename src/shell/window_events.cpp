@@ -1,9 +1,11 @@
 #include "shell/window_events.hpp"
 
+#include "shell/startup_log.hpp"
+
 namespace pelko::shell {
 
 void on_main_window_event(const framework::AppHandle& app, framework::Window& window,
-                          const framework::WindowEvent& event) {
+                          const framework::WindowEvent& event, const MonitorChoice& monitor) {
   if (window.label() != "main") return;
   std::visit(
       [&](const auto& e) {
@@ -19,6 +21,12 @@ void on_main_window_event(const framework::AppHandle& app, framework::Window& wi
           (void)app.emit("notch-files-dropped", e.paths);
         } else if constexpr (std::is_same_v<E, framework::DragLeft>) {
           (void)app.emit("notch-drag-leave", nullptr);
+        } else if constexpr (std::is_same_v<E, framework::ScreenChanged>) {
+          follow_screen_change(app, window, monitor);
+        } else if constexpr (std::is_same_v<E, framework::PageReloaded>) {
+          // The log is a file: written off the main thread.
+          app.runtime().spawn(
+              [line = "page loaded again: its web process " + e.reason] { log_step(line); });
         }
       },
       event);

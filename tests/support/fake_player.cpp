@@ -33,10 +33,11 @@ GDBusConnection* control_bus() {
 
 }  // namespace
 
-FakePlayer::FakePlayer(const std::string& name, const std::string& state_json)
+FakePlayer::FakePlayer(const std::string& name, const std::string& state_json,
+                       const std::string& executable)
     : bus_name_("org.mpris.MediaPlayer2." + name),
-      process_(std::make_unique<ChildProcess>(
-          std::vector<std::string>{PELKO_FAKE_MPRIS_PLAYER, name, state_json})) {
+      process_(
+          std::make_unique<ChildProcess>(std::vector<std::string>{executable, name, state_json})) {
   const auto deadline = std::chrono::steady_clock::now() + pelko::testing::kDeadline;
   while (!(on_bus_ = has_owner(control_bus(), bus_name_)) &&
          std::chrono::steady_clock::now() < deadline && process_->running())

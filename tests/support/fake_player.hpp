@@ -12,8 +12,9 @@ namespace pelko::testing {
 class FakePlayer {
  public:
   // Starts org.mpris.MediaPlayer2.<name> with the JSON state and waits until
-  // its name is on the bus.
-  FakePlayer(const std::string& name, const std::string& state_json = "{}");
+  // its name is on the bus. executable: the fake player under another name.
+  FakePlayer(const std::string& name, const std::string& state_json = "{}",
+             const std::string& executable = PELKO_FAKE_MPRIS_PLAYER);
 
   const std::string& bus_name() const { return bus_name_; }
   bool on_bus() const { return on_bus_; }

@@ -40,6 +40,7 @@ Expected<void> AppBuilder::run(AppContext context) {
   auto host = std::make_shared<gtk::GtkHost>(std::move(context), hooks_, automation_);
   AppHandle app(host, std::make_shared<ManagedState>());
   host->create_windows(app);
+  host->watch_screen(app);
   if (hooks_.setup) {
     if (auto done = hooks_.setup(app); !done) return fail(done.error());
   }

@@ -82,6 +82,16 @@ struct WindowSignalData {
   std::string label;
 };
 
+// The web processes' extension beside the executable; none when it is missing.
+std::optional<std::filesystem::path> web_process_extensions() {
+  auto executable = platform::procfs::executable_path(::getpid());
+  if (!executable) return std::nullopt;
+  auto folder = std::filesystem::path(*executable).parent_path() / PELKO_WEB_PROCESS_DIR;
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
+  return folder;
+}
+
 }  // namespace
 
 struct GtkHost::Tray {
@@ -98,6 +108,9 @@ GtkHost::~GtkHost() = default;
 
 void GtkHost::create_windows(const AppHandle& app) {
   const auto data_dir = app_local_data_dir().value_or(std::filesystem::path("pelko_data"));
+  PageViewOptions page_options{data_dir, automation_, web_process_extensions(), {}};
+  if (page_options.web_process_extensions) web_process_bus_ = WebProcessBus::start();
+  if (web_process_bus_) page_options.web_process_bus = web_process_bus_->address();
   for (const auto& config : context_.windows) {
     GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(widget);
@@ -125,8 +138,11 @@ void GtkHost::create_windows(const AppHandle& app) {
     }
 
     auto page = std::make_unique<PageView>(
-        context_, config, PageViewOptions{data_dir, automation_},
-        [this, app](Invocation invocation) { dispatch(app, std::move(invocation)); });
+        context_, config, page_options,
+        [this, app](Invocation invocation) { dispatch(app, std::move(invocation)); },
+        [this, app, label = config.label](std::string reason) {
+          reload_page_later(app, label, std::move(reason));
+        });
     gtk_container_add(GTK_CONTAINER(widget), page->widget());
 
     auto* signal_data = new WindowSignalData{this, app, config.label};
@@ -155,10 +171,18 @@ void GtkHost::create_windows(const AppHandle& app) {
           });
     }
 
+    std::unique_ptr<PaintedShape> painted_shape;
+    if (config.transparent) painted_shape = std::make_unique<PaintedShape>(widget, page->widget());
+
     auto handle = std::make_shared<GtkMainWindow>(config.label, widget);
+    if (config.overlay) {
+      // Asked through the root window, as of a managed window.
+      handle->make_overlay(page->widget(), [widget] { gtk_window_close(GTK_WINDOW(widget)); });
+    }
     {
       std::lock_guard lock(windows_mutex_);
-      windows_[config.label] = HostWindow{handle, std::move(page), std::move(file_drops)};
+      windows_[config.label] =
+          HostWindow{handle, std::move(page), std::move(file_drops), std::move(painted_shape)};
     }
     windows_[config.label].page->load();
     if (config.visible) {
@@ -168,6 +192,19 @@ void GtkHost::create_windows(const AppHandle& app) {
       gtk_widget_realize(widget);
     }
   }
+}
+
+void GtkHost::watch_screen(const AppHandle& app) {
+  screen_watch_ = std::make_unique<ScreenWatch>(gdk_screen_get_default(), [this, app] {
+    std::vector<std::string> labels;
+    {
+      std::lock_guard lock(windows_mutex_);
+      for (const auto& [label, entry] : windows_)
+        labels.push_back(label);
+    }
+    for (const auto& label : labels)
+      on_window_event(app, label, ScreenChanged{});
+  });
 }
 
 std::shared_ptr<Window> GtkHost::get_window(std::string_view label) {
@@ -234,8 +271,11 @@ void GtkHost::close_windows_and_end(int code) {
     gtk_widget_destroy(widget);
   {
     std::lock_guard lock(windows_mutex_);
-    for (auto& [label, entry] : windows_)
+    for (auto& [label, entry] : windows_) {
+      // It holds the view too, which must go for WebKit to let go.
+      entry.painted_shape.reset();
       entry.page.reset();
+    }
   }
   ExitWhenProcessesEnd::start(code, helpers);
 }
@@ -249,6 +289,51 @@ void GtkHost::close_window_after_handlers(GtkWidget* widget) {
     if (!self->exiting_) gtk_widget_destroy(widget);
     g_object_unref(widget);
   });
+}
+
+void GtkHost::reload_page_later(const AppHandle& app, const std::string& label,
+                                std::string reason) {
+  if (exiting_) return;
+  std::lock_guard lock(windows_mutex_);
+  auto found = windows_.find(label);
+  if (found == windows_.end() || found->second.reload_source != 0) return;
+  const auto now = ReloadBudget::Clock::now();
+  const auto wait =
+      std::chrono::ceil<std::chrono::milliseconds>(found->second.reloads.next_allowed(now) - now);
+  struct Pending {
+    std::shared_ptr<GtkHost> host;
+    AppHandle app;
+    std::string label;
+    std::string reason;
+  };
+  found->second.reload_source = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(wait.count()),
+      +[](gpointer data) noexcept -> gboolean {
+        auto* pending = static_cast<Pending*>(data);
+        guard_entry(
+            [&] { pending->host->reload_page(pending->app, pending->label, pending->reason); });
+        return G_SOURCE_REMOVE;
+      },
+      new Pending{shared_from_this(), app, label, std::move(reason)},
+      +[](gpointer data) { delete static_cast<Pending*>(data); });
+}
+
+void GtkHost::reload_page(const AppHandle& app, const std::string& label,
+                          const std::string& reason) {
+  PageView* page = nullptr;
+  {
+    std::lock_guard lock(windows_mutex_);
+    auto found = windows_.find(label);
+    if (found == windows_.end()) return;
+    auto& entry = found->second;
+    entry.reload_source = 0;
+    if (exiting_ || !entry.page || entry.window->widget() == nullptr) return;
+    entry.reloads.spend(ReloadBudget::Clock::now());
+    page = entry.page.get();
+  }
+  // Pages are dropped only on the main thread, on the way out.
+  page->load();
+  on_window_event(app, label, PageReloaded{reason});
 }
 
 std::optional<std::filesystem::path> GtkHost::app_local_data_dir() {

@@ -69,7 +69,13 @@ GtkMainWindow::GtkMainWindow(std::string label, GtkWidget* window)
 
 GtkMainWindow::~GtkMainWindow() = default;
 
+void GtkMainWindow::make_overlay(GtkWidget* clicks, std::function<void()> on_close) {
+  if (window_ != nullptr && overlays_supported())
+    overlay_ = std::make_unique<OverlayWindow>(window_, clicks, std::move(on_close));
+}
+
 void GtkMainWindow::forget_widget() {
+  overlay_.reset();
   window_ = nullptr;
   std::lock_guard lock(geometry_mutex_);
   geometry_.reset();
@@ -131,7 +137,14 @@ Expected<bool> GtkMainWindow::is_visible() {
 
 Expected<void> GtkMainWindow::set_focus() {
   post_to_main([this] {
-    if (window_ != nullptr) gtk_window_present(GTK_WINDOW(window_));
+    if (window_ == nullptr) return;
+    if (overlay_) {
+      // No window manager answers a request to activate an overlay.
+      gtk_widget_show(window_);
+      overlay_->focus(0);
+    } else {
+      gtk_window_present(GTK_WINDOW(window_));
+    }
   });
   return {};
 }

@@ -4,10 +4,13 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "framework/gtk/overlay_window.hpp"
 #include "framework/window.hpp"
 
 namespace pelko::framework::gtk {
@@ -35,6 +38,9 @@ class GtkMainWindow : public Window {
   Expected<std::optional<Monitor>> primary_monitor() override;
   Expected<std::vector<Monitor>> available_monitors() override;
 
+  // Main thread, before the window is first shown: makes it an overlay
+  // (clicks: the widget that receives its clicks).
+  void make_overlay(GtkWidget* clicks, std::function<void()> on_close);
   // Main thread: the widget is gone (destroyed by GTK).
   void forget_widget();
   GtkWidget* widget() const { return window_; }
@@ -52,7 +58,8 @@ class GtkMainWindow : public Window {
   std::optional<WindowGeometry> geometry_;
 
   std::string label_;
-  GtkWidget* window_;  // main thread only; null once destroyed
+  GtkWidget* window_;                       // main thread only; null once destroyed
+  std::unique_ptr<OverlayWindow> overlay_;  // main thread only
   std::atomic<bool> ignore_cursor_{false};
 };
 

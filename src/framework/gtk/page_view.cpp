@@ -61,11 +61,12 @@ void finish_with_error(WebKitURISchemeRequest* request, const std::string& text)
 }  // namespace
 
 PageView::PageView(const AppContext& context, const WindowConfig& window, PageViewOptions options,
-                   CallSink on_call)
+                   CallSink on_call, ProcessEndSink on_process_end)
     : context_(context),
       start_url_(std::string(kAppOrigin) + "/" + window.url),
       token_(random_token()),
-      on_call_(std::move(on_call)) {
+      on_call_(std::move(on_call)),
+      on_process_end_(std::move(on_process_end)) {
   const std::string data_dir = (options.data_dir / "webview").string();
   const std::string cache_dir = (options.data_dir / "webview-cache").string();
   // WebKit would create them under the umask; it only adds to folders that exist.
@@ -81,6 +82,12 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
                      G_CALLBACK(guarded<&PageView::on_automation_started>), this);
   }
 
+  if (options.web_process_extensions && !options.web_process_bus.empty()) {
+    webkit_web_context_set_web_extensions_directory(web_context_,
+                                                    options.web_process_extensions->c_str());
+    webkit_web_context_set_web_extensions_initialization_user_data(
+        web_context_, g_variant_new_string(options.web_process_bus.c_str()));
+  }
   webkit_web_context_register_uri_scheme(web_context_, kAppScheme, &PageView::on_scheme_request,
                                          this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
@@ -122,6 +129,8 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
     sweeper_ = std::make_unique<StalePixelSweeper>(GTK_WIDGET(view_));
   }
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&PageView::on_decide_policy), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&PageView::on_web_process_ended),
+                   this);
 }
 
 PageView::~PageView() {
@@ -141,6 +150,7 @@ void PageView::load() {
 }
 
 void PageView::unload(std::function<void()> done) {
+  unloading_ = true;
   on_unloaded_ = std::move(done);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&PageView::on_unload_progress), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(&PageView::on_unload_failed), this);
@@ -179,6 +189,24 @@ void PageView::on_unload_web_process_ended(WebKitWebView*, WebKitWebProcessTermi
     auto* page = static_cast<PageView*>(self);
     // A pending request is answered with an error then, which ends the unload.
     if (!page->storage_asked_) page->finish_unload();
+  });
+}
+
+void PageView::on_web_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                    gpointer self) noexcept {
+  guard_entry([&] {
+    auto* page = static_cast<PageView*>(self);
+    // An unload has its own handler: the page is meant to go then.
+    if (page->unloading_ || !page->on_process_end_) return;
+    switch (reason) {
+      case WEBKIT_WEB_PROCESS_CRASHED:
+        return page->on_process_end_("crashed");
+      case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+        return page->on_process_end_("exceeded its memory limit");
+      case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+        return page->on_process_end_("was ended by the program");
+    }
+    page->on_process_end_("ended");
   });
 }
 

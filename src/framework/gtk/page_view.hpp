@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/json.hpp"
@@ -21,22 +22,30 @@ inline constexpr const char* kAppOrigin = "pelko://app";
 
 // Main thread: a call whose sender was checked.
 using CallSink = std::function<void(Invocation)>;
+// Main thread: the page's web process ended (how, in words) outside an unload.
+using ProcessEndSink = std::function<void(std::string reason)>;
 
 struct PageViewOptions {
   std::filesystem::path data_dir;  // local storage and caches live here
   bool automation = false;         // driven by a WebDriver session
+  // The web processes' extension folder and the bus it points them at (see
+  // web_process_bus.hpp); without both, web processes use the session bus.
+  std::optional<std::filesystem::path> web_process_extensions;
+  std::string web_process_bus;
 };
 
 class PageView {
  public:
   PageView(const AppContext& context, const WindowConfig& window, PageViewOptions options,
-           CallSink on_call);
+           CallSink on_call, ProcessEndSink on_process_end);
   ~PageView();
   PageView(const PageView&) = delete;
   PageView& operator=(const PageView&) = delete;
 
   GtkWidget* widget() const { return GTK_WIDGET(view_); }
 
+  // Loads the page (again, after its web process ended: its state comes back
+  // from storage).
   void load();
   // Main thread, once: leaves the page for an empty document of our origin,
   // which runs the page's pagehide and unload listeners, then calls done once
@@ -60,6 +69,8 @@ class PageView {
                                    gpointer self) noexcept;
   static void on_unload_web_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason,
                                           gpointer self) noexcept;
+  static void on_web_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                   gpointer self) noexcept;
   static void on_storage_answered(GObject* view, GAsyncResult* result, gpointer self) noexcept;
 
   void serve_asset(WebKitURISchemeRequest* request) const;
@@ -73,11 +84,13 @@ class PageView {
   std::string start_url_;
   std::string token_;
   CallSink on_call_;
+  ProcessEndSink on_process_end_;
   WebKitWebContext* web_context_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::unique_ptr<StalePixelSweeper> sweeper_;  // transparent views only
   std::function<void()> on_unloaded_;           // set while unloading
+  bool unloading_ = false;                      // from the unload on
   bool storage_asked_ = false;                  // only its answer ends the unload then
 };
 

@@ -6,7 +6,7 @@
 #include "framework/gtk/main_thread.hpp"
 
 #ifdef PELKO_HAVE_APPINDICATOR
-#include <libayatana-appindicator/app-indicator.h>
+#include "framework/gtk/tray_indicator.hpp"
 #endif
 
 namespace pelko::framework::gtk {
@@ -54,8 +54,7 @@ struct TrayIcon::Parts {
     // The icon is looked up by name in its own folder, which the item hands
     // to the host as its theme path.
     const std::string icon_name = icon_png.empty() ? "" : icon_png.stem().string();
-    indicator =
-        app_indicator_new(id.c_str(), icon_name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    indicator = new_tray_indicator(id.c_str(), icon_name.c_str());
     if (indicator == nullptr) return fail("the tray icon could not be created");
     if (!icon_png.empty()) {
       app_indicator_set_icon_theme_path(indicator, icon_png.parent_path().c_str());

@@ -1,7 +1,7 @@
 #pragma once
 // The icon in the desktop's notification area with its menu: a
 // StatusNotifierItem through libayatana-appindicator, which falls back to an
-// XEmbed tray icon by itself when no item host runs.
+// XEmbed tray icon when no item host runs (see tray_indicator.hpp).
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -78,6 +78,18 @@ Expected<Connection> session_bus() {
   return Connection(bus);
 }
 
+void keep_running_without_session_bus() {
+  g_bus_get(
+      G_BUS_TYPE_SESSION, nullptr,
+      +[](GObject*, GAsyncResult* result, gpointer) {
+        GDBusConnection* bus = g_bus_get_finish(result, nullptr);
+        if (bus == nullptr) return;
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
+        g_object_unref(bus);
+      },
+      nullptr);
+}
+
 Expected<Variant> call(GDBusConnection* bus, const MethodCall& method_call,
                        std::chrono::milliseconds timeout) {
   GError* error = nullptr;

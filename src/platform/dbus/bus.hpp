@@ -41,6 +41,13 @@ std::unexpected<std::string> take_error(GError* error);
 // not to exit when it closes.
 Expected<Connection> session_bus();
 
+// Asks for the process's shared session bus connection without waiting and
+// tells it, once it is there, not to end the process when it closes. GIO
+// makes the shared connection so that it does; libraries that use it (the
+// tray's) would take the process down with a lost bus before anything else
+// of ours asked for it.
+void keep_running_without_session_bus();
+
 struct MethodCall {
   std::string destination;
   std::string object_path;

@@ -13,6 +13,32 @@
 
 namespace pelko::platform::procfs {
 
+namespace {
+
+// The process under base (a /proc/<pid> folder); none when it cannot be read.
+std::optional<ProcessInfo> read_process_at(const std::string& base, pid_t pid) {
+  struct stat info {};
+  if (::stat(base.c_str(), &info) != 0) return std::nullopt;
+  std::ifstream file(base + "/stat");
+  std::string stat;
+  if (!std::getline(file, stat)) return std::nullopt;
+  // "pid (comm) state ppid ...": comm may hold blanks and parentheses.
+  const auto open = stat.find('(');
+  const auto close = stat.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+  ProcessInfo process;
+  process.pid = pid;
+  process.uid = info.st_uid;
+  process.name = stat.substr(open + 1, close - open - 1);
+  long parent = 0;
+  if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &process.state, &parent) != 2)
+    return std::nullopt;
+  process.parent = static_cast<pid_t>(parent);
+  return process;
+}
+
+}  // namespace
+
 std::vector<ProcessInfo> list_processes(const std::string& proc_root) {
   std::vector<ProcessInfo> out;
   DIR* dir = ::opendir(proc_root.c_str());
@@ -21,27 +47,16 @@ std::vector<ProcessInfo> list_processes(const std::string& proc_root) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (end == entry->d_name || *end != '\0' || pid <= 0) continue;
-    const std::string base = proc_root + "/" + entry->d_name;
-    struct stat info {};
-    if (::stat(base.c_str(), &info) != 0) continue;
-    std::ifstream file(base + "/stat");
-    std::string stat;
-    if (!std::getline(file, stat)) continue;
-    // "pid (comm) state ppid ...": comm may hold blanks and parentheses.
-    const auto open = stat.find('(');
-    const auto close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) continue;
-    ProcessInfo process;
-    process.pid = static_cast<pid_t>(pid);
-    process.uid = info.st_uid;
-    process.name = stat.substr(open + 1, close - open - 1);
-    long parent = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &process.state, &parent) != 2) continue;
-    process.parent = static_cast<pid_t>(parent);
-    out.push_back(std::move(process));
+    if (auto process = read_process_at(proc_root + "/" + entry->d_name, static_cast<pid_t>(pid)))
+      out.push_back(std::move(*process));
   }
   ::closedir(dir);
   return out;
+}
+
+std::optional<ProcessInfo> read_process(pid_t pid, const std::string& proc_root) {
+  if (pid <= 0) return std::nullopt;
+  return read_process_at(proc_root + "/" + std::to_string(pid), pid);
 }
 
 std::optional<std::string> executable_path(pid_t pid, const std::string& proc_root) {

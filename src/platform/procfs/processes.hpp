@@ -19,6 +19,9 @@ struct ProcessInfo {
 // Every process that can be read; entries that vanish meanwhile are skipped.
 std::vector<ProcessInfo> list_processes(const std::string& proc_root = "/proc");
 
+// One process; none when it cannot be read (it has ended, say).
+std::optional<ProcessInfo> read_process(pid_t pid, const std::string& proc_root = "/proc");
+
 // The full path of the process's executable (the target of /proc/<pid>/exe);
 // none when it cannot be read, as for executable_name.
 std::optional<std::string> executable_path(pid_t pid, const std::string& proc_root = "/proc");

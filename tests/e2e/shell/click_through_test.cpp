@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "support/child_process.hpp"
+#include "support/click_catcher.hpp"
 #include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
@@ -16,27 +17,6 @@ namespace pelko {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Counts button presses that reach a full-screen window beneath Pelko.
-class ClickCatcher {
- public:
-  explicit ClickCatcher(testing::X11Probe& x) : x_(x), window_(x.create_backdrop(0x204060)) {
-    XSelectInput(x_.display(), window_, ButtonPressMask);
-    XSync(x_.display(), False);
-  }
-  int presses() {
-    XSync(x_.display(), False);
-    int count = 0;
-    XEvent event;
-    while (XCheckWindowEvent(x_.display(), window_, ButtonPressMask, &event))
-      ++count;
-    return count;
-  }
-
- private:
-  testing::X11Probe& x_;
-  ::Window window_;
-};
 
 class ShapeWatcher {
  public:
@@ -65,7 +45,7 @@ class ShapeWatcher {
 TEST(ClickThrough, RegisteredRegionsCatchClicksAndTheRestPassesThrough) {
   testing::X11Probe x;
   ASSERT_TRUE(x.ok());
-  ClickCatcher beneath(x);
+  testing::ClickCatcher beneath(x);
   testing::TempDir data;
   testing::ChildProcess pelko({PELKO_BINARY, "--e2e"}, {{"XDG_DATA_HOME", data.path().string()},
                                                         {"TMPDIR", data.path().string()}});

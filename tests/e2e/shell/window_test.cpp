@@ -16,11 +16,7 @@ using testing::TempDir;
 using testing::wait_until;
 using testing::X11Probe;
 
-bool contains(const std::vector<std::string>& list, const std::string& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-TEST(MainWindow, CoversThePrimaryMonitorUndecoratedOnTopAndSeeThrough) {
+TEST(MainWindow, CoversThePrimaryMonitorUnmanagedAndSeeThrough) {
   X11Probe x;
   ASSERT_TRUE(x.ok()) << "needs the desktop sandbox";
   // A colour that only shows where the window is really transparent.
@@ -46,13 +42,10 @@ TEST(MainWindow, CoversThePrimaryMonitorUndecoratedOnTopAndSeeThrough) {
   EXPECT_EQ(x.attributes(*window).width, screen_width);
   EXPECT_EQ(x.attributes(*window).height, screen_height);
   EXPECT_EQ(attrs.depth, 32) << "a transparent window needs an RGBA visual";
-
-  const auto hints = x.cardinals(*window, "_MOTIF_WM_HINTS");
-  ASSERT_GE(hints.size(), 3u);
-  EXPECT_TRUE(hints[0] & 2) << "decorations hint present";
-  EXPECT_EQ(hints[2], 0) << "no decorations";
-  EXPECT_TRUE(contains(x.atom_list(*window, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"));
-  EXPECT_FALSE(contains(x.atom_list(*window, "_NET_WM_STATE"), "_NET_WM_STATE_SKIP_TASKBAR"));
+  // No window manager frames it or lists it (taskbars and pagers show that list).
+  EXPECT_TRUE(attrs.override_redirect);
+  const auto managed = x.cardinals(DefaultRootWindow(x.display()), "_NET_CLIENT_LIST");
+  EXPECT_EQ(std::count(managed.begin(), managed.end(), static_cast<long>(*window)), 0);
 
   // The page paints its island at the top centre and nothing elsewhere: there
   // the desktop shows through.

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -89,6 +90,21 @@ TEST_F(Mpris, TheCurrentSessionIsTheFirstPlayingPlayerElseTheFirstByName) {
   EXPECT_EQ(provider.query_state()->title, "C");
   c.update(R"({"status": "Paused"})");
   EXPECT_EQ(provider.query_state()->title, "P");
+}
+
+// The page's own sounds make WebKit's web process (a child of the program)
+// offer a player; here a child of the test under WebKit's name stands in.
+TEST_F(Mpris, TheProgramsOwnWebProcessIsNeverTheSession) {
+  const auto web_process = dir.path() / "WebKitWebProcess";
+  std::filesystem::create_symlink(PELKO_FAKE_MPRIS_PLAYER, web_process);
+  testing::FakePlayer own("aaa", R"({"status": "Playing", "metadata": {"xesam:title": "Own"}})",
+                          web_process.string());
+  testing::FakePlayer other("zulu", R"({"status": "Paused", "metadata": {"xesam:title": "Z"}})");
+  ASSERT_TRUE(own.on_bus() && other.on_bus());
+  EXPECT_EQ(provider.query_state()->title, "Z");
+  EXPECT_EQ(provider.control(MediaCommand::TogglePlayPause), true);
+  EXPECT_THAT(own.calls(), IsEmpty());
+  EXPECT_THAT(other.calls(), ElementsAre("PlayPause"));
 }
 
 TEST_F(Mpris, APlayerThatDoesNotAnswerCostsOneTimeoutAndIsPassedOver) {

@@ -142,6 +142,30 @@ TEST(MprisSession, FirstPlayingElseFirstReadable) {
   EXPECT_EQ(choose_session(Players{std::nullopt, paused, paused}), 1u);
 }
 
+TEST(MprisOwnPlayer, ThisProgramAndTheWebProcessesItStarted) {
+  using platform::procfs::ProcessInfo;
+  const pid_t self = 100;
+  auto process = [](pid_t pid, pid_t parent, std::string name) {
+    return std::optional(ProcessInfo{pid, parent, 'S', 0, std::move(name)});
+  };
+  const struct {
+    pid_t owner;
+    std::optional<ProcessInfo> info;
+    bool own;
+  } cases[] = {
+      {100, process(100, 1, "pelko"), true},
+      {100, std::nullopt, true},
+      {200, process(200, 100, "WebKitWebProces"), true},
+      {201, process(201, 100, "WebKitGPUProces"), true},
+      {300, process(300, 100, "helper"), false},         // another child of ours
+      {400, process(400, 1, "WebKitWebProces"), false},  // another program's page
+      {500, std::nullopt, false},                        // ended meanwhile
+      {0, std::nullopt, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(is_own_player(c.owner, c.info, self), c.own) << c.owner;
+}
+
 TEST(MprisControl, TheMatchingCanPropertyDecides) {
   PlayerProperties player;
   EXPECT_EQ(accepts_command(player, MediaCommand::Next), std::nullopt);  // unsaid: send it

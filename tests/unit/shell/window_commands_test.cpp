@@ -17,6 +17,7 @@ class WindowCommandsTest : public ::testing::Test {
   framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
   std::shared_ptr<testing::FakeWindow> window = std::make_shared<testing::FakeWindow>();
   testing::FakeDesktop desktop;
+  MonitorChoice choice;
   framework::Monitor left{"left", {0, 0}, {1920, 1080}, 1.0};
   framework::Monitor right{"right", {1920, 0}, {2560, 1440}, 1.5};
 };
@@ -76,15 +77,17 @@ TEST_F(WindowCommandsTest, MonitorListMarksPrimaryByPosition) {
   EXPECT_TRUE(get_available_monitors(app).empty());
 }
 
-TEST_F(WindowCommandsTest, MoveToMonitorCoversTheWholeMonitor) {
+TEST_F(WindowCommandsTest, MoveToMonitorCoversTheWholeMonitorAndKeepsToIt) {
   window->monitors = {left, right};
-  ASSERT_TRUE(move_to_monitor(app, 1));
+  ASSERT_TRUE(move_to_monitor(app, 1, choice));
   EXPECT_EQ(window->calls(), (std::vector<std::string>{"position 1920,0", "size 2560x1440"}));
+  EXPECT_EQ(choice.chosen(), "right");
   window->clear_calls();
-  EXPECT_EQ(move_to_monitor(app, 2).error(), "Invalid monitor index");
+  EXPECT_EQ(move_to_monitor(app, 2, choice).error(), "Invalid monitor index");
   EXPECT_TRUE(window->calls().empty());
+  EXPECT_EQ(choice.chosen(), "right");
   window->monitors_error = "monitors unavailable";
-  EXPECT_EQ(move_to_monitor(app, 0).error(), "monitors unavailable");
+  EXPECT_EQ(move_to_monitor(app, 0, choice).error(), "monitors unavailable");
 }
 
 TEST_F(WindowCommandsTest, CursorInLogicalPixelsOfTheWindow) {
@@ -106,7 +109,8 @@ TEST(WindowCommandsWithoutWindow, EachCommandHasItsAnswer) {
   testing::FakeDesktop desktop;
   EXPECT_EQ(get_work_area(app, desktop).error(), "Could not retrieve work area");
   EXPECT_TRUE(get_available_monitors(app).empty());
-  EXPECT_EQ(move_to_monitor(app, 0).error(), "Main window not found");
+  MonitorChoice choice;
+  EXPECT_EQ(move_to_monitor(app, 0, choice).error(), "Main window not found");
   desktop.pointer_state = {{7, 8, false}};
   EXPECT_EQ((*get_cursor_pos(app, desktop))[1], 8);
   focus_main_window(app);  // nothing to focus, nothing to fail

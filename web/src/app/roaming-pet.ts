@@ -215,7 +215,6 @@ export class RoamingPet extends Feature {
     this.own(listenDom(win, "pointercancel", (e: PointerEvent) => this.onRelease(e)));
     this.own(listenDom(container, "dblclick", () => this.enterIslandDirectly()));
     this.own(listenDom(speechBubble.el, "click", () => speechBubble.hide()));
-    this.own(listenDom(win, "resize", () => this.setGroundY(this.computeGroundY())));
 
     this.own(bus.on("pet:toggle-chase-cursor", (on) => this.setChaseCursor(Boolean(on))));
     this.own(bus.on("pet:drop-star", () => this.spawnFallingStar()));
@@ -235,12 +234,35 @@ export class RoamingPet extends Feature {
 
     let active = true;
     this.own(() => (active = false));
-    void bridge.getWorkArea().then((area) => {
-      if (!active || !area?.height) return;
-      this.setGroundY(this.computeGroundY(area.height, area.scale_factor));
-      if (area.scale_factor > 0) this.scale = area.scale_factor;
-      this.applyWindows();
-    });
+    const readWorkArea = () =>
+      void bridge.getWorkArea().then((area) => {
+        if (!active || !area?.height) return;
+        this.setGroundY(this.computeGroundY(area.height, area.scale_factor));
+        if (area.scale_factor > 0) this.scale = area.scale_factor;
+        this.applyWindows();
+      });
+    readWorkArea();
+    // The page's size follows the window, which follows its monitor: the
+    // ground comes from the page at once and from the work area when it answers.
+    this.own(
+      listenDom(win, "resize", () => {
+        this.setGroundY(this.computeGroundY());
+        readWorkArea();
+      }),
+    );
+    // A change of the screen may move the window without resizing it, or
+    // change only the work area; the window list is asked for again, as the
+    // windows' places relative to the page may have changed with it.
+    this.own(
+      bridge.listenToEvent("screen-changed", () => {
+        readWorkArea();
+        void bridge.getWalkableWindows().then((list) => {
+          if (!active || !Array.isArray(list)) return;
+          this.windows = list;
+          this.applyWindows();
+        });
+      }),
+    );
   }
 
   computeGroundY(height?: number, scale?: number): number {

@@ -165,6 +165,8 @@ export interface BackendEvents {
   "device-event": DeviceEventPayload;
   "fullscreen-changed": boolean;
   "walkable-windows-updated": WalkableWindow[];
+  /** The screen changed: the window covers its monitor again. */
+  "screen-changed": null;
   "hotkey-triggered": HotkeyAction;
   "hotkey-conflict": string;
   "notification-received": AppNotification;

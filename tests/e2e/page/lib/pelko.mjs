@@ -160,21 +160,26 @@ export class Pelko {
     return events.next(timeoutMs);
   }
 
-  /** The X id of the program's main window, as the window manager lists it. */
+  /**
+   * The X id of the program's main window. It is an overlay no window manager
+   * lists: it is found among all windows by its process and title.
+   */
   windowId() {
-    const line = execFileSync("wmctrl", ["-l", "-p"], { encoding: "utf8" })
+    const ids = execFileSync(
+      "xdotool",
+      ["search", "--onlyvisible", "--pid", String(this.pid), "--name", "^Pelko$"],
+      { encoding: "utf8" },
+    )
       .split("\n")
-      .find((row) => row.split(/\s+/)[2] === String(this.pid));
-    if (!line) throw new Error(`no window of process ${this.pid}`);
-    return line.split(/\s+/)[0];
+      .filter(Boolean);
+    if (ids.length === 0) throw new Error(`no window of process ${this.pid}`);
+    return `0x${Number(ids[0]).toString(16)}`;
   }
 
   /** Where the page's top-left corner is on the screen, in screen pixels. */
   screenOrigin() {
-    const info = execFileSync("xwininfo", ["-id", this.windowId()], { encoding: "utf8" });
-    const read = (axis) =>
-      Number(info.match(new RegExp(`Absolute upper-left ${axis}:\\s+(-?\\d+)`))[1]);
-    return { x: read("X"), y: read("Y") };
+    const { x, y } = windowBox(this.windowId());
+    return { x, y };
   }
 
   /** Closes the main window as a user does (through the window manager) and waits for the end. */
@@ -200,6 +205,18 @@ export class Pelko {
     await endProcesses(tree);
     await this.driver.stop();
   }
+}
+
+/** A window's box on the screen (without any frame), in screen px, as xwininfo tells it. */
+export function windowBox(id) {
+  const info = execFileSync("xwininfo", ["-id", String(id)], { encoding: "utf8" });
+  const read = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
+  return {
+    x: read("Absolute upper-left X"),
+    y: read("Absolute upper-left Y"),
+    width: read("Width"),
+    height: read("Height"),
+  };
 }
 
 /** The start-up greeting holds the island for a moment; what a test does comes after it. */

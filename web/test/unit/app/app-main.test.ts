@@ -104,6 +104,42 @@ describe("ground line", () => {
   });
 });
 
+describe("screen changes", () => {
+  function setViewport(width: number, height: number) {
+    Object.defineProperty(window, "innerWidth", { configurable: true, value: width });
+    Object.defineProperty(window, "innerHeight", { configurable: true, value: height });
+  }
+  afterEach(() => setViewport(1024, 768));
+
+  it("the free pet keeps to the new screen's work area, and the window list is asked for again", async () => {
+    setViewport(1920, 1080);
+    const answers: Record<string, unknown> = {
+      get_work_area: { x: 0, y: 0, width: 1920, height: 1040, scale_factor: 1.0 },
+      get_walkable_windows: [],
+    };
+    const host = installHost(answers);
+    const app = boot();
+    await vi.waitFor(() => expect(app.roamingPet.physics.groundY).toBe(880));
+    host.push("request-mode", "free");
+    untilFree(app);
+    app.roamingPet.physics.x = 1700;
+
+    // The monitor goes to 1366 x 768 with a 28 px bar; the page hears the
+    // change before its own size has followed.
+    answers.get_work_area = { x: 0, y: 0, width: 1366, height: 740, scale_factor: 1.0 };
+    host.push("screen-changed", null);
+    await vi.waitFor(() =>
+      expect(host.invoke.mock.calls.map(([cmd]) => cmd)).toContain("get_walkable_windows"),
+    );
+    setViewport(1366, 768);
+    window.dispatchEvent(new Event("resize"));
+    await vi.waitFor(() => expect(app.roamingPet.physics.groundY).toBe(580));
+    frames.step(16);
+    expect(app.roamingPet.physics.y).toBe(580);
+    expect(app.roamingPet.physics.x).toBeLessThanOrEqual(1366 - 160);
+  });
+});
+
 describe("pet state requests", () => {
   it("go to the pet that is shown, and malformed ones change nothing", () => {
     const app = boot();

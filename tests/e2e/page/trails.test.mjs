@@ -1,0 +1,168 @@
+// Where the pet fell and where the hub stood, the screen shows the desktop
+// again: checked on the screen as the compositor (or, without one, the X
+// server) shows it. scripts/test runs this file under picom and without a
+// compositor. xcompmgr at times keeps stale pixels of a transparent window
+// that the window itself no longer has (it shows them until it repaints the
+// screen as a whole), so the check is skipped under it.
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import { resolve } from "node:path";
+import { test } from "node:test";
+import { REPO, pastStartupGreeting, startPelko, windowBox } from "./lib/pelko.mjs";
+
+const skip =
+  process.env.PELKO_SANDBOX_COMPOSITOR === "xcompmgr" &&
+  "xcompmgr shows stale pixels of transparent windows";
+const DESKTOP = "3a6ea5";
+const BACKDROP = "Trail backdrop";
+const TEST_WINDOW = resolve(
+  REPO,
+  process.env.PELKO_BUILD_DIR ?? "build",
+  "tests/support/pelko_test_window",
+);
+
+/**
+ * A window of one colour over the whole screen, beneath the overlay: the
+ * desktop as the points should show it. Answers its box in screen px.
+ */
+function openBackdrop(t) {
+  const child = spawn(
+    TEST_WINDOW,
+    ["--title", BACKDROP, "--geometry", "1920x1080+0+0", "--colour", DESKTOP],
+    { stdio: "ignore" },
+  );
+  t.after(() => child.kill());
+  const id = execFileSync(
+    "xdotool",
+    ["search", "--sync", "--onlyvisible", "--name", `^${BACKDROP}$`],
+    {
+      encoding: "utf8",
+    },
+  )
+    .trim()
+    .split("\n")[0];
+  return windowBox(id);
+}
+
+/** The whole screen as it shows, 3 bytes a pixel; pixel(x, y) gives "rrggbb". */
+function screen() {
+  const width = Number(
+    execFileSync("xdpyinfo", { encoding: "utf8" }).match(/dimensions:\s+(\d+)x/)[1],
+  );
+  const bytes = execFileSync("import", ["-window", "root", "-depth", "8", "rgb:-"], {
+    maxBuffer: 64 * 1024 * 1024,
+  });
+  return {
+    pixel: (x, y) => bytes.subarray(3 * (y * width + x), 3 * (y * width + x) + 3).toString("hex"),
+  };
+}
+
+/** Polls until every point shows the desktop, for at most 10 s; answers the points that do not. */
+async function pointsNotShowingTheDesktop(points) {
+  const deadline = Date.now() + 10_000;
+  for (;;) {
+    const shown = screen();
+    const wrong = points.filter(({ x, y }) => shown.pixel(x, y) !== DESKTOP);
+    if (wrong.length === 0 || Date.now() > deadline) return wrong;
+    await new Promise((done) => setTimeout(done, 200));
+  }
+}
+
+/** Boxes of the page in screen px. */
+function toScreen(origin, ratio, [left, top, width, height]) {
+  return {
+    x: origin.x + left * ratio,
+    y: origin.y + top * ratio,
+    width: width * ratio,
+    height: height * ratio,
+  };
+}
+
+function near(box, { x, y }, margin) {
+  return (
+    x >= box.x - margin &&
+    y >= box.y - margin &&
+    x <= box.x + box.width + margin &&
+    y <= box.y + box.height + margin
+  );
+}
+
+test("where the pet fell, the desktop shows again", { skip }, async (t) => {
+  const backdrop = openBackdrop(t);
+  const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
+  const origin = pelko.screenOrigin();
+  const ratio = await pelko.run(() => window.devicePixelRatio || 1);
+
+  // The pet's box at each frame, from the hop out of the island to the ground.
+  await pelko.run(() => {
+    window.__e2ePath = [];
+    const pet = document.querySelector(".pelko-pet-container.full-mode");
+    const record = () => {
+      const box = pet.getBoundingClientRect();
+      window.__e2ePath.push([box.left, box.top, box.width, box.height]);
+      if (window.pelko.pet.getLocation() !== "free") requestAnimationFrame(record);
+    };
+    window.pelko.app.setMode("free");
+    requestAnimationFrame(record);
+  });
+  await pelko.waitFor(() => window.pelko.pet.getLocation() === "free", { what: "the pet landed" });
+  const { path, now } = await pelko.run(() => {
+    const boxOf = (selector) => {
+      const el = document.querySelector(selector);
+      const style = el && getComputedStyle(el);
+      if (!el || style.display === "none" || style.visibility === "hidden") return null;
+      const box = el.getBoundingClientRect();
+      return [box.left, box.top, box.width, box.height];
+    };
+    return {
+      path: window.__e2ePath,
+      now: [".pelko-pet-container.full-mode", ".pelko-speech-bubble", ".pelko-island"]
+        .map(boxOf)
+        .filter(Boolean),
+    };
+  });
+  // The middle of each place the pet passed, away from what shows there now
+  // and from the shadows around it.
+  const shownNow = now.map((box) => toScreen(origin, ratio, box));
+  const points = [];
+  for (const box of path.map((box) => toScreen(origin, ratio, box))) {
+    const point = { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+    if (shownNow.some((shown) => near(shown, point, 60)) || !near(backdrop, point, -10)) continue;
+    if (points.some((p) => Math.abs(p.x - point.x) + Math.abs(p.y - point.y) < 24)) continue;
+    points.push(point);
+  }
+  assert.ok(points.length >= 5, `the pet's path gave ${points.length} points to look at`);
+  assert.deepEqual(await pointsNotShowingTheDesktop(points), []);
+});
+
+test("where the hub stood, the desktop shows again once it has collapsed", { skip }, async (t) => {
+  const backdrop = openBackdrop(t);
+  const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
+  const origin = pelko.screenOrigin();
+  await pelko.run(() => window.pelko.island.setState("expanded"));
+  const hub = await pelko.waitFor(
+    () => {
+      const box = document.querySelector(".pelko-island").getBoundingClientRect();
+      return box.height > 400 && [box.left, box.top, box.width, box.height];
+    },
+    { what: "the open hub" },
+  );
+  const ratio = await pelko.run(() => window.devicePixelRatio || 1);
+  const box = toScreen(origin, ratio, hub);
+  // A grid over the hub, below where the idle pill will be.
+  const points = [];
+  for (let y = box.y + 120; y < box.y + box.height - 10; y += 60)
+    for (let x = box.x + 20; x < box.x + box.width - 10; x += 60)
+      if (near(backdrop, { x, y }, -10)) points.push({ x: Math.round(x), y: Math.round(y) });
+  const deadline = Date.now() + 10_000;
+  let covered = 0;
+  while (covered < points.length * 0.9 && Date.now() < deadline) {
+    const shown = screen();
+    covered = points.filter(({ x, y }) => shown.pixel(x, y) !== DESKTOP).length;
+  }
+  assert.ok(covered >= points.length * 0.9, `the hub covers ${covered} of ${points.length} points`);
+  await pelko.run(() => window.pelko.island.setState("idle"));
+  assert.deepEqual(await pointsNotShowingTheDesktop(points), []);
+});
