@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 
-constexpr auto kDeadline = 10s;
+using testing::kDeadline;
 constexpr const char* kChatId = "org.pelko.TestChat";
 
 // Desktop entries and icons made for the test, searched first. GIO reads XDG_DATA_DIRS once,

@@ -21,6 +21,7 @@
 #include "platform/x11/display.hpp"
 #include "platform/x11/ewmh.hpp"
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 #include "window_walker/focus_app_window.hpp"
 #include "window_walker/ignore_list.hpp"
@@ -33,7 +34,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 
-constexpr auto kDeadline = 10s;
+using testing::kDeadline;
 
 void run(std::vector<std::string> argv) {
   ChildProcess tool(std::move(argv));
@@ -304,16 +305,23 @@ TEST_F(DesktopWindows, NoWindowStartsTheApplicationOrSaysSo) {
 TEST_F(DesktopWindows, FocusedPasswordManagerIsBlocked) {
   const ::Window vault = open("keepassxc", "Passwords.kdbx");
   const ::Window editor = open("gedit", "todo.txt");
+  // A window manager busy with the editor it has just mapped can still pass
+  // the focus around (through no window at all) after the vault first shows
+  // as active, so the reading is taken once the focus has settled there.
+  context::ActiveWindowInfo info;
+  const auto settled_on = [&](::Window window, std::string_view title) {
+    return eventually([&] {
+      info = context::get_active_window_info();
+      return active_is(window) && info.title == title;
+    });
+  };
   run({"/usr/bin/wmctrl", "-i", "-a", id_of(vault)});
-  ASSERT_TRUE(eventually([&] { return active_is(vault); }));
-  auto info = context::get_active_window_info();
-  EXPECT_EQ(info.title, "Passwords.kdbx");
+  ASSERT_TRUE(settled_on(vault, "Passwords.kdbx"));
   EXPECT_EQ(info.process_name, "keepassxc");
   EXPECT_TRUE(info.is_blocked);
 
   run({"/usr/bin/wmctrl", "-i", "-a", id_of(editor)});
-  ASSERT_TRUE(eventually([&] { return active_is(editor); }));
-  info = context::get_active_window_info();
+  ASSERT_TRUE(settled_on(editor, "todo.txt"));
   EXPECT_EQ(info.process_name, "gedit");
   EXPECT_FALSE(info.is_blocked);
 }
