@@ -8,7 +8,7 @@ import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { test } from "node:test";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { pastStartupGreeting, startPelko, until, windowBox } from "./lib/pelko.mjs";
+import { findWindow, pastStartupGreeting, startPelko, until, windowBox } from "./lib/pelko.mjs";
 import { descendants } from "./lib/processes.mjs";
 
 const CATCHER = "Click catcher";
@@ -42,16 +42,7 @@ async function openClickCatcher(t, geometry) {
     catcher.presses += text.split("ButtonPress event").length - 1;
     catcher.keys += text.split("KeyPress event").length - 1;
   });
-  const id = execFileSync(
-    "xdotool",
-    ["search", "--sync", "--onlyvisible", "--name", `^${CATCHER}$`],
-    {
-      encoding: "utf8",
-    },
-  )
-    .trim()
-    .split("\n")[0];
-  catcher.box = windowBox(id);
+  catcher.box = windowBox(await findWindow(["--onlyvisible", "--name", `^${CATCHER}$`]));
   return catcher;
 }
 
@@ -166,9 +157,7 @@ test("the overlay stays above a window the user raises over it", async (t) => {
   const pill = { x: Math.round(pillBox.x + pillBox.width * 0.6), y: centre(pillBox).y };
   const catcher = await openClickCatcher(t, `600x300+${pill.x - 300}+0`);
   // Wherever the window manager put it, the window is moved under the pill and raised.
-  const id = execFileSync("xdotool", ["search", "--name", `^${CATCHER}$`], { encoding: "utf8" })
-    .trim()
-    .split("\n")[0];
+  const id = await findWindow(["--name", `^${CATCHER}$`]);
   execFileSync("xdotool", ["windowmove", "--sync", id, String(pill.x - 300), String(pill.y - 20)]);
   execFileSync("xdotool", ["windowactivate", "--sync", id, "windowraise", id]);
   const beside = { x: pill.x, y: Math.round(pillBox.y + pillBox.height + 60) };

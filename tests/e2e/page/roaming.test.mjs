@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { test } from "node:test";
 import { resolve } from "node:path";
-import { REPO, startPelko } from "./lib/pelko.mjs";
+import { REPO, findWindow, startPelko } from "./lib/pelko.mjs";
 import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 const TITLE = "Roaming helper";
@@ -22,11 +22,7 @@ async function openHelperWindow(t) {
   );
   t.after(() => child.kill());
   const exited = new Promise((done) => child.once("exit", done));
-  const id = execFileSync("xdotool", ["search", "--sync", "--name", `^${TITLE}$`], {
-    encoding: "utf8",
-  })
-    .trim()
-    .split("\n")[0];
+  const id = await findWindow(["--name", `^${TITLE}$`]);
   return { id, exited };
 }
 

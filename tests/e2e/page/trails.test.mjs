@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { resolve } from "node:path";
 import { test } from "node:test";
-import { REPO, pastStartupGreeting, startPelko, windowBox } from "./lib/pelko.mjs";
+import { REPO, findWindow, pastStartupGreeting, startPelko, windowBox } from "./lib/pelko.mjs";
 
 const skip =
   process.env.PELKO_SANDBOX_COMPOSITOR === "xcompmgr" &&
@@ -25,23 +25,14 @@ const TEST_WINDOW = resolve(
  * A window of one colour over the whole screen, beneath the overlay: the
  * desktop as the points should show it. Answers its box in screen px.
  */
-function openBackdrop(t) {
+async function openBackdrop(t) {
   const child = spawn(
     TEST_WINDOW,
     ["--title", BACKDROP, "--geometry", "1920x1080+0+0", "--colour", DESKTOP],
     { stdio: "ignore" },
   );
   t.after(() => child.kill());
-  const id = execFileSync(
-    "xdotool",
-    ["search", "--sync", "--onlyvisible", "--name", `^${BACKDROP}$`],
-    {
-      encoding: "utf8",
-    },
-  )
-    .trim()
-    .split("\n")[0];
-  return windowBox(id);
+  return windowBox(await findWindow(["--onlyvisible", "--name", `^${BACKDROP}$`]));
 }
 
 /** The whole screen as it shows, 3 bytes a pixel; pixel(x, y) gives "rrggbb". */
@@ -88,7 +79,7 @@ function near(box, { x, y }, margin) {
 }
 
 test("where the pet fell, the desktop shows again", { skip }, async (t) => {
-  const backdrop = openBackdrop(t);
+  const backdrop = await openBackdrop(t);
   const pelko = await startPelko(t);
   await pastStartupGreeting(pelko);
   const origin = pelko.screenOrigin();
@@ -137,7 +128,7 @@ test("where the pet fell, the desktop shows again", { skip }, async (t) => {
 });
 
 test("where the hub stood, the desktop shows again once it has collapsed", { skip }, async (t) => {
-  const backdrop = openBackdrop(t);
+  const backdrop = await openBackdrop(t);
   const pelko = await startPelko(t);
   await pastStartupGreeting(pelko);
   const origin = pelko.screenOrigin();

@@ -165,15 +165,9 @@ export class Pelko {
    * lists: it is found among all windows by its process and title.
    */
   windowId() {
-    const ids = execFileSync(
-      "xdotool",
-      ["search", "--onlyvisible", "--pid", String(this.pid), "--name", "^Pelko$"],
-      { encoding: "utf8" },
-    )
-      .split("\n")
-      .filter(Boolean);
-    if (ids.length === 0) throw new Error(`no window of process ${this.pid}`);
-    return `0x${Number(ids[0]).toString(16)}`;
+    const id = searchWindow(["--onlyvisible", "--pid", String(this.pid), "--name", "^Pelko$"]);
+    if (!id) throw new Error(`no window of process ${this.pid}`);
+    return `0x${Number(id).toString(16)}`;
   }
 
   /** Where the page's top-left corner is on the screen, in screen pixels. */
@@ -205,6 +199,37 @@ export class Pelko {
     await endProcesses(tree);
     await this.driver.stop();
   }
+}
+
+/**
+ * The first window `xdotool search` finds with these arguments, or "" when there is none.
+ * A search stops with BadWindow when another window goes away while it is looked at
+ * (window managers destroy frames all the time); such a search is made again.
+ */
+export function searchWindow(args) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return execFileSync("xdotool", ["search", ...args], {
+        encoding: "utf8",
+        stdio: ["ignore", "pipe", "pipe"],
+      })
+        .trim()
+        .split("\n")[0];
+    } catch (error) {
+      // Exit status 1 with nothing on stderr: no window matched.
+      if (error.status === 1 && !String(error.stderr).trim()) return "";
+      if (attempt === 20) throw error;
+    }
+  }
+}
+
+/** Waits until searchWindow(args) finds a window; answers its id. */
+export function findWindow(args, timeoutMs = DEADLINE_MS) {
+  return until(
+    () => searchWindow(args),
+    `a window found by xdotool search ${args.join(" ")}`,
+    timeoutMs,
+  );
 }
 
 /** A window's box on the screen (without any frame), in screen px, as xwininfo tells it. */
