@@ -15,6 +15,5 @@ int main(int argc, char** argv) {
   pelko::mark_main_thread();
   pelko::shell::end_other_copies(argc);
   pelko::shell::install_startup_log_panic_hook();
-  pelko::shell::run(argc, argv);
-  return 0;
+  return pelko::shell::run(argc, argv);
 }

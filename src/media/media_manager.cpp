@@ -1,5 +1,6 @@
 #include "media/media_manager.hpp"
 
+#include "core/periodic_service.hpp"
 #include "media/mpris_provider.hpp"
 
 namespace pelko::media {
@@ -37,13 +38,16 @@ void MediaCache::invert_is_playing() {
   state_.is_playing = !state_.is_playing;
 }
 
-MediaManager::MediaManager() : MediaManager(std::make_shared<MprisProvider>()) {}
+MediaManager::MediaManager(RunLater refresh_later)
+    : MediaManager(std::make_shared<MprisProvider>(), std::move(refresh_later)) {}
 
-MediaManager::MediaManager(std::shared_ptr<MediaProvider> provider)
-    : provider_(std::move(provider)), cache_(std::make_shared<MediaCache>()) {}
+MediaManager::MediaManager(std::shared_ptr<MediaProvider> provider, RunLater refresh_later)
+    : provider_(std::move(provider)),
+      cache_(std::make_shared<MediaCache>()),
+      refresh_later_(std::move(refresh_later)) {}
 
-void MediaManager::start_polling(framework::AppHandle app) const {
-  start_periodic_service(MediaPoller(*this, std::move(app)));
+ServiceThread MediaManager::start_polling(framework::AppHandle app) const {
+  return start_periodic_service(MediaPoller(*this, std::move(app)));
 }
 
 void MediaManager::refresh(const framework::AppHandle& app) {
@@ -62,14 +66,11 @@ void MediaPoller::tick() {
 }
 
 Expected<bool> toggle_play_pause(const std::shared_ptr<MediaManager>& manager,
-                                 const framework::AppHandle& app, Sleeper sleep) {
+                                 const framework::AppHandle& app) {
   auto accepted = manager->provider().control(MediaCommand::TogglePlayPause);
   if (accepted) manager->invert_is_playing();
   (void)app.emit(kMediaStateChangedEvent, Json(manager->get_state()));
-  spawn_service_thread([manager, app, sleep = std::move(sleep)] {
-    sleep(kRefreshDelay);
-    manager->refresh(app);
-  });
+  manager->refresh_later()(kRefreshDelay, [manager, app] { manager->refresh(app); });
   return accepted;
 }
 

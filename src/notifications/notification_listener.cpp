@@ -35,7 +35,7 @@ NotificationListener::NotificationListener(framework::AppHandle app, SharedSeenI
       resolve_(std::move(resolve)),
       now_(std::move(now)) {}
 
-bool NotificationListener::start() {
+bool NotificationListener::baseline() {
   return source_->request_access();
 }
 

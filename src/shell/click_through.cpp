@@ -55,9 +55,9 @@ void ClickThroughPoller::tick() {
   }
 }
 
-void start_click_through_poller(framework::AppHandle app, SharedHitRegions hit_regions,
-                                std::shared_ptr<Desktop> desktop) {
-  start_periodic_service(
+ServiceThread start_click_through_poller(framework::AppHandle app, SharedHitRegions hit_regions,
+                                         std::shared_ptr<Desktop> desktop) {
+  return start_periodic_service(
       ClickThroughPoller(std::move(app), std::move(hit_regions), std::move(desktop)),
       kClickThroughInterval);
 }

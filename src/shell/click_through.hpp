@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/thread.hpp"
 #include "framework/app_handle.hpp"
 #include "shell/app_state.hpp"
 #include "shell/desktop.hpp"
@@ -45,9 +46,11 @@ class ClickThroughPoller {
   bool ignoring_ = true;
 };
 
-// Runs the poller as a periodic service (core/periodic_service.hpp).
-void start_click_through_poller(framework::AppHandle app, SharedHitRegions hit_regions,
-                                std::shared_ptr<Desktop> desktop);
+// Runs the poller as a periodic service (core/periodic_service.hpp); the
+// answer owns its thread.
+[[nodiscard]] ServiceThread start_click_through_poller(framework::AppHandle app,
+                                                       SharedHitRegions hit_regions,
+                                                       std::shared_ptr<Desktop> desktop);
 
 // The command: replaces the whole list of one window's rectangles.
 Expected<void> set_hit_regions(AppState& state, const std::string& window_label,

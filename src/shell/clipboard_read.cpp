@@ -6,57 +6,73 @@
 #include <optional>
 #include <vector>
 
-#include "core/thread.hpp"
+#include "core/event_service.hpp"
 #include "platform/x11/clipboard_reader.hpp"
 #include "platform/x11/display.hpp"
 
 namespace pelko::shell {
 
-// Shared with the reading thread, which may outlive the object: a thread
-// parked on a lost connection can never be joined.
+// Shared with the reading thread.
 struct ClipboardReads::Queue {
   platform::x11::ClipboardReaderOptions options;
   std::mutex mutex;
   std::condition_variable wake;
   std::vector<Done> waiting;
   std::optional<std::chrono::steady_clock::time_point> reading_since;
-  bool started = false;
-  bool stopping = false;
+  bool woken = false;
 };
 
 namespace {
 
 using Queue = ClipboardReads::Queue;
 
-void serve(const std::shared_ptr<Queue>& queue) {
-  std::unique_ptr<platform::x11::ClipboardReader> reader;
-  for (;;) {
+// The reading thread's event service: the calls waiting are answered
+// together by one read over the thread's own X connection.
+class ClipboardReading {
+ public:
+  explicit ClipboardReading(std::shared_ptr<Queue> queue) : queue_(std::move(queue)) {}
+
+  void step() {
     std::vector<ClipboardReads::Done> answering;
     {
-      std::unique_lock lock(queue->mutex);
-      queue->wake.wait(lock, [&] { return queue->stopping || !queue->waiting.empty(); });
-      if (queue->stopping) return;
-      answering.swap(queue->waiting);
-      queue->reading_since = std::chrono::steady_clock::now();
+      std::unique_lock lock(queue_->mutex);
+      queue_->wake.wait(lock, [&] { return queue_->woken || !queue_->waiting.empty(); });
+      if (queue_->waiting.empty()) return;
+      answering.swap(queue_->waiting);
+      queue_->reading_since = std::chrono::steady_clock::now();
     }
-    Expected<std::string> text = fail(platform::x11::kClipboardBusyText);
-    if (!reader) {
-      if (Display* display = platform::x11::thread_display()) {
-        reader = std::make_unique<platform::x11::ClipboardReader>(display, queue->options);
-      }
-    }
-    if (reader) {
-      auto read = reader->read();
-      text = read ? Expected<std::string>(std::move(read->text)) : fail(read.error());
-    }
+    const Expected<std::string> text = read();
     {
-      std::lock_guard lock(queue->mutex);
-      queue->reading_since.reset();
+      std::lock_guard lock(queue_->mutex);
+      queue_->reading_since.reset();
     }
     for (auto& done : answering)
       run_guarded([&] { done(text); });
   }
-}
+
+  void wake() {
+    {
+      std::lock_guard lock(queue_->mutex);
+      queue_->woken = true;
+    }
+    queue_->wake.notify_all();
+  }
+
+ private:
+  Expected<std::string> read() {
+    if (!reader_) {
+      if (Display* display = platform::x11::thread_display()) {
+        reader_ = std::make_unique<platform::x11::ClipboardReader>(display, queue_->options);
+      }
+    }
+    if (!reader_) return fail(platform::x11::kClipboardBusyText);
+    auto read = reader_->read();
+    return read ? Expected<std::string>(std::move(read->text)) : fail(read.error());
+  }
+
+  std::shared_ptr<Queue> queue_;
+  std::unique_ptr<platform::x11::ClipboardReader> reader_;
+};
 
 }  // namespace
 
@@ -66,14 +82,35 @@ ClipboardReads::ClipboardReads(platform::x11::ClipboardReaderOptions options)
 }
 
 ClipboardReads::~ClipboardReads() {
+  request_stop();
+  join();
+}
+
+void ClipboardReads::request_stop() {
+  std::lock_guard lock(thread_mutex_);
+  stopped_ = true;
+  thread_.request_stop();
+}
+
+void ClipboardReads::join() {
+  ServiceThread thread;
   {
-    std::lock_guard lock(queue_->mutex);
-    queue_->stopping = true;
+    std::lock_guard lock(thread_mutex_);
+    thread = std::move(thread_);
   }
-  queue_->wake.notify_all();
+  thread.join();
 }
 
 void ClipboardReads::read(Done done) {
+  {
+    std::unique_lock lock(thread_mutex_);
+    if (stopped_) {
+      lock.unlock();
+      return done(fail(platform::x11::kClipboardBusyText));
+    }
+    if (!thread_.joinable())
+      thread_ = start_event_service(std::make_unique<ClipboardReading>(queue_));
+  }
   {
     std::unique_lock lock(queue_->mutex);
     const auto given_up_after = 2 * queue_->options.deadline + std::chrono::seconds(1);
@@ -83,10 +120,6 @@ void ClipboardReads::read(Done done) {
       return done(fail(platform::x11::kClipboardBusyText));
     }
     queue_->waiting.push_back(std::move(done));
-    if (!queue_->started) {
-      queue_->started = true;
-      spawn_detached([queue = queue_] { serve(queue); });
-    }
   }
   queue_->wake.notify_all();
 }

@@ -1,14 +1,17 @@
 #pragma once
 // The page's own read of the clipboard. Reads run on a thread of their own
-// with its own X connection: a slow or huge transfer never holds up the main
-// loop, so no other command waits behind it, and the main loop stays free to
-// answer for a selection that our own page owns.
+// (an event service the object owns, started by the first read) with its own
+// X connection: a slow or huge transfer never holds up the main loop, so no
+// other command waits behind it, and the main loop stays free to answer for
+// a selection that our own page owns.
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/expected.hpp"
+#include "core/thread.hpp"
 #include "platform/x11/clipboard_text.hpp"
 
 namespace pelko::shell {
@@ -26,7 +29,7 @@ class ClipboardReads {
                               .deadline = std::chrono::milliseconds(2000),
                               .max_bytes = kMaxClipboardReadBytes,
                               .read_secrets = true});
-  ~ClipboardReads();  // a read in progress still answers
+  ~ClipboardReads();  // stops and joins; a read in progress still answers
   ClipboardReads(const ClipboardReads&) = delete;
   ClipboardReads& operator=(const ClipboardReads&) = delete;
 
@@ -38,10 +41,19 @@ class ClipboardReads {
   // Calls made while a read runs are answered together by the next one. When
   // a read has overrun its deadline by far, its thread has lost the X
   // connection and stays parked: calls are then refused at once.
+  // After a stop, calls are refused at once.
   void read(Done done);
+
+  // Any thread: asks the reading thread to end after the read in progress.
+  void request_stop();
+  // Waits for the reading thread; any thread but its own.
+  void join();
 
  private:
   std::shared_ptr<Queue> queue_;
+  std::mutex thread_mutex_;
+  ServiceThread thread_;
+  bool stopped_ = false;
 };
 
 }  // namespace pelko::shell

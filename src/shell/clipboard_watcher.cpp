@@ -41,8 +41,9 @@ ClipboardSource thread_clipboard_source() {
 
 }  // namespace
 
-void start_clipboard_watcher(framework::AppHandle app) {
-  start_periodic_service(ClipboardWatcher(std::move(app), thread_clipboard_source()), kInterval);
+ServiceThread start_clipboard_watcher(framework::AppHandle app) {
+  return start_periodic_service(ClipboardWatcher(std::move(app), thread_clipboard_source()),
+                                kInterval);
 }
 
 }  // namespace pelko::shell

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/expected.hpp"
+#include "core/thread.hpp"
 #include "framework/app_handle.hpp"
 #include "platform/x11/clipboard_text.hpp"
 
@@ -31,8 +32,8 @@ class ClipboardWatcher {
 };
 
 // Starts the watcher as a periodic service (core/periodic_service.hpp) that
-// reads through its own X connection. Without a display every read fails
-// quietly.
-void start_clipboard_watcher(framework::AppHandle app);
+// reads through its own X connection; the answer owns the thread. Without a
+// display every read fails quietly.
+[[nodiscard]] ServiceThread start_clipboard_watcher(framework::AppHandle app);
 
 }  // namespace pelko::shell

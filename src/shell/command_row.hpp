@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/worker.hpp"
 #include "shell/clipboard_read.hpp"
 #include "shell/command_call.hpp"
 #include "shell/desktop.hpp"
@@ -18,6 +19,8 @@ struct ShellServices {
   std::shared_ptr<ClipboardReads> clipboard = std::make_shared<ClipboardReads>();
   // The monitor the main window covers; the window-event handler shares it.
   std::shared_ptr<MonitorChoice> monitor = std::make_shared<MonitorChoice>();
+  // The shared worker, for what follows a call.
+  RunLater follow_ups;
 };
 
 // Where a row runs. MainThread rows answer from memory, or hand the call to a

@@ -35,6 +35,12 @@ class IpcDispatcher {
   // The row for exactly this name; allocates nothing.
   const CommandRow* find(std::string_view name) const;
 
+  // Any thread: the peer lanes end after the calls they serve; later calls
+  // for them are refused.
+  void request_stop() { lanes_->request_stop(); }
+  // Waits for the lanes' threads.
+  void join() { lanes_->join(); }
+
  private:
   std::shared_ptr<ShellServices> services_;
   std::span<const CommandRow> table_;

@@ -1,15 +1,14 @@
+// Each lane: a queue of calls and the event service that serves it.
 #include "shell/peer_lanes.hpp"
 
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 
-#include "core/thread.hpp"
+#include "core/event_service.hpp"
 
 namespace pelko::shell {
 
-// Shared with the lane's thread, which may be stuck in a peer for good and
-// then outlives the lanes.
+// Shared with the lane's thread.
 struct PeerLanes::Lane {
   struct Call {
     framework::Responder responder;
@@ -18,29 +17,39 @@ struct PeerLanes::Lane {
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<Call> waiting;
-  bool started = false;
-  bool stopping = false;
+  bool woken = false;
 };
 
 namespace {
 
 using Lane = PeerLanes::Lane;
 
-void serve(const std::shared_ptr<Lane>& lane) {
-  for (;;) {
+// One lane's event service: the next call still unanswered, run.
+struct LaneService {
+  std::shared_ptr<Lane> lane;
+
+  void step() {
     std::function<void()> work;
     {
       std::unique_lock lock(lane->mutex);
-      lane->wake.wait(lock, [&] { return lane->stopping || !lane->waiting.empty(); });
-      if (lane->stopping) return;
+      lane->wake.wait(lock, [&] { return lane->woken || !lane->waiting.empty(); });
+      if (lane->woken) return;
       Lane::Call call = std::move(lane->waiting.front());
       lane->waiting.pop_front();
-      if (call.responder.answered()) continue;
+      if (call.responder.answered()) return;
       work = std::move(call.work);
     }
     run_guarded(work);
   }
-}
+
+  void wake() {
+    {
+      std::lock_guard lock(lane->mutex);
+      lane->woken = true;
+    }
+    lane->wake.notify_all();
+  }
+};
 
 std::size_t lane_index(RunsOn peer) {
   switch (peer) {
@@ -65,26 +74,46 @@ PeerLanes::PeerLanes() {
 }
 
 PeerLanes::~PeerLanes() {
+  request_stop();
+  join();
+}
+
+void PeerLanes::request_stop() {
+  std::lock_guard lock(threads_mutex_);
+  stopped_ = true;
+  for (auto& thread : threads_)
+    thread.request_stop();
+}
+
+void PeerLanes::join() {
+  std::array<ServiceThread, kLanes> threads;
+  {
+    std::lock_guard lock(threads_mutex_);
+    threads.swap(threads_);
+  }
+  for (auto& thread : threads)
+    thread.join();
+  // What the dropped calls held (the application, their answers) goes now.
   for (auto& lane : lanes_) {
-    {
-      std::lock_guard lock(lane->mutex);
-      lane->stopping = true;
-    }
-    lane->wake.notify_all();
+    std::lock_guard lock(lane->mutex);
+    lane->waiting.clear();
   }
 }
 
 bool PeerLanes::run(RunsOn peer, framework::Responder responder, std::function<void()> work) {
-  const auto& lane = lanes_[lane_index(peer)];
+  const std::size_t index = lane_index(peer);
+  const auto& lane = lanes_[index];
+  {
+    std::lock_guard lock(threads_mutex_);
+    if (stopped_) return false;
+    if (!threads_[index].joinable())
+      threads_[index] = start_event_service(std::make_unique<LaneService>(LaneService{lane}));
+  }
   {
     std::lock_guard lock(lane->mutex);
     std::erase_if(lane->waiting, [](const Lane::Call& call) { return call.responder.answered(); });
     if (lane->waiting.size() >= kMaxWaiting) return false;
     lane->waiting.push_back({std::move(responder), std::move(work)});
-    if (!lane->started) {
-      lane->started = true;
-      spawn_detached([lane] { serve(lane); });
-    }
   }
   lane->wake.notify_one();
   return true;

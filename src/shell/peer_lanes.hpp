@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 
+#include "core/thread.hpp"
 #include "framework/ipc.hpp"
 #include "shell/command_row.hpp"
 
@@ -20,21 +22,31 @@ class PeerLanes {
   static constexpr std::size_t kMaxWaiting = 32;
 
   PeerLanes();
-  ~PeerLanes();  // lets the threads end once their current call returns
+  ~PeerLanes();  // stops the lanes and waits for the calls they serve
   PeerLanes(const PeerLanes&) = delete;
   PeerLanes& operator=(const PeerLanes&) = delete;
 
   // Queues work for the call answered through responder on the lane of peer
   // (not MainThread); false, with nothing queued, when kMaxWaiting calls
-  // still wait there unanswered. A call answered before its turn (by its
-  // deadline) is not run. The lane's thread is started on its first call.
+  // still wait there unanswered, or once the lanes are stopped. A call
+  // answered before its turn (by its deadline) is not run. The lane's thread
+  // (an event service the lanes own) is started on its first call.
   bool run(RunsOn peer, framework::Responder responder, std::function<void()> work);
+
+  // Any thread: the lanes end once the calls they serve return; the calls
+  // waiting are dropped unrun.
+  void request_stop();
+  // Waits for every lane's thread; any thread but theirs.
+  void join();
 
   struct Lane;
 
  private:
   static constexpr std::size_t kLanes = 4;
   std::array<std::shared_ptr<Lane>, kLanes> lanes_;
+  std::mutex threads_mutex_;
+  std::array<ServiceThread, kLanes> threads_;
+  bool stopped_ = false;
 };
 
 }  // namespace pelko::shell

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/expected.hpp"
+#include "core/worker.hpp"
 
 namespace pelko::window_walker {
 
@@ -21,10 +22,12 @@ std::string couldnt_open_text(std::string_view app_name);
 // The first managed window from the top (minimised ones and those on other
 // desktops included) that matches app_name is activated through the window
 // manager, which restores it, switches desktop and raises it; a window the
-// window manager does not activate asks for attention instead. Either way the
-// call succeeds. With no match, the program that find names is started
-// without arguments and not waited for.
-Expected<void> focus_app_window(std::string_view app_name, const FindAppExecutable& find);
+// window manager does not activate asks for attention instead (a job handed
+// to later, the shared worker). Either way the call succeeds. With no match,
+// the program that find names is started without arguments and not waited
+// for.
+Expected<void> focus_app_window(std::string_view app_name, const FindAppExecutable& find,
+                                const RunLater& later);
 
 // Starts program with no arguments, the program's environment and current
 // folder; the child is reaped without anyone waiting for it.

@@ -25,10 +25,10 @@ void serve_set_window_ignore_list(CommandCall& call, ShellServices&) {
   call.resolve(nullptr);
 }
 
-void serve_focus_app_window(CommandCall& call, ShellServices&) {
+void serve_focus_app_window(CommandCall& call, ShellServices& services) {
   std::string app_name;
   if (!call.arg("appName", app_name)) return;
-  call.answer(focus_app_window(app_name, notifications::find_app_executable));
+  call.answer(focus_app_window(app_name, notifications::find_app_executable, services.follow_ups));
 }
 
 constexpr shell::CommandRow kCommands[] = {

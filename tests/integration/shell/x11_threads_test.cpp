@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/panic.hpp"
+#include "core/thread.hpp"
 #include "platform/x11/display.hpp"
 #include "platform/x11/error_trap.hpp"
 #include "shell/startup_log.hpp"
@@ -151,6 +152,38 @@ TEST(XConnectionLoss, ABackgroundThreadIsParkedAndTheProcessGoesOn) {
     XDestroyWindow(mine, small_window(mine));
     EXPECT_FALSE(trap.sync()) << "round " << round;
   }
+}
+
+// A thread of ours parks the same way, until its owner stops it: the lost
+// connection then answers nothing and the thread ends, so it can be joined.
+TEST(XConnectionLoss, AParkedServiceThreadEndsOnceStopped) {
+  std::atomic<::Window> resource{0};
+  std::atomic<int> passes{0};
+  std::atomic<bool> ended{false};
+  ServiceThread poller([&](std::stop_token stop) {
+    Display* display = thread_display();
+    resource = small_window(display);
+    XSync(display, False);
+    while (!stop.stop_requested()) {
+      XSync(display, False);
+      ++passes;
+      std::this_thread::sleep_for(2ms);
+    }
+    ended = true;
+  });
+  ASSERT_TRUE(wait_until([&] { return passes > 3; }, pelko::testing::kDeadline));
+  drop_connection_of(resource);
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const int before = passes;
+        std::this_thread::sleep_for(100ms);
+        return passes == before;
+      },
+      pelko::testing::kDeadline));
+  EXPECT_FALSE(ended) << "parked, not ended";
+  poller.request_stop();
+  poller.join();
+  EXPECT_TRUE(ended) << "the calls on the lost connection returned and the loop ended";
 }
 
 TEST(XConnectionLossDeathTest, TheMainThreadWritesTheReportAndEnds) {

@@ -5,7 +5,7 @@
 #include "fakes/fake_desktop.hpp"
 #include "fakes/fake_host.hpp"
 #include "fakes/fake_window.hpp"
-#include "shell/app_setup.hpp"
+#include "shell/program.hpp"
 #include "support/child_process.hpp"
 
 namespace pelko::shell {
@@ -86,11 +86,8 @@ TEST(TrayMenu, SetUpGoesOnWithoutATray) {
   testing::TempDir data;
   host->local_data_dir_ = data.path();
 
-  auto hit_regions = std::make_shared<PoisonMutex<HitRegionMap>>();
-  auto done =
-      app_setup(app, hit_regions, hit_regions, std::make_shared<PoisonMutex<std::string>>("island"),
-                std::make_shared<testing::FakeDesktop>());
-  EXPECT_TRUE(done);
+  auto program = Program::start(app, std::make_shared<testing::FakeDesktop>());
+  EXPECT_TRUE(program);
   EXPECT_FALSE(host->tray());
   EXPECT_TRUE(app.state<AppState>());
   EXPECT_EQ(window->calls().back(), "show");

@@ -1,8 +1,9 @@
-#include "volume/pulse_connection.hpp"
+// A pulse main loop of our own per connection, iterated only by its user.
+#include "platform/pulse/connection.hpp"
 
 #include <pulse/error.h>
 
-namespace pelko::volume {
+namespace pelko::platform::pulse {
 
 std::string pulse_error_text(int error) {
   const char* message = pa_strerror(error);
@@ -78,10 +79,14 @@ bool PulseConnection::wait_for_messages(std::optional<std::chrono::milliseconds>
          pa_mainloop_dispatch(loop_) >= 0 && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
 }
 
+void PulseConnection::wake() {
+  pa_mainloop_wakeup(loop_);
+}
+
 std::string PulseConnection::last_error() const {
   if (timed_out_) return pulse_error_text(PA_ERR_TIMEOUT);
   const int error = pa_context_errno(context_);
   return pulse_error_text(error == PA_OK ? PA_ERR_UNKNOWN : error);
 }
 
-}  // namespace pelko::volume
+}  // namespace pelko::platform::pulse

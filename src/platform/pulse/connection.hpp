@@ -1,8 +1,9 @@
 #pragma once
-// One connection to the sound server (PulseAudio, or PipeWire's pulse
-// server): never starts a server, and every wait for an answer ends by a
-// deadline. A short-lived connection keeps the one deadline it was made with;
-// a long-lived one renews it before each exchange.
+// The one way the program connects to the sound server (PulseAudio, or
+// PipeWire's pulse server): never starts a server, and every wait for an
+// answer ends by a deadline. A connection made for one call keeps the one
+// deadline it was made with; one that stays open (watch.hpp) renews it
+// before each exchange.
 #include <pulse/context.h>
 #include <pulse/mainloop.h>
 #include <pulse/operation.h>
@@ -14,7 +15,7 @@
 
 #include "core/expected.hpp"
 
-namespace pelko::volume {
+namespace pelko::platform::pulse {
 
 inline constexpr std::chrono::milliseconds kPulseDeadline{1000};
 
@@ -43,6 +44,8 @@ class PulseConnection {
   // Waits up to longest (none: for as long as it takes) for the server's
   // messages and handles them; false once the connection has failed.
   bool wait_for_messages(std::optional<std::chrono::milliseconds> longest);
+  // Any thread: a wait_for_messages in progress, or the next one, returns soon.
+  void wake();
 
  private:
   PulseConnection(pa_mainloop* loop, pa_context* context,
@@ -58,4 +61,4 @@ class PulseConnection {
   bool timed_out_ = false;
 };
 
-}  // namespace pelko::volume
+}  // namespace pelko::platform::pulse

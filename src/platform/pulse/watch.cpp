@@ -1,10 +1,10 @@
-#include "volume/pulse_watch.hpp"
+// The watch's reconnecting and the server's reports.
+#include "platform/pulse/watch.hpp"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
-namespace pelko::volume {
+namespace pelko::platform::pulse {
 
 PulseWatch::PulseWatch(pa_subscription_mask_t facilities) : facilities_(facilities) {}
 
@@ -17,19 +17,39 @@ void PulseWatch::wait(std::optional<std::chrono::milliseconds> longest) {
   }
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_attempt_ -
                                                                  std::chrono::steady_clock::now());
-  if (left > std::chrono::milliseconds::zero()) {
-    std::this_thread::sleep_for(longest ? std::min(left, *longest) : left);
-    if (longest && *longest < left) return;
+  {
+    std::unique_lock lock(wake_mutex_);
+    if (woken_) return;
+    if (left > std::chrono::milliseconds::zero()) {
+      const auto pause = longest ? std::min(left, *longest) : left;
+      if (woken_changed_.wait_for(lock, pause, [this] { return woken_; })) return;
+      if (longest && *longest < left) return;
+    }
   }
   try_connect();
+}
+
+void PulseWatch::wake() {
+  std::lock_guard lock(wake_mutex_);
+  woken_ = true;
+  if (connection_) connection_->wake();
+  woken_changed_.notify_all();
 }
 
 PulseWatch::News PulseWatch::take_news() {
   return std::exchange(news_, News::None);
 }
 
+PulseConnection* PulseWatch::fresh_connection() {
+  if (connection_) connection_->renew_deadline();
+  return connection_.get();
+}
+
 void PulseWatch::drop() {
-  connection_.reset();
+  {
+    std::lock_guard lock(wake_mutex_);
+    connection_.reset();
+  }
   next_attempt_ = std::chrono::steady_clock::now() + pause_;
   pause_ = std::min(pause_ * 2, kLongestReconnectPause);
 }
@@ -46,7 +66,11 @@ void PulseWatch::try_connect() {
     drop();
     return;
   }
-  connection_ = std::move(*connection);
+  {
+    std::lock_guard lock(wake_mutex_);
+    connection_ = std::move(*connection);
+    if (woken_) connection_->wake();
+  }
   pause_ = kFirstReconnectPause;
   news_ = News::Connected;
 }
@@ -56,4 +80,4 @@ void PulseWatch::on_report(pa_context*, pa_subscription_event_type_t, uint32_t, 
   if (watch.news_ == News::None) watch.news_ = News::Changed;
 }
 
-}  // namespace pelko::volume
+}  // namespace pelko::platform::pulse

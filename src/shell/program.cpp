@@ -1,0 +1,123 @@
+// Set-up in the order the program has always started its parts, and the
+// stop that ends every thread it started.
+#include "shell/program.hpp"
+
+#include <cstdlib>
+
+#include "core/panic.hpp"
+#include "core/private_dirs.hpp"
+#include "hotkeys/hotkey_listener.hpp"
+#include "notifications/notification_listener.hpp"
+#include "platform/dbus/bus.hpp"
+#include "shell/click_through.hpp"
+#include "shell/clipboard_watcher.hpp"
+#include "shell/data_dir.hpp"
+#include "shell/tray_menu.hpp"
+#include "shell/window_events.hpp"
+#include "storage/reminder_checker.hpp"
+#include "system_events/system_monitors.hpp"
+#include "volume/volume_monitor.hpp"
+#include "window_walker/window_tracker.hpp"
+
+namespace pelko::shell {
+
+void place_main_window(framework::Window& window) {
+  auto primary = window.primary_monitor();
+  if (primary && *primary) {
+    const auto& monitor = **primary;
+    (void)window.set_position(monitor.position);
+    (void)window.set_size(monitor.size);
+    (void)window.set_always_on_top(true);
+    (void)window.set_ignore_cursor_events(true);
+  }
+  (void)window.show();
+}
+
+std::shared_ptr<storage::StorageManager> open_store_or_panic(const std::filesystem::path& path) {
+  auto store = storage::StorageManager::open(path);
+  if (!store) panic("Failed to initialize SQLite storage manager: " + quote_text(store.error()));
+  return *store;
+}
+
+Program::Program(std::shared_ptr<Desktop> desktop)
+    : services_{.desktop = std::move(desktop), .follow_ups = worker_->run_later()},
+      dispatcher_(services_) {}
+
+std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
+                                        std::shared_ptr<Desktop> desktop) {
+  const auto data_dir = choose_data_dir(app.host().app_local_data_dir(), app.host().app_data_dir(),
+                                        std::getenv("LOCALAPPDATA"));
+  (void)create_private_dirs(data_dir);
+  auto storage = open_store_or_panic(data_dir / "pelko.db");
+  std::unique_ptr<Program> program(new Program(desktop));
+  auto media = std::make_shared<media::MediaManager>(program->worker_->run_later());
+  auto notifications = std::make_shared<notifications::NotificationManager>();
+  auto hit_regions = std::make_shared<PoisonMutex<HitRegionMap>>();
+  auto app_mode = std::make_shared<PoisonMutex<std::string>>(std::string("island"));
+
+  platform::dbus::keep_running_without_session_bus();
+  auto& background = program->background_;
+  background.push_back(media->start_polling(app));
+  background.push_back(notifications::start_notification_listener(app, notifications->seen_ids()));
+  background.push_back(hotkeys::start_hotkey_listener(app));
+  background.push_back(window_walker::start_window_tracker(app));
+  background.push_back(volume::start_volume_monitor(app));
+  background.push_back(system_events::start_input_monitor(app));
+  background.push_back(system_events::start_device_monitor(app));
+  background.push_back(storage::start_reminder_checker(app, storage, notifications));
+  background.push_back(start_clipboard_watcher(app));
+
+  program->state_ = std::make_shared<AppState>(
+      AppState{hit_regions, std::move(app_mode), storage, media, notifications});
+  app.manage(program->state_);
+
+  // Without a tray the program runs on; the window still has every way out.
+  (void)app.host().create_tray(tray_menu(app));
+
+  if (auto window = app.get_window("main")) place_main_window(*window);
+  background.push_back(start_click_through_poller(app, std::move(hit_regions), std::move(desktop)));
+  return program;
+}
+
+Program::~Program() {
+  request_stop();
+  stopper_.join();
+  join();
+}
+
+bool Program::serve_call(const framework::AppHandle& app, framework::Invocation& invocation) {
+  return dispatcher_(app, invocation);
+}
+
+void Program::on_window_event(const framework::AppHandle& app, framework::Window& window,
+                              const framework::WindowEvent& event) {
+  on_main_window_event(app, window, event, *services_.monitor);
+}
+
+void Program::stop(std::function<void()> stopped) {
+  request_stop();
+  // A thread may wait for the main loop (a window query) before it can end:
+  // the main loop runs on while another thread waits for them all.
+  stopper_ = ServiceThread([this, stopped = std::move(stopped)](std::stop_token) {
+    join();
+    stopped();
+  });
+}
+
+void Program::request_stop() {
+  for (auto& thread : background_)
+    thread.request_stop();
+  dispatcher_.request_stop();
+  services_.clipboard->request_stop();
+  worker_->request_stop();
+}
+
+void Program::join() {
+  for (auto& thread : background_)
+    thread.join();
+  dispatcher_.join();
+  services_.clipboard->join();
+  worker_->join();
+}
+
+}  // namespace pelko::shell
