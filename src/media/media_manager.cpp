@@ -65,12 +65,11 @@ void MediaPoller::tick() {
     (void)app_.emit(kMediaStateChangedEvent, Json(*state));
 }
 
-Expected<bool> toggle_play_pause(const std::shared_ptr<MediaManager>& manager,
-                                 const framework::AppHandle& app) {
-  auto accepted = manager->provider().control(MediaCommand::TogglePlayPause);
-  if (accepted) manager->invert_is_playing();
-  (void)app.emit(kMediaStateChangedEvent, Json(manager->get_state()));
-  manager->refresh_later()(kRefreshDelay, [manager, app] { manager->refresh(app); });
+Expected<bool> toggle_play_pause(MediaManager& manager, const framework::AppHandle& app) {
+  auto accepted = manager.provider().control(MediaCommand::TogglePlayPause);
+  if (accepted) manager.invert_is_playing();
+  (void)app.emit(kMediaStateChangedEvent, Json(manager.get_state()));
+  manager.refresh_later()(kRefreshDelay, [manager, app]() mutable { manager.refresh(app); });
   return accepted;
 }
 

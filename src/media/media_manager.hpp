@@ -37,6 +37,7 @@ class MediaCache {
   MediaState state_;
 };
 
+// Copies share one cache and one provider.
 class MediaManager {
  public:
   // Over the desktop's media players; the refresh after a toggle goes to
@@ -83,8 +84,7 @@ class MediaPoller {
 // The media commands. The toggle inverts the cached playing flag when the
 // session answered (accepted or declined), announces the cache either way and
 // hands one refresh to the manager's refresh_later, kRefreshDelay later.
-Expected<bool> toggle_play_pause(const std::shared_ptr<MediaManager>& manager,
-                                 const framework::AppHandle& app);
+Expected<bool> toggle_play_pause(MediaManager& manager, const framework::AppHandle& app);
 Expected<bool> skip_next(const MediaManager& manager);
 Expected<bool> skip_previous(const MediaManager& manager);
 

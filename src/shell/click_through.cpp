@@ -20,7 +20,8 @@ bool in_drag_zone(double px, double py, bool left_button_down,
   return width && std::abs(px - *width * 0.5) <= kDragZoneHalfWidth;
 }
 
-ClickThroughPoller::ClickThroughPoller(framework::AppHandle app, SharedHitRegions hit_regions,
+ClickThroughPoller::ClickThroughPoller(framework::AppHandle app,
+                                       std::shared_ptr<HitRegions> hit_regions,
                                        std::shared_ptr<Desktop> desktop)
     : app_(std::move(app)), hit_regions_(std::move(hit_regions)), desktop_(std::move(desktop)) {}
 
@@ -55,16 +56,17 @@ void ClickThroughPoller::tick() {
   }
 }
 
-ServiceThread start_click_through_poller(framework::AppHandle app, SharedHitRegions hit_regions,
+ServiceThread start_click_through_poller(framework::AppHandle app,
+                                         std::shared_ptr<HitRegions> hit_regions,
                                          std::shared_ptr<Desktop> desktop) {
   return start_periodic_service(
       ClickThroughPoller(std::move(app), std::move(hit_regions), std::move(desktop)),
       kClickThroughInterval);
 }
 
-Expected<void> set_hit_regions(AppState& state, const std::string& window_label,
+Expected<void> set_hit_regions(HitRegions& hit_regions, const std::string& window_label,
                                std::vector<HitRect> regions) {
-  auto map = state.hit_regions->lock();
+  auto map = hit_regions.lock();
   if (!map) return fail(map.error());
   (**map)[window_label] = std::move(regions);
   return {};

@@ -10,7 +10,6 @@
 
 #include "core/thread.hpp"
 #include "framework/app_handle.hpp"
-#include "shell/app_state.hpp"
 #include "shell/desktop.hpp"
 #include "shell/hit_rect.hpp"
 
@@ -30,7 +29,7 @@ bool in_drag_zone(double px, double py, bool left_button_down,
 // One pass every 20 ms; it switches the window only when its answer changes.
 class ClickThroughPoller {
  public:
-  ClickThroughPoller(framework::AppHandle app, SharedHitRegions hit_regions,
+  ClickThroughPoller(framework::AppHandle app, std::shared_ptr<HitRegions> hit_regions,
                      std::shared_ptr<Desktop> desktop);
 
   void tick();
@@ -40,7 +39,7 @@ class ClickThroughPoller {
   bool regions_contain(double px, double py);
 
   framework::AppHandle app_;
-  SharedHitRegions hit_regions_;
+  std::shared_ptr<HitRegions> hit_regions_;
   std::shared_ptr<Desktop> desktop_;
   // Set-up has just switched the window to ignore the mouse.
   bool ignoring_ = true;
@@ -49,11 +48,11 @@ class ClickThroughPoller {
 // Runs the poller as a periodic service (core/periodic_service.hpp); the
 // answer owns its thread.
 [[nodiscard]] ServiceThread start_click_through_poller(framework::AppHandle app,
-                                                       SharedHitRegions hit_regions,
+                                                       std::shared_ptr<HitRegions> hit_regions,
                                                        std::shared_ptr<Desktop> desktop);
 
 // The command: replaces the whole list of one window's rectangles.
-Expected<void> set_hit_regions(AppState& state, const std::string& window_label,
+Expected<void> set_hit_regions(HitRegions& hit_regions, const std::string& window_label,
                                std::vector<HitRect> regions);
 
 }  // namespace pelko::shell

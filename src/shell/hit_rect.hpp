@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/json_reader.hpp"
+#include "core/poison_mutex.hpp"
 
 namespace pelko::shell {
 
@@ -22,6 +23,9 @@ struct HitRect {
 };
 
 using HitRegionMap = std::map<std::string, std::vector<HitRect>, std::less<>>;
+
+// Every window's rectangles, as the page last set them.
+using HitRegions = PoisonMutex<HitRegionMap>;
 
 }  // namespace pelko::shell
 

@@ -7,6 +7,7 @@
 #include "core/panic.hpp"
 #include "core/private_dirs.hpp"
 #include "hotkeys/hotkey_listener.hpp"
+#include "notifications/app_executable.hpp"
 #include "notifications/notification_listener.hpp"
 #include "platform/dbus/bus.hpp"
 #include "shell/click_through.hpp"
@@ -39,9 +40,8 @@ std::shared_ptr<storage::StorageManager> open_store_or_panic(const std::filesyst
   return *store;
 }
 
-Program::Program(std::shared_ptr<Desktop> desktop)
-    : services_{.desktop = std::move(desktop), .follow_ups = worker_->run_later()},
-      dispatcher_(services_) {}
+Program::Program(CommandStates states, std::shared_ptr<Worker> worker)
+    : worker_(std::move(worker)), states_(std::move(states)), dispatcher_(command_table(states_)) {}
 
 std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
                                         std::shared_ptr<Desktop> desktop) {
@@ -49,11 +49,25 @@ std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
                                         std::getenv("LOCALAPPDATA"));
   (void)create_private_dirs(data_dir);
   auto storage = open_store_or_panic(data_dir / "pelko.db");
-  std::unique_ptr<Program> program(new Program(desktop));
-  auto media = std::make_shared<media::MediaManager>(program->worker_->run_later());
+  auto worker = std::make_shared<Worker>();
+  auto media = std::make_shared<media::MediaManager>(worker->run_later());
   auto notifications = std::make_shared<notifications::NotificationManager>();
-  auto hit_regions = std::make_shared<PoisonMutex<HitRegionMap>>();
-  auto app_mode = std::make_shared<PoisonMutex<std::string>>(std::string("island"));
+  auto hit_regions = std::make_shared<HitRegions>();
+  auto window = std::make_shared<WindowPlacement>();
+  window->desktop = desktop;
+  std::unique_ptr<Program> program(new Program(
+      CommandStates{
+          .window = std::move(window),
+          .app_mode = std::make_shared<AppMode>(std::string("island")),
+          .hit_regions = hit_regions,
+          .clipboard = std::make_shared<ClipboardReads>(),
+          .notifications = notifications,
+          .storage = storage,
+          .media = media,
+          .focusing = std::make_shared<window_walker::AppFocusing>(
+              window_walker::AppFocusing{notifications::find_app_executable, worker->run_later()}),
+      },
+      worker));
 
   platform::dbus::keep_running_without_session_bus();
   auto& background = program->background_;
@@ -67,15 +81,11 @@ std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
   background.push_back(storage::start_reminder_checker(app, storage, notifications));
   background.push_back(start_clipboard_watcher(app));
 
-  program->state_ = std::make_shared<AppState>(
-      AppState{hit_regions, std::move(app_mode), storage, media, notifications});
-  app.manage(program->state_);
-
   // Without a tray the program runs on; the window still has every way out.
   (void)app.host().create_tray(tray_menu(app));
 
   if (auto window = app.get_window("main")) place_main_window(*window);
-  background.push_back(start_click_through_poller(app, std::move(hit_regions), std::move(desktop)));
+  background.push_back(start_click_through_poller(app, hit_regions, std::move(desktop)));
   return program;
 }
 
@@ -91,7 +101,7 @@ bool Program::serve_call(const framework::AppHandle& app, framework::Invocation&
 
 void Program::on_window_event(const framework::AppHandle& app, framework::Window& window,
                               const framework::WindowEvent& event) {
-  on_main_window_event(app, window, event, *services_.monitor);
+  on_main_window_event(app, window, event, states_.window->monitor);
 }
 
 void Program::stop(std::function<void()> stopped) {
@@ -108,7 +118,7 @@ void Program::request_stop() {
   for (auto& thread : background_)
     thread.request_stop();
   dispatcher_.request_stop();
-  services_.clipboard->request_stop();
+  states_.clipboard->request_stop();
   worker_->request_stop();
 }
 
@@ -116,7 +126,7 @@ void Program::join() {
   for (auto& thread : background_)
     thread.join();
   dispatcher_.join();
-  services_.clipboard->join();
+  states_.clipboard->join();
   worker_->join();
 }
 

@@ -1,24 +1,24 @@
 #pragma once
 // The running program, built once the window `main` exists: every area's
-// state and background service, the command dispatcher and the tray. It owns
+// state and background service, the command table and the tray. It owns
 // every thread the program starts and stops them all when the program ends.
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "commands/ipc_dispatcher.hpp"
 #include "core/thread.hpp"
 #include "core/worker.hpp"
 #include "framework/app.hpp"
-#include "shell/app_state.hpp"
+#include "shell/command_table.hpp"
 #include "shell/desktop.hpp"
-#include "shell/ipc_dispatcher.hpp"
 
 namespace pelko::shell {
 
 class Program final : public framework::RunningApp {
  public:
   // Main thread, once: data directory, store, managers, background services,
-  // shared state, tray, window placement, click-through.
+  // tray, window placement, click-through.
   static std::unique_ptr<Program> start(const framework::AppHandle& app,
                                         std::shared_ptr<Desktop> desktop);
   ~Program() override;  // stops what still runs and waits for it
@@ -29,14 +29,13 @@ class Program final : public framework::RunningApp {
   void stop(std::function<void()> stopped) override;
 
  private:
-  explicit Program(std::shared_ptr<Desktop> desktop);
+  Program(CommandStates states, std::shared_ptr<Worker> worker);
   void request_stop();
   void join();
 
-  std::shared_ptr<AppState> state_;
-  std::shared_ptr<Worker> worker_ = std::make_shared<Worker>();
-  ShellServices services_;
-  IpcDispatcher dispatcher_;
+  std::shared_ptr<Worker> worker_;
+  CommandStates states_;
+  commands::IpcDispatcher dispatcher_;
   std::vector<ServiceThread> background_;
   ServiceThread stopper_;  // joins the rest at exit, off the main thread
 };

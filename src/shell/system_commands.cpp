@@ -4,10 +4,10 @@
 
 namespace pelko::shell {
 
-Expected<void> set_app_mode(const framework::AppHandle& app, AppState& state,
+Expected<void> set_app_mode(const framework::AppHandle& app, AppMode& app_mode,
                             const std::string& mode) {
   {
-    auto stored = state.app_mode->lock();
+    auto stored = app_mode.lock();
     if (!stored) return fail(stored.error());
     **stored = mode;
   }

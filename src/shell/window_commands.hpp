@@ -2,6 +2,7 @@
 // Commands about the screen and the window `main`.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/expected.hpp"
@@ -11,6 +12,14 @@
 #include "shell/screen_follow.hpp"
 
 namespace pelko::shell {
+
+// What the window commands read and keep: the desktop outside the window
+// (pointer, work areas) and the monitor the window covers, which the
+// window-event handler follows too.
+struct WindowPlacement {
+  std::shared_ptr<Desktop> desktop;
+  MonitorChoice monitor;
+};
 
 Expected<ScreenWorkArea> get_work_area(const framework::AppHandle& app, Desktop& desktop);
 std::vector<MonitorInfo> get_available_monitors(const framework::AppHandle& app);

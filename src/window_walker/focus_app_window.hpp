@@ -16,6 +16,14 @@ namespace pelko::window_walker {
 using FindAppExecutable =
     std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>;
 
+// What focusing an application uses beyond the X server: where its program
+// is found when none of its windows is open, and where the look whether the
+// window manager activated the window runs (the shared worker).
+struct AppFocusing {
+  FindAppExecutable find_executable;
+  RunLater follow_ups;
+};
+
 // "Couldn't open " followed by the name exactly as received.
 std::string couldnt_open_text(std::string_view app_name);
 

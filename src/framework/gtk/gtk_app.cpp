@@ -32,7 +32,7 @@ Expected<int> AppBuilder::run(AppContext context) {
   platform::x11::install_error_handlers();
   ExitDeadline deadline;
   auto host = std::make_shared<gtk::GtkHost>(std::move(context), automation_, deadline);
-  AppHandle app(host, std::make_shared<ManagedState>());
+  AppHandle app(host);
   host->create_windows(app);
   host->watch_screen(app);
   std::unique_ptr<RunningApp> running;

@@ -38,9 +38,7 @@ class HotkeysTest : public ::testing::Test {
     }));
   }
 
-  static framework::AppHandle app() {
-    return framework::AppHandle(host, std::make_shared<framework::ManagedState>());
-  }
+  static framework::AppHandle app() { return framework::AppHandle(host); }
   static std::vector<std::string> actions() {
     std::vector<std::string> out;
     for (const auto& event : host->events_named("hotkey-triggered"))

@@ -9,11 +9,11 @@
 #include <future>
 
 #include "fakes/fake_host.hpp"
+#include "fakes/shell_fixture.hpp"
 #include "platform/x11/clipboard_reader.hpp"
 #include "platform/x11/display.hpp"
 #include "shell/clipboard_read.hpp"
 #include "shell/clipboard_watcher.hpp"
-#include "shell/ipc_dispatcher.hpp"
 #include "support/bus_service.hpp"
 #include "support/child_process.hpp"
 #include "support/selection_owner.hpp"
@@ -72,7 +72,7 @@ class ClipboardTest : public ::testing::Test {
   }
 
   std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
-  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
+  framework::AppHandle app{host};
   platform::x11::ClipboardReader reader{platform::x11::thread_display(), {.deadline = 1000ms}};
   ClipboardWatcher watcher{app, [this] { return reader.read(); }};
   Xclip xclip;
@@ -313,7 +313,8 @@ TEST_F(ClipboardReadTest, AReaderThatLostItsConnectionRefusesAtOnce) {
 }
 
 TEST_F(ClipboardReadTest, TheCommandAnswersTheTextOrTheReason) {
-  IpcDispatcher dispatcher{ShellServices{}};
+  commands::IpcDispatcher dispatcher{
+      command_table(testing::shell_states(std::make_shared<testing::FakeDesktop>()))};
   auto call = [&] {
     std::atomic<bool> answered{false};
     std::string answer;

@@ -52,7 +52,7 @@ class TrayTest : public ::testing::Test {
   testing::FakeStatusNotifierWatcher watcher;
   testing::TempDir icon_dir;
   std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
-  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
+  framework::AppHandle app{host};
   std::unique_ptr<framework::gtk::TrayIcon> tray;
   std::optional<TrayItemClient> client;
 };

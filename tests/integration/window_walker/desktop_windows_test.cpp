@@ -179,8 +179,7 @@ TEST_F(DesktopWindows, HiddenWindowsAreLeftOutUntilTheyComeBack) {
 
 TEST_F(DesktopWindows, TrackerSendsFirstListAndMovesButNotTitleChanges) {
   auto host = std::make_shared<testing::FakeHost>();
-  WindowTracker tracker({host, std::make_shared<framework::ManagedState>()},
-                        make_desktop_window_listing());
+  WindowTracker tracker(framework::AppHandle(host), make_desktop_window_listing());
   const ::Window window = open("slack", "Slack - one");
   const auto updates = [&] { return host->events_named(kWalkableWindowsUpdatedEvent); };
   const auto last_frame_of = [&]() -> Json {
@@ -230,8 +229,7 @@ TEST_F(DesktopWindows, TrackerSendsFirstListAndMovesButNotTitleChanges) {
 
 TEST_F(DesktopWindows, WindowsVanishingWhileListedNeverStopTheTracker) {
   auto host = std::make_shared<testing::FakeHost>();
-  WindowTracker tracker({host, std::make_shared<framework::ManagedState>()},
-                        make_desktop_window_listing());
+  WindowTracker tracker(framework::AppHandle(host), make_desktop_window_listing());
   const ::Window window = open("keepassxc", "Steady");
   std::filesystem::copy_file(PELKO_TEST_WINDOW, bin.path() / "churn");
   ChildProcess churn({bin.path() / "churn", "--churn"});

@@ -40,13 +40,5 @@ TEST(Responder, AnswersOnceAndRejectsWhenDroppedUnanswered) {
   EXPECT_FALSE(answers[1].first);
 }
 
-TEST(ManagedState, FirstValueOfATypeWins) {
-  ManagedState state;
-  EXPECT_EQ(state.get<int>(), nullptr);
-  EXPECT_TRUE(state.manage(std::make_shared<int>(1)));
-  EXPECT_FALSE(state.manage(std::make_shared<int>(2)));
-  EXPECT_EQ(*state.get<int>(), 1);
-}
-
 }  // namespace
 }  // namespace pelko::framework

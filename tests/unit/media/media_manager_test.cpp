@@ -216,7 +216,7 @@ TEST_F(MediaToggle, AnswersInvertsAnnouncesAndRefreshes) {
     provider->queue_control(c.answer);
     provider->queue_state(playing("Real", 5'000));
 
-    auto answer = toggle_play_pause(manager, fake.first);
+    auto answer = toggle_play_pause(*manager, fake.first);
 
     EXPECT_EQ(answer, c.answer) << c.what;
     EXPECT_THAT(provider->commands(), ::testing::ElementsAre(MediaCommand::TogglePlayPause));
@@ -239,7 +239,7 @@ TEST_F(MediaToggle, AnswersInvertsAnnouncesAndRefreshes) {
 TEST_F(MediaToggle, ARefreshThatFailsStoresAndSendsNothing) {
   provider->queue_control(true);
   provider->queue_state(fail("no bus"));
-  ASSERT_EQ(toggle_play_pause(manager, app), true);
+  ASSERT_EQ(toggle_play_pause(*manager, app), true);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (provider->pending_states() > 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(milliseconds(5));

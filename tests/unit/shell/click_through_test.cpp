@@ -72,10 +72,10 @@ class PollerTest : public ::testing::Test {
   std::vector<std::string> switches() { return window->calls(); }
 
   std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
-  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
+  framework::AppHandle app{host};
   std::shared_ptr<testing::FakeWindow> window = std::make_shared<testing::FakeWindow>();
   std::shared_ptr<testing::FakeDesktop> desktop = std::make_shared<testing::FakeDesktop>();
-  SharedHitRegions regions = std::make_shared<PoisonMutex<HitRegionMap>>();
+  std::shared_ptr<HitRegions> regions = std::make_shared<HitRegions>();
   ClickThroughPoller poller{app, regions, desktop};
 };
 
@@ -133,8 +133,7 @@ TEST_F(PollerTest, PoisonedRegionsCountAsNoneAndTheCommandSaysSo) {
   poller.tick();
   EXPECT_EQ(switches(), std::vector<std::string>{"catch mouse"}) << "the drag band still works";
 
-  AppState state{regions, nullptr};
-  auto result = set_hit_regions(state, "main", {});
+  auto result = set_hit_regions(*regions, "main", {});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "poisoned lock: another task failed inside");
 }
@@ -159,7 +158,7 @@ TEST(PollerGeometry, ATickIsOnePointerQueryOverTheCachedGeometry) {
   auto desktop = std::make_shared<testing::FakeDesktop>();
   auto regions = std::make_shared<PoisonMutex<HitRegionMap>>();
   (**regions->lock())["main"] = {{10, 10, 5, 5}};
-  ClickThroughPoller poller{{host, std::make_shared<framework::ManagedState>()}, regions, desktop};
+  ClickThroughPoller poller{framework::AppHandle(host), regions, desktop};
 
   desktop->pointer_state = {{100 + 24, 50 + 24, false}};  // logical (12, 12)
   poller.tick();

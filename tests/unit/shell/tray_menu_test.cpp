@@ -89,7 +89,6 @@ TEST(TrayMenu, SetUpGoesOnWithoutATray) {
   auto program = Program::start(app, std::make_shared<testing::FakeDesktop>());
   EXPECT_TRUE(program);
   EXPECT_FALSE(host->tray());
-  EXPECT_TRUE(app.state<AppState>());
   EXPECT_EQ(window->calls().back(), "show");
 }
 

@@ -14,7 +14,7 @@ class WindowCommandsTest : public ::testing::Test {
   void SetUp() override { host->add_window(window); }
 
   std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
-  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
+  framework::AppHandle app{host};
   std::shared_ptr<testing::FakeWindow> window = std::make_shared<testing::FakeWindow>();
   testing::FakeDesktop desktop;
   MonitorChoice choice;

@@ -10,11 +10,11 @@
 #include <memory>
 #include <mutex>
 
+#include "commands/command_row.hpp"
 #include "core/thread.hpp"
 #include "framework/ipc.hpp"
-#include "shell/command_row.hpp"
 
-namespace pelko::shell {
+namespace pelko::commands {
 
 class PeerLanes {
  public:
@@ -49,4 +49,4 @@ class PeerLanes {
   bool stopped_ = false;
 };
 
-}  // namespace pelko::shell
+}  // namespace pelko::commands

@@ -1,12 +1,12 @@
 // Each lane: a queue of calls and the event service that serves it.
-#include "shell/peer_lanes.hpp"
+#include "commands/peer_lanes.hpp"
 
 #include <condition_variable>
 #include <deque>
 
 #include "core/event_service.hpp"
 
-namespace pelko::shell {
+namespace pelko::commands {
 
 // Shared with the lane's thread.
 struct PeerLanes::Lane {
@@ -119,4 +119,4 @@ bool PeerLanes::run(RunsOn peer, framework::Responder responder, std::function<v
   return true;
 }
 
-}  // namespace pelko::shell
+}  // namespace pelko::commands

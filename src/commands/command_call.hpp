@@ -1,7 +1,6 @@
 #pragma once
 // One call being served: reads the arguments in order with the framework's
-// rejection texts, hands out the shared state and answers.
-#include <memory>
+// rejection texts and answers.
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -9,9 +8,8 @@
 #include "core/json_reader.hpp"
 #include "framework/app_handle.hpp"
 #include "framework/ipc.hpp"
-#include "shell/app_state.hpp"
 
-namespace pelko::shell {
+namespace pelko::commands {
 
 template <class T>
 inline constexpr bool is_optional_arg = false;
@@ -50,13 +48,6 @@ class CommandCall {
     return true;
   }
 
-  // The shared state; the call is rejected while it is not registered yet.
-  std::shared_ptr<AppState> state() {
-    auto state = app_.state<AppState>();
-    if (!state) reject("state not managed for command `" + invocation_.command + "`");
-    return state;
-  }
-
   // The answer channel, for a command that answers later from the main loop
   // (a reply from another program); the call object itself ends with serve.
   framework::Responder responder() const { return invocation_.responder; }
@@ -79,4 +70,4 @@ class CommandCall {
   framework::Invocation& invocation_;
 };
 
-}  // namespace pelko::shell
+}  // namespace pelko::commands
