@@ -26,8 +26,10 @@ class LiveNotifications {
   using Clock = std::chrono::steady_clock;
   // Notifications kept; the oldest leaves for a new one.
   static constexpr std::size_t kCapacity = 100;
-  // Calls whose reply is not seen by then are dropped.
-  static constexpr std::chrono::seconds kReplyWait{5};
+  // Calls whose reply is not seen by then are dropped. As long as a sender
+  // waits by default: a server busy with large notifications can take seconds
+  // to answer one, and the notification still shows when it does.
+  static constexpr std::chrono::seconds kReplyWait{25};
 
   // A call from sender (its unique name) with its serial; waits for its reply.
   void on_notify(std::string sender, std::uint32_t serial, NotifyCall call, Clock::time_point now);

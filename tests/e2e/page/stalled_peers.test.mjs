@@ -11,8 +11,9 @@ import { test } from "node:test";
 import { startPlayer } from "./lib/desktop-media.mjs";
 import { startPelko, until } from "./lib/pelko.mjs";
 
+/** The environment without a session bus, nor the display that would start one. */
 function withoutBus(env) {
-  const { DBUS_SESSION_BUS_ADDRESS: _bus, ...rest } = env;
+  const { DBUS_SESSION_BUS_ADDRESS: _bus, DISPLAY: _display, ...rest } = env;
   return rest;
 }
 

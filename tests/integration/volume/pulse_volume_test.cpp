@@ -57,8 +57,10 @@ class PulseServer {
         argv, std::map<std::string, std::optional<std::string>>{
                   {"PULSE_RUNTIME_PATH", dir_.path().string()},
                   {"PULSE_SERVER", std::nullopt},
-                  // The sandbox's own server holds the bus name a server takes.
-                  {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
+                  // The sandbox's own server holds the bus name a server takes;
+                  // without a display it does not start a bus of its own either.
+                  {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                  {"DISPLAY", std::nullopt}});
     g_setenv("PULSE_SERVER", ("unix:" + socket.string()).c_str(), TRUE);
     const auto deadline = std::chrono::steady_clock::now() + pelko::testing::kDeadline;
     while (!(ready_ = std::filesystem::exists(socket) && read_volume_or_reached())) {

@@ -56,6 +56,11 @@ TEST(LiveNotifications, LateRepliesAreDroppedAndTheListIsBounded) {
   live.on_notify(":1.5", 1, call("late"), t);
   live.on_reply(":1.5", 1, 1, t + LiveNotifications::kReplyWait + std::chrono::seconds(1));
   EXPECT_TRUE(live.list().empty());
+  // A server busy with a burst of megabyte notifications answers seconds later.
+  live.on_notify(":1.5", 2, call("slow"), t);
+  live.on_reply(":1.5", 2, 2, t + std::chrono::seconds(8));
+  EXPECT_EQ(shown(live), (Shown{{2, "slow"}}));
+  live.on_closed(2);
 
   for (std::uint32_t i = 1; i <= LiveNotifications::kCapacity + 1; ++i) {
     live.on_notify(":1.5", 100 + i, call("n"), t);
