@@ -126,17 +126,18 @@ TEST(XConnectionLoss, ABackgroundThreadIsParkedAndTheProcessGoesOn) {
       std::atomic<::Window> resource{0};
       std::atomic<int> passes{0};
     };
-    auto poller = std::make_shared<Poller>();  // the parked thread keeps it for good
-    std::thread([poller] {
+    auto poller = std::make_shared<Poller>();
+    // Stopped and joined as the round ends; parked until then.
+    ServiceThread thread([poller](std::stop_token stop) {
       Display* display = thread_display();
       poller->resource = small_window(display);
       XSync(display, False);
-      for (;;) {  // one round trip per pass
+      while (!stop.stop_requested()) {  // one round trip per pass
         XSync(display, False);
         ++poller->passes;
         std::this_thread::sleep_for(2ms);
       }
-    }).detach();
+    });
     ASSERT_TRUE(wait_until([&] { return poller->passes > 3; }, pelko::testing::kDeadline));
     drop_connection_of(poller->resource);
     // Parked: the passes stop for good, and the rest of the process carries on.
