@@ -1,5 +1,5 @@
 #pragma once
-// The rows of the hardware commands: get_system_status_info.
+// The rows of the hardware commands: get_system_status_info, get_power_status.
 #include <span>
 
 #include "commands/command_row.hpp"

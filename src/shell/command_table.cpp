@@ -2,10 +2,12 @@
 // area adds its rows file beside its code and one line here.
 #include "shell/command_table.hpp"
 
+#include "autostart/autostart_commands.hpp"
 #include "context/context_commands.hpp"
 #include "hardware/hardware_commands.hpp"
 #include "media/media_commands.hpp"
 #include "notifications/notification_commands.hpp"
+#include "shelf/shelf_commands.hpp"
 #include "shell/shell_commands.hpp"
 #include "storage/storage_commands.hpp"
 #include "system_events/system_events_commands.hpp"
@@ -20,7 +22,8 @@ std::vector<commands::Command> command_table(const CommandStates& states) {
   commands::add_commands(table, app_command_rows(), states.app_mode);
   commands::add_commands(table, hit_region_command_rows(), states.hit_regions);
   commands::add_commands(table, clipboard_command_rows(), states.clipboard);
-  commands::add_commands(table, file_command_rows());
+  commands::add_commands(table, autostart::autostart_command_rows());
+  commands::add_commands(table, shelf::shelf_command_rows());
   commands::add_commands(table, notifications::notification_command_rows(), states.notifications);
   commands::add_commands(table, storage::storage_command_rows(), states.storage);
   commands::add_commands(table, media::media_command_rows(), states.media);

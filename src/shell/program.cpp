@@ -13,10 +13,10 @@
 #include "shell/click_through.hpp"
 #include "shell/clipboard_watcher.hpp"
 #include "shell/data_dir.hpp"
-#include "shell/tray_menu.hpp"
 #include "shell/window_events.hpp"
 #include "storage/reminder_checker.hpp"
 #include "system_events/system_monitors.hpp"
+#include "tray/tray_menu.hpp"
 #include "volume/volume_monitor.hpp"
 #include "window_walker/window_tracker.hpp"
 
@@ -82,7 +82,7 @@ std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
   background.push_back(start_clipboard_watcher(app));
 
   // Without a tray the program runs on; the window still has every way out.
-  (void)app.host().create_tray(tray_menu(app));
+  (void)app.host().create_tray(tray::tray_menu(app));
 
   if (auto window = app.get_window("main")) place_main_window(*window);
   background.push_back(start_click_through_poller(app, hit_regions, std::move(desktop)));

@@ -22,11 +22,4 @@ void to_json(Json& json, const MonitorInfo& monitor) {
   json["is_primary"] = monitor.is_primary;
 }
 
-void to_json(Json& json, const PowerStatus& status) {
-  json = Json::object();
-  json["is_battery"] = status.is_battery;
-  json["battery_percent"] = status.battery_percent;
-  json["is_charging"] = status.is_charging;
-}
-
 }  // namespace pelko::shell

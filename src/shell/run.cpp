@@ -15,7 +15,7 @@
 #include "framework/app.hpp"
 #include "shell/app_context.hpp"
 #include "shell/program.hpp"
-#include "shell/startup_log.hpp"
+#include "startup_log/startup_log.hpp"
 
 namespace pelko::shell {
 namespace {
@@ -78,7 +78,8 @@ int run(int argc, char** argv) {
 
   auto result = builder.run(std::move(*context));
   if (!result) {
-    write_startup_log("RUN ERROR: " + result.error() + "\n", LogWrite::Replace);
+    startup_log::write_startup_log("RUN ERROR: " + result.error() + "\n",
+                                   startup_log::LogWrite::Replace);
     panic("error while running pelko application: " + result.error());
   }
   g_source_remove(sigterm_source);

@@ -1,10 +1,7 @@
 // The shell's own commands: one row each, arguments read in the order listed.
 #include "shell/shell_commands.hpp"
 
-#include "shell/autostart.hpp"
 #include "shell/click_through.hpp"
-#include "shell/power_status.hpp"
-#include "shell/shelf_files.hpp"
 
 namespace pelko::shell {
 namespace {
@@ -13,7 +10,6 @@ using commands::CommandCall;
 using commands::CommandRow;
 constexpr commands::RunsOn Main = commands::RunsOn::MainThread;
 constexpr commands::RunsOn XServer = commands::RunsOn::XServer;
-constexpr commands::RunsOn Disk = commands::RunsOn::Disk;
 
 void serve_get_work_area(CommandCall& call, WindowPlacement& placement) {
   call.answer(get_work_area(call.app(), *placement.desktop));
@@ -98,44 +94,6 @@ constexpr CommandRow<ClipboardReads> kClipboardCommands[] = {
     {"tools_read_clipboard", Main, serve_tools_read_clipboard},
 };
 
-void serve_get_autostart(CommandCall& call) {
-  call.resolve(get_autostart());
-}
-
-void serve_set_autostart(CommandCall& call) {
-  bool enable = false;
-  if (!call.arg("enable", enable)) return;
-  call.answer(set_autostart(enable));
-}
-
-void serve_get_power_status(CommandCall& call) {
-  call.resolve(get_power_status());
-}
-
-void serve_open_shelf_file(CommandCall& call) {
-  std::string path;
-  if (!call.arg("path", path)) return;
-  call.answer(open_shelf_file(path));
-}
-
-// Answers once the file manager has replied (or its folder was opened).
-void serve_reveal_shelf_file(CommandCall& call) {
-  std::string path;
-  if (!call.arg("path", path)) return;
-  reveal_shelf_file(path, [responder = call.responder()](Expected<void> shown) {
-    if (!shown) return responder.reject(shown.error());
-    responder.resolve(nullptr);
-  });
-}
-
-constexpr CommandRow<> kFileCommands[] = {
-    {"get_autostart", Disk, serve_get_autostart},
-    {"set_autostart", Disk, serve_set_autostart},
-    {"get_power_status", Disk, serve_get_power_status},
-    {"open_shelf_file", Disk, serve_open_shelf_file},
-    {"reveal_shelf_file", Main, serve_reveal_shelf_file},
-};
-
 }  // namespace
 
 std::span<const CommandRow<WindowPlacement>> window_command_rows() {
@@ -152,10 +110,6 @@ std::span<const CommandRow<HitRegions>> hit_region_command_rows() {
 
 std::span<const CommandRow<ClipboardReads>> clipboard_command_rows() {
   return kClipboardCommands;
-}
-
-std::span<const CommandRow<>> file_command_rows() {
-  return kFileCommands;
 }
 
 }  // namespace pelko::shell

@@ -20,8 +20,5 @@ std::span<const commands::CommandRow<AppMode>> app_command_rows();
 std::span<const commands::CommandRow<HitRegions>> hit_region_command_rows();
 // The page's own read of the clipboard: tools_read_clipboard.
 std::span<const commands::CommandRow<ClipboardReads>> clipboard_command_rows();
-// Start at log-in, power and the file shelf: get_autostart, set_autostart,
-// get_power_status, open_shelf_file, reveal_shelf_file.
-std::span<const commands::CommandRow<>> file_command_rows();
 
 }  // namespace pelko::shell

@@ -12,7 +12,7 @@
 #include "core/thread.hpp"
 #include "platform/x11/display.hpp"
 #include "platform/x11/error_trap.hpp"
-#include "shell/startup_log.hpp"
+#include "startup_log/startup_log.hpp"
 #include "support/child_process.hpp"
 #include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
@@ -198,7 +198,7 @@ TEST(XConnectionLossDeathTest, TheMainThreadWritesTheReportAndEnds) {
         {
           setenv("TMPDIR", tmp.path().c_str(), 1);
           mark_main_thread();
-          shell::install_startup_log_panic_hook();
+          startup_log::install_startup_log_panic_hook();
           install_error_handlers();
           Display* display = XOpenDisplay(nullptr);
           const ::Window window = small_window(display);

@@ -1,4 +1,4 @@
-#include "shell/tray_menu.hpp"
+#include "tray/tray_menu.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "shell/program.hpp"
 #include "support/child_process.hpp"
 
-namespace pelko::shell {
+namespace pelko::tray {
 namespace {
 
 TEST(TrayMenu, ItemsAndSeparatorsInOrder) {
@@ -86,11 +86,11 @@ TEST(TrayMenu, SetUpGoesOnWithoutATray) {
   testing::TempDir data;
   host->local_data_dir_ = data.path();
 
-  auto program = Program::start(app, std::make_shared<testing::FakeDesktop>());
+  auto program = shell::Program::start(app, std::make_shared<testing::FakeDesktop>());
   EXPECT_TRUE(program);
   EXPECT_FALSE(host->tray());
   EXPECT_EQ(window->calls().back(), "show");
 }
 
 }  // namespace
-}  // namespace pelko::shell
+}  // namespace pelko::tray

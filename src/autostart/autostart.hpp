@@ -2,7 +2,7 @@
 // Start at log-in through the user's XDG autostart entry.
 #include "core/expected.hpp"
 
-namespace pelko::shell {
+namespace pelko::autostart {
 
 // Whether the entry exists; false also when no configuration folder is known.
 bool get_autostart();
@@ -12,4 +12,4 @@ bool get_autostart();
 // reason than the entry not being there.
 Expected<bool> set_autostart(bool enable);
 
-}  // namespace pelko::shell
+}  // namespace pelko::autostart

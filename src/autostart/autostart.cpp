@@ -1,4 +1,4 @@
-#include "shell/autostart.hpp"
+#include "autostart/autostart.hpp"
 
 #include <linux/limits.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include "platform/xdg/autostart.hpp"
 #include "platform/xdg/base_dirs.hpp"
 
-namespace pelko::shell {
+namespace pelko::autostart {
 namespace {
 
 Expected<std::string> own_executable_path() {
@@ -46,4 +46,4 @@ Expected<bool> set_autostart(bool enable) {
   return true;
 }
 
-}  // namespace pelko::shell
+}  // namespace pelko::autostart

@@ -1,4 +1,4 @@
-#include "shell/startup_log.hpp"
+#include "startup_log/startup_log.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-namespace pelko::shell {
+namespace pelko::startup_log {
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,4 +66,4 @@ TEST(StartupLogPath, UsesTmpdirWhenAbsolute) {
 }
 
 }  // namespace
-}  // namespace pelko::shell
+}  // namespace pelko::startup_log

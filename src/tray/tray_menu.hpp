@@ -8,7 +8,7 @@
 #include "framework/app_handle.hpp"
 #include "framework/tray.hpp"
 
-namespace pelko::shell {
+namespace pelko::tray {
 
 inline constexpr const char* kTrayTooltip = "Pelko \u2014 Living Desktop Pet";
 
@@ -28,4 +28,4 @@ void on_tray_menu_event(const framework::AppHandle& app, std::string_view item_i
 // The eight items with their separators, the tooltip and the handler.
 framework::TrayMenu tray_menu(const framework::AppHandle& app);
 
-}  // namespace pelko::shell
+}  // namespace pelko::tray

@@ -1,4 +1,4 @@
-#include "shell/shelf_files.hpp"
+#include "shelf/shelf_files.hpp"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 #include "platform/xdg/default_app.hpp"
 #include "platform/xdg/file_manager.hpp"
 
-namespace pelko::shell {
+namespace pelko::shelf {
 namespace {
 
 using platform::xdg::LaunchError;
@@ -60,4 +60,4 @@ void reveal_shelf_file(std::string_view path, std::function<void(Expected<void>)
   });
 }
 
-}  // namespace pelko::shell
+}  // namespace pelko::shelf

@@ -1,4 +1,4 @@
-#include "shell/startup_log.hpp"
+#include "startup_log/startup_log.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 
 #include "core/panic.hpp"
 
-namespace pelko::shell {
+namespace pelko::startup_log {
 
 std::filesystem::path startup_log_path() {
   const char* tmp = std::getenv("TMPDIR");
@@ -61,4 +61,4 @@ void install_startup_log_panic_hook() {
   install_terminate_handler();
 }
 
-}  // namespace pelko::shell
+}  // namespace pelko::startup_log

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace pelko::shell {
+namespace pelko::startup_log {
 
 enum class LogWrite { Replace, Append };
 
@@ -23,4 +23,4 @@ void log_step(std::string_view step);
 // Installs the hook that records every panic's report in the log.
 void install_startup_log_panic_hook();
 
-}  // namespace pelko::shell
+}  // namespace pelko::startup_log

@@ -1,6 +1,6 @@
-#include "shell/tray_menu.hpp"
+#include "tray/tray_menu.hpp"
 
-namespace pelko::shell {
+namespace pelko::tray {
 namespace {
 
 using framework::TrayMenuEntry;
@@ -75,4 +75,4 @@ framework::TrayMenu tray_menu(const framework::AppHandle& app) {
   };
 }
 
-}  // namespace pelko::shell
+}  // namespace pelko::tray

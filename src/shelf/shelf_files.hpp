@@ -8,7 +8,7 @@
 
 #include "core/expected.hpp"
 
-namespace pelko::shell {
+namespace pelko::shelf {
 
 // The path trimmed of white space, once it names something that exists:
 // "Empty path" or "File no longer exists" otherwise.
@@ -23,4 +23,4 @@ Expected<void> open_shelf_file(std::string_view path);
 // main context (at once for a rejected path).
 void reveal_shelf_file(std::string_view path, std::function<void(Expected<void>)> done);
 
-}  // namespace pelko::shell
+}  // namespace pelko::shelf

@@ -1,4 +1,4 @@
-#include "shell/power_status.hpp"
+#include "hardware/battery.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "support/child_process.hpp"
 
-namespace pelko::shell {
+namespace pelko::hardware {
 namespace {
 
 using testing::TempDir;
@@ -113,4 +113,4 @@ TEST(PowerStatus, AnEntryWithoutAReadableTypeIsSkipped) {
 }
 
 }  // namespace
-}  // namespace pelko::shell
+}  // namespace pelko::hardware
