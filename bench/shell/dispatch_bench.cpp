@@ -2,10 +2,10 @@
 // command name (which must not allocate) and one click-through pass.
 #include <benchmark/benchmark.h>
 
+#include "click_through/click_through.hpp"
 #include "commands/ipc_dispatcher.hpp"
 #include "common/allocation_counter.hpp"
 #include "fakes/shell_fixture.hpp"
-#include "shell/click_through.hpp"
 
 namespace pelko::shell {
 namespace {
@@ -49,7 +49,7 @@ BENCHMARK(BM_CommandNameMatch);
 
 void BM_ClickThroughPass20Rects(benchmark::State& bench) {
   Fixture f;
-  ClickThroughPoller poller(f.app, f.states.hit_regions, f.desktop);
+  click_through::ClickThroughPoller poller(f.app, f.states.hit_regions, f.desktop);
   int x = 0;
   for (auto _ : bench) {
     f.desktop->pointer_state = {{x++ % 1000, 25, false}};

@@ -3,6 +3,8 @@
 #include "shell/command_table.hpp"
 
 #include "autostart/autostart_commands.hpp"
+#include "click_through/click_through_commands.hpp"
+#include "clipboard/clipboard_commands.hpp"
 #include "context/context_commands.hpp"
 #include "hardware/hardware_commands.hpp"
 #include "media/media_commands.hpp"
@@ -20,8 +22,8 @@ std::vector<commands::Command> command_table(const CommandStates& states) {
   std::vector<commands::Command> table;
   commands::add_commands(table, window_command_rows(), states.window);
   commands::add_commands(table, app_command_rows(), states.app_mode);
-  commands::add_commands(table, hit_region_command_rows(), states.hit_regions);
-  commands::add_commands(table, clipboard_command_rows(), states.clipboard);
+  commands::add_commands(table, click_through::click_through_command_rows(), states.hit_regions);
+  commands::add_commands(table, clipboard::clipboard_command_rows(), states.clipboard);
   commands::add_commands(table, autostart::autostart_command_rows());
   commands::add_commands(table, shelf::shelf_command_rows());
   commands::add_commands(table, notifications::notification_command_rows(), states.notifications);

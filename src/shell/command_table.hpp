@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "click_through/hit_rect.hpp"
+#include "clipboard/clipboard_read.hpp"
 #include "commands/command_row.hpp"
 #include "media/media_manager.hpp"
 #include "notifications/notification_manager.hpp"
-#include "shell/clipboard_read.hpp"
-#include "shell/hit_rect.hpp"
 #include "shell/system_commands.hpp"
 #include "shell/window_commands.hpp"
 #include "storage/storage_manager.hpp"
@@ -21,8 +21,8 @@ namespace pelko::shell {
 struct CommandStates {
   std::shared_ptr<WindowPlacement> window;
   std::shared_ptr<AppMode> app_mode;
-  std::shared_ptr<HitRegions> hit_regions;
-  std::shared_ptr<ClipboardReads> clipboard;
+  std::shared_ptr<click_through::HitRegions> hit_regions;
+  std::shared_ptr<clipboard::ClipboardReads> clipboard;
   std::shared_ptr<notifications::NotificationManager> notifications;
   std::shared_ptr<storage::StorageManager> storage;
   std::shared_ptr<media::MediaManager> media;

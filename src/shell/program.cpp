@@ -4,14 +4,14 @@
 
 #include <cstdlib>
 
+#include "click_through/click_through.hpp"
+#include "clipboard/clipboard_watcher.hpp"
 #include "core/panic.hpp"
 #include "core/private_dirs.hpp"
 #include "hotkeys/hotkey_listener.hpp"
 #include "notifications/app_executable.hpp"
 #include "notifications/notification_listener.hpp"
 #include "platform/dbus/bus.hpp"
-#include "shell/click_through.hpp"
-#include "shell/clipboard_watcher.hpp"
 #include "shell/data_dir.hpp"
 #include "shell/window_events.hpp"
 #include "storage/reminder_checker.hpp"
@@ -44,7 +44,7 @@ Program::Program(CommandStates states, std::shared_ptr<Worker> worker)
     : worker_(std::move(worker)), states_(std::move(states)), dispatcher_(command_table(states_)) {}
 
 std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
-                                        std::shared_ptr<Desktop> desktop) {
+                                        std::shared_ptr<platform::x11::Desktop> desktop) {
   const auto data_dir = choose_data_dir(app.host().app_local_data_dir(), app.host().app_data_dir(),
                                         std::getenv("LOCALAPPDATA"));
   (void)create_private_dirs(data_dir);
@@ -52,7 +52,7 @@ std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
   auto worker = std::make_shared<Worker>();
   auto media = std::make_shared<media::MediaManager>(worker->run_later());
   auto notifications = std::make_shared<notifications::NotificationManager>();
-  auto hit_regions = std::make_shared<HitRegions>();
+  auto hit_regions = std::make_shared<click_through::HitRegions>();
   auto window = std::make_shared<WindowPlacement>();
   window->desktop = desktop;
   std::unique_ptr<Program> program(new Program(
@@ -60,7 +60,7 @@ std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
           .window = std::move(window),
           .app_mode = std::make_shared<AppMode>(std::string("island")),
           .hit_regions = hit_regions,
-          .clipboard = std::make_shared<ClipboardReads>(),
+          .clipboard = std::make_shared<clipboard::ClipboardReads>(),
           .notifications = notifications,
           .storage = storage,
           .media = media,
@@ -79,13 +79,14 @@ std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
   background.push_back(system_events::start_input_monitor(app));
   background.push_back(system_events::start_device_monitor(app));
   background.push_back(storage::start_reminder_checker(app, storage, notifications));
-  background.push_back(start_clipboard_watcher(app));
+  background.push_back(clipboard::start_clipboard_watcher(app));
 
   // Without a tray the program runs on; the window still has every way out.
   (void)app.host().create_tray(tray::tray_menu(app));
 
   if (auto window = app.get_window("main")) place_main_window(*window);
-  background.push_back(start_click_through_poller(app, hit_regions, std::move(desktop)));
+  background.push_back(
+      click_through::start_click_through_poller(app, hit_regions, std::move(desktop)));
   return program;
 }
 

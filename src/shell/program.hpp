@@ -10,8 +10,8 @@
 #include "core/thread.hpp"
 #include "core/worker.hpp"
 #include "framework/app.hpp"
+#include "platform/x11/desktop.hpp"
 #include "shell/command_table.hpp"
-#include "shell/desktop.hpp"
 
 namespace pelko::shell {
 
@@ -20,7 +20,7 @@ class Program final : public framework::RunningApp {
   // Main thread, once: data directory, store, managers, background services,
   // tray, window placement, click-through.
   static std::unique_ptr<Program> start(const framework::AppHandle& app,
-                                        std::shared_ptr<Desktop> desktop);
+                                        std::shared_ptr<platform::x11::Desktop> desktop);
   ~Program() override;  // stops what still runs and waits for it
 
   bool serve_call(const framework::AppHandle& app, framework::Invocation& invocation) override;

@@ -63,7 +63,7 @@ int run(int argc, char** argv) {
       .setup([running_app](const framework::AppHandle& app)
                  -> Expected<std::unique_ptr<framework::RunningApp>> {
         *running_app = app;
-        return Program::start(app, make_x11_desktop());
+        return Program::start(app, platform::x11::make_x11_desktop());
       })
       .automation(has_argument(argc, argv, "--automation"));
 

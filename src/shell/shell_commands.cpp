@@ -1,8 +1,6 @@
 // The shell's own commands: one row each, arguments read in the order listed.
 #include "shell/shell_commands.hpp"
 
-#include "shell/click_through.hpp"
-
 namespace pelko::shell {
 namespace {
 
@@ -71,29 +69,6 @@ constexpr CommandRow<AppMode> kAppCommands[] = {
     {"is_store_package", Main, serve_is_store_package},
 };
 
-void serve_set_hit_regions(CommandCall& call, HitRegions& hit_regions) {
-  std::string label;
-  std::vector<HitRect> regions;
-  if (!call.arg("windowLabel", label) || !call.arg("regions", regions)) return;
-  call.answer(set_hit_regions(hit_regions, label, std::move(regions)));
-}
-
-constexpr CommandRow<HitRegions> kHitRegionCommands[] = {
-    {"set_hit_regions", Main, serve_set_hit_regions},
-};
-
-// Answers from the clipboard's own thread; the main loop goes on meanwhile.
-void serve_tools_read_clipboard(CommandCall& call, ClipboardReads& clipboard) {
-  clipboard.read([responder = call.responder()](Expected<std::string> text) {
-    if (!text) return responder.reject(text.error());
-    responder.resolve(*text);
-  });
-}
-
-constexpr CommandRow<ClipboardReads> kClipboardCommands[] = {
-    {"tools_read_clipboard", Main, serve_tools_read_clipboard},
-};
-
 }  // namespace
 
 std::span<const CommandRow<WindowPlacement>> window_command_rows() {
@@ -102,14 +77,6 @@ std::span<const CommandRow<WindowPlacement>> window_command_rows() {
 
 std::span<const CommandRow<AppMode>> app_command_rows() {
   return kAppCommands;
-}
-
-std::span<const CommandRow<HitRegions>> hit_region_command_rows() {
-  return kHitRegionCommands;
-}
-
-std::span<const CommandRow<ClipboardReads>> clipboard_command_rows() {
-  return kClipboardCommands;
 }
 
 }  // namespace pelko::shell

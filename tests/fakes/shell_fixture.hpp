@@ -15,14 +15,14 @@
 
 namespace pelko::testing {
 
-inline shell::CommandStates shell_states(std::shared_ptr<shell::Desktop> desktop) {
+inline shell::CommandStates shell_states(std::shared_ptr<platform::x11::Desktop> desktop) {
   auto window = std::make_shared<shell::WindowPlacement>();
   window->desktop = std::move(desktop);
   return shell::CommandStates{
       .window = std::move(window),
       .app_mode = std::make_shared<shell::AppMode>(std::string("island")),
-      .hit_regions = std::make_shared<shell::HitRegions>(),
-      .clipboard = std::make_shared<shell::ClipboardReads>(),
+      .hit_regions = std::make_shared<click_through::HitRegions>(),
+      .clipboard = std::make_shared<clipboard::ClipboardReads>(),
   };
 }
 

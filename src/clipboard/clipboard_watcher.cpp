@@ -1,4 +1,4 @@
-#include "shell/clipboard_watcher.hpp"
+#include "clipboard/clipboard_watcher.hpp"
 
 #include <chrono>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "platform/x11/clipboard_reader.hpp"
 #include "platform/x11/display.hpp"
 
-namespace pelko::shell {
+namespace pelko::clipboard {
 
 ClipboardWatcher::ClipboardWatcher(framework::AppHandle app, ClipboardSource read_clipboard)
     : app_(std::move(app)), read_clipboard_(std::move(read_clipboard)) {}
@@ -46,4 +46,4 @@ ServiceThread start_clipboard_watcher(framework::AppHandle app) {
                                 kInterval);
 }
 
-}  // namespace pelko::shell
+}  // namespace pelko::clipboard

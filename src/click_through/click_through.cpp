@@ -1,10 +1,10 @@
-#include "shell/click_through.hpp"
+#include "click_through/click_through.hpp"
 
 #include <cmath>
 
 #include "core/periodic_service.hpp"
 
-namespace pelko::shell {
+namespace pelko::click_through {
 
 bool any_region_contains(const std::vector<HitRect>& regions, double px, double py) {
   for (const auto& rect : regions) {
@@ -22,7 +22,7 @@ bool in_drag_zone(double px, double py, bool left_button_down,
 
 ClickThroughPoller::ClickThroughPoller(framework::AppHandle app,
                                        std::shared_ptr<HitRegions> hit_regions,
-                                       std::shared_ptr<Desktop> desktop)
+                                       std::shared_ptr<platform::x11::Desktop> desktop)
     : app_(std::move(app)), hit_regions_(std::move(hit_regions)), desktop_(std::move(desktop)) {}
 
 bool ClickThroughPoller::regions_contain(double px, double py) {
@@ -58,7 +58,7 @@ void ClickThroughPoller::tick() {
 
 ServiceThread start_click_through_poller(framework::AppHandle app,
                                          std::shared_ptr<HitRegions> hit_regions,
-                                         std::shared_ptr<Desktop> desktop) {
+                                         std::shared_ptr<platform::x11::Desktop> desktop) {
   return start_periodic_service(
       ClickThroughPoller(std::move(app), std::move(hit_regions), std::move(desktop)),
       kClickThroughInterval);
@@ -72,4 +72,4 @@ Expected<void> set_hit_regions(HitRegions& hit_regions, const std::string& windo
   return {};
 }
 
-}  // namespace pelko::shell
+}  // namespace pelko::click_through

@@ -14,7 +14,7 @@
 #include "core/thread.hpp"
 #include "platform/x11/clipboard_text.hpp"
 
-namespace pelko::shell {
+namespace pelko::clipboard {
 
 // The page keeps no text longer than 35,000 characters; a megabyte leaves
 // room for any text a person means to paste.
@@ -56,4 +56,4 @@ class ClipboardReads {
   bool stopped_ = false;
 };
 
-}  // namespace pelko::shell
+}  // namespace pelko::clipboard

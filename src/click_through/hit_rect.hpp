@@ -8,7 +8,7 @@
 #include "core/json_reader.hpp"
 #include "core/poison_mutex.hpp"
 
-namespace pelko::shell {
+namespace pelko::click_through {
 
 struct HitRect {
   double x = 0;
@@ -27,9 +27,9 @@ using HitRegionMap = std::map<std::string, std::vector<HitRect>, std::less<>>;
 // Every window's rectangles, as the page last set them.
 using HitRegions = PoisonMutex<HitRegionMap>;
 
-}  // namespace pelko::shell
+}  // namespace pelko::click_through
 
 template <>
-struct pelko::JsonDecoder<pelko::shell::HitRect> {
-  static Expected<shell::HitRect> decode(const Json& value);
+struct pelko::JsonDecoder<pelko::click_through::HitRect> {
+  static Expected<click_through::HitRect> decode(const Json& value);
 };

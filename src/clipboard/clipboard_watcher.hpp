@@ -11,7 +11,7 @@
 #include "framework/app_handle.hpp"
 #include "platform/x11/clipboard_text.hpp"
 
-namespace pelko::shell {
+namespace pelko::clipboard {
 
 inline constexpr std::size_t kMaxCopiedTextBytes = 35000;
 
@@ -36,4 +36,4 @@ class ClipboardWatcher {
 // display every read fails quietly.
 [[nodiscard]] ServiceThread start_clipboard_watcher(framework::AppHandle app);
 
-}  // namespace pelko::shell
+}  // namespace pelko::clipboard

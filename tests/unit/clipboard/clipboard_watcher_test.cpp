@@ -1,4 +1,4 @@
-#include "shell/clipboard_watcher.hpp"
+#include "clipboard/clipboard_watcher.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "fakes/fake_host.hpp"
 
-namespace pelko::shell {
+namespace pelko::clipboard {
 namespace {
 
 using platform::x11::ClipboardText;
@@ -98,4 +98,4 @@ TEST(ClipboardWatcher, AFailedEmissionStillRemembersTheText) {
 }
 
 }  // namespace
-}  // namespace pelko::shell
+}  // namespace pelko::clipboard

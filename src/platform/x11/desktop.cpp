@@ -1,10 +1,10 @@
+#include "platform/x11/desktop.hpp"
 #include "platform/x11/display.hpp"
 #include "platform/x11/monitors.hpp"
 #include "platform/x11/pointer.hpp"
 #include "platform/x11/workarea.hpp"
-#include "shell/desktop.hpp"
 
-namespace pelko::shell {
+namespace pelko::platform::x11 {
 namespace {
 
 class X11Desktop : public Desktop {
@@ -29,4 +29,4 @@ std::shared_ptr<Desktop> make_x11_desktop() {
   return std::make_shared<X11Desktop>();
 }
 
-}  // namespace pelko::shell
+}  // namespace pelko::platform::x11

@@ -8,19 +8,19 @@
 #include <fstream>
 #include <future>
 
+#include "clipboard/clipboard_read.hpp"
+#include "clipboard/clipboard_watcher.hpp"
 #include "fakes/fake_host.hpp"
 #include "fakes/shell_fixture.hpp"
 #include "platform/x11/clipboard_reader.hpp"
 #include "platform/x11/display.hpp"
-#include "shell/clipboard_read.hpp"
-#include "shell/clipboard_watcher.hpp"
 #include "support/bus_service.hpp"
 #include "support/child_process.hpp"
 #include "support/selection_owner.hpp"
 #include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
-namespace pelko::shell {
+namespace pelko::clipboard {
 namespace {
 
 using namespace std::chrono_literals;
@@ -314,7 +314,7 @@ TEST_F(ClipboardReadTest, AReaderThatLostItsConnectionRefusesAtOnce) {
 
 TEST_F(ClipboardReadTest, TheCommandAnswersTheTextOrTheReason) {
   commands::IpcDispatcher dispatcher{
-      command_table(testing::shell_states(std::make_shared<testing::FakeDesktop>()))};
+      shell::command_table(testing::shell_states(std::make_shared<testing::FakeDesktop>()))};
   auto call = [&] {
     std::atomic<bool> answered{false};
     std::string answer;
@@ -336,4 +336,4 @@ TEST_F(ClipboardReadTest, TheCommandAnswersTheTextOrTheReason) {
 }
 
 }  // namespace
-}  // namespace pelko::shell
+}  // namespace pelko::clipboard

@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "click_through/hit_rect.hpp"
 #include "core/thread.hpp"
 #include "framework/app_handle.hpp"
-#include "shell/desktop.hpp"
-#include "shell/hit_rect.hpp"
+#include "platform/x11/desktop.hpp"
 
-namespace pelko::shell {
+namespace pelko::click_through {
 
 inline constexpr std::chrono::milliseconds kClickThroughInterval{20};
 inline constexpr double kDragZoneHeight = 110;
@@ -30,7 +30,7 @@ bool in_drag_zone(double px, double py, bool left_button_down,
 class ClickThroughPoller {
  public:
   ClickThroughPoller(framework::AppHandle app, std::shared_ptr<HitRegions> hit_regions,
-                     std::shared_ptr<Desktop> desktop);
+                     std::shared_ptr<platform::x11::Desktop> desktop);
 
   void tick();
   bool window_ignores_mouse() const { return ignoring_; }
@@ -40,19 +40,19 @@ class ClickThroughPoller {
 
   framework::AppHandle app_;
   std::shared_ptr<HitRegions> hit_regions_;
-  std::shared_ptr<Desktop> desktop_;
+  std::shared_ptr<platform::x11::Desktop> desktop_;
   // Set-up has just switched the window to ignore the mouse.
   bool ignoring_ = true;
 };
 
 // Runs the poller as a periodic service (core/periodic_service.hpp); the
 // answer owns its thread.
-[[nodiscard]] ServiceThread start_click_through_poller(framework::AppHandle app,
-                                                       std::shared_ptr<HitRegions> hit_regions,
-                                                       std::shared_ptr<Desktop> desktop);
+[[nodiscard]] ServiceThread start_click_through_poller(
+    framework::AppHandle app, std::shared_ptr<HitRegions> hit_regions,
+    std::shared_ptr<platform::x11::Desktop> desktop);
 
 // The command: replaces the whole list of one window's rectangles.
 Expected<void> set_hit_regions(HitRegions& hit_regions, const std::string& window_label,
                                std::vector<HitRect> regions);
 
-}  // namespace pelko::shell
+}  // namespace pelko::click_through

@@ -1,5 +1,5 @@
 #pragma once
-// What the shell reads of the desktop outside its own window: the pointer and
+// What the program reads of the desktop outside its own window: the pointer and
 // the monitors' work areas. Any thread may use it; each thread gets its own
 // X connection.
 #include <memory>
@@ -7,7 +7,7 @@
 
 #include "platform/x11/geometry.hpp"
 
-namespace pelko::shell {
+namespace pelko::platform::x11 {
 
 class Desktop {
  public:
@@ -21,4 +21,4 @@ class Desktop {
 
 std::shared_ptr<Desktop> make_x11_desktop();
 
-}  // namespace pelko::shell
+}  // namespace pelko::platform::x11

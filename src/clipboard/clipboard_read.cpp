@@ -1,4 +1,4 @@
-#include "shell/clipboard_read.hpp"
+#include "clipboard/clipboard_read.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -10,7 +10,7 @@
 #include "platform/x11/clipboard_reader.hpp"
 #include "platform/x11/display.hpp"
 
-namespace pelko::shell {
+namespace pelko::clipboard {
 
 // Shared with the reading thread.
 struct ClipboardReads::Queue {
@@ -124,4 +124,4 @@ void ClipboardReads::read(Done done) {
   queue_->wake.notify_all();
 }
 
-}  // namespace pelko::shell
+}  // namespace pelko::clipboard

@@ -1,4 +1,4 @@
-#include "shell/click_through.hpp"
+#include "click_through/click_through.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "fakes/fake_host.hpp"
 #include "fakes/fake_window.hpp"
 
-namespace pelko::shell {
+namespace pelko::click_through {
 namespace {
 
 TEST(HitRect, ContainsIncludesEdgesAndRejectsNegativeSizes) {
@@ -179,4 +179,4 @@ TEST(PollerGeometry, ATickIsOnePointerQueryOverTheCachedGeometry) {
 }
 
 }  // namespace
-}  // namespace pelko::shell
+}  // namespace pelko::click_through
