@@ -1,3 +1,4 @@
+// Start at log-in: the autostart entry written for the running executable.
 #include "autostart/autostart.hpp"
 
 #include <linux/limits.h>

@@ -1,3 +1,5 @@
+// The click-through poller: one pointer query a pass, and a switch of the window
+// only when its answer changes.
 #include "click_through/click_through.hpp"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Reading the page's rectangles from a call's arguments.
 #include "click_through/hit_rect.hpp"
 
 namespace pelko {

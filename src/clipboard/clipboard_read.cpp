@@ -1,3 +1,5 @@
+// The page's clipboard reads, answered together by a thread with its own X
+// connection.
 #include "clipboard/clipboard_read.hpp"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// The watch on what the user copies: a read every 700 ms, and an event for new
+// text only.
 #include "clipboard/clipboard_watcher.hpp"
 
 #include <chrono>

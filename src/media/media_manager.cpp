@@ -1,3 +1,4 @@
+// The media cache, its poller and the refresh after a command.
 #include "media/media_manager.hpp"
 
 #include "core/periodic_service.hpp"

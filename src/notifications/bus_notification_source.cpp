@@ -1,3 +1,5 @@
+// Captured notifications from a monitor of the session bus, read by a thread of
+// the source's own.
 #include "notifications/bus_notification_source.hpp"
 
 #include <gio/gdesktopappinfo.h>

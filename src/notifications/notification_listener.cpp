@@ -1,3 +1,4 @@
+// The notification listener's pass: new notifications to the page, once each.
 #include "notifications/notification_listener.hpp"
 
 #include <algorithm>

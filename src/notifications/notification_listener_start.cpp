@@ -1,3 +1,4 @@
+// Starting the notification listener over the session bus.
 #include <chrono>
 
 #include "core/periodic_service.hpp"

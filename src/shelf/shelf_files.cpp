@@ -1,3 +1,4 @@
+// Opening a shelf file, or showing it in the file manager.
 #include "shelf/shelf_files.hpp"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The window records' JSON forms.
 #include "shell/records.hpp"
 
 namespace pelko::shell {

@@ -1,3 +1,4 @@
+// The commands about the program itself.
 #include "shell/system_commands.hpp"
 
 #include <malloc.h>

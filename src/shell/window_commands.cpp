@@ -1,3 +1,4 @@
+// The commands about the screen and the window `main`.
 #include "shell/window_commands.hpp"
 
 namespace pelko::shell {

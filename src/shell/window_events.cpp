@@ -1,3 +1,4 @@
+// The window `main`'s events: closing, file drags, screen changes and reloads.
 #include "shell/window_events.hpp"
 
 #include "startup_log/startup_log.hpp"

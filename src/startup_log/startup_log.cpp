@@ -1,3 +1,4 @@
+// Writing the start-up log safely, and the panic hook that fills it.
 #include "startup_log/startup_log.hpp"
 
 #include <fcntl.h>

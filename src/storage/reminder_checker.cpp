@@ -1,3 +1,4 @@
+// The reminder checker's pass, and its start as a periodic service.
 #include "storage/reminder_checker.hpp"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The tray menu's items and what choosing each does.
 #include "tray/tray_menu.hpp"
 
 namespace pelko::tray {

@@ -1,3 +1,4 @@
+// Bringing an application's window to the front, or starting the application.
 #include "window_walker/focus_app_window.hpp"
 
 #include <X11/Xatom.h>

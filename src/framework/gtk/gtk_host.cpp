@@ -1,3 +1,4 @@
+// The GTK application host: windows, runtime, tray and the exit.
 #include "framework/gtk/gtk_host.hpp"
 
 #include <glib-unix.h>

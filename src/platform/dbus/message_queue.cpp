@@ -1,3 +1,4 @@
+// Handing a connection's messages from GDBus's worker thread to ours.
 #include "platform/dbus/message_queue.hpp"
 
 namespace pelko::platform::dbus {

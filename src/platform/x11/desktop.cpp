@@ -1,3 +1,4 @@
+// The desktop read over each thread's own X connection.
 #include "platform/x11/desktop.hpp"
 #include "platform/x11/display.hpp"
 #include "platform/x11/monitors.hpp"

@@ -1,3 +1,5 @@
+// One X connection per thread, and the handlers for errors and lost
+// connections.
 #include "platform/x11/display.hpp"
 
 #include <unistd.h>
