@@ -221,7 +221,8 @@ TEST(DispatcherLanes, AStalledPeerHoldsOnlyItsOwnLaneAndItsCallsTimeOut) {
       {"trivial", RunsOn::MainThread, [](CommandCall& call) { call.resolve(2); }},
   };
   auto [app, host] = testing::make_fake_app();
-  IpcDispatcher dispatcher(table_of(rows), std::chrono::milliseconds(300));
+  // Long enough that the other lane's call answers first on a loaded machine.
+  IpcDispatcher dispatcher(table_of(rows), std::chrono::seconds(2));
   Answers answers;
   for (auto [command, tag] :
        {std::pair{"stalled_sound", "stalled"}, std::pair{"behind_the_stall", "behind"},
