@@ -1,4 +1,5 @@
 #pragma once
+// A desktop whose pointer and work area the test sets, counting the queries.
 #include <optional>
 
 #include "platform/x11/desktop.hpp"

@@ -1,3 +1,5 @@
+// The page's rectangles, the drag band and the click-through poller over a fake
+// desktop.
 #include "click_through/click_through.hpp"
 
 #include <gtest/gtest.h>

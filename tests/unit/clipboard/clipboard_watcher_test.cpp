@@ -1,3 +1,4 @@
+// The clipboard watch over a fake clipboard: what is reported, and when.
 #include "clipboard/clipboard_watcher.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The periodic service skeleton and the thread it runs on.
 #include "core/periodic_service.hpp"
 
 #include <gtest/gtest.h>

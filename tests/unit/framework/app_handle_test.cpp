@@ -1,3 +1,4 @@
+// Emitting events through the handle, and answering calls once.
 #include "framework/app_handle.hpp"
 
 #include <gtest/gtest.h>

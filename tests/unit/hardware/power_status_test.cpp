@@ -1,3 +1,4 @@
+// The power read-out over fake power supply trees.
 #include "hardware/battery.hpp"
 
 #include <gtest/gtest.h>

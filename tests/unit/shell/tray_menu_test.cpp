@@ -1,3 +1,4 @@
+// The tray menu's items and choices, and a program that starts without a tray.
 #include "tray/tray_menu.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The screen and window commands over a fake desktop and window.
 #include "shell/window_commands.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Writing the start-up log, and the files it leaves alone.
 #include "startup_log/startup_log.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The window tracker: which lists it sends.
 #include "window_walker/window_tracker.hpp"
 
 #include <gtest/gtest.h>
