@@ -5,7 +5,7 @@
 #include "core/panic.hpp"
 #include "shell/run.hpp"
 #include "shell/single_copy.hpp"
-#include "shell/startup_log.hpp"
+#include "startup_log/startup_log.hpp"
 
 int main(int argc, char** argv) {
   // Everything this process and its web view create holds the user's own
@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
   ::umask(077);
   pelko::mark_main_thread();
   pelko::shell::end_other_copies(argc);
-  pelko::shell::install_startup_log_panic_hook();
-  pelko::shell::run(argc, argv);
-  return 0;
+  pelko::startup_log::install_startup_log_panic_hook();
+  return pelko::shell::run(argc, argv);
 }

@@ -1,3 +1,4 @@
+// Counting allocations for the benchmarks.
 #include "common/allocation_counter.hpp"
 
 #include <atomic>

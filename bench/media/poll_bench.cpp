@@ -28,7 +28,8 @@ void BM_MediaPoll(benchmark::State& state) {
     return;
   }
   auto [app, host] = pelko::testing::make_fake_app();
-  pelko::media::MediaManager manager(std::make_shared<pelko::media::MprisProvider>());
+  pelko::media::MediaManager manager(std::make_shared<pelko::media::MprisProvider>(),
+                                     [](auto, auto) {});
   pelko::media::MediaPoller poller(manager, app);
   for (auto _ : state)
     poller.tick();

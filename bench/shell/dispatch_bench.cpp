@@ -2,10 +2,10 @@
 // command name (which must not allocate) and one click-through pass.
 #include <benchmark/benchmark.h>
 
+#include "click_through/click_through.hpp"
+#include "commands/ipc_dispatcher.hpp"
 #include "common/allocation_counter.hpp"
 #include "fakes/shell_fixture.hpp"
-#include "shell/click_through.hpp"
-#include "shell/ipc_dispatcher.hpp"
 
 namespace pelko::shell {
 namespace {
@@ -17,7 +17,7 @@ struct Fixture : testing::ShellFixture {
       regions.push_back({{"x", i * 50}, {"y", 10}, {"width", 40}, {"height", 30}});
     }
     args = Json{{"windowLabel", "main"}, {"regions", regions}};
-    auto map = state->hit_regions->lock();
+    auto map = states.hit_regions->lock();
     for (int i = 0; i < 20; ++i)
       (**map)["main"].push_back({i * 50.0, 10, 40, 30});
   }
@@ -49,7 +49,7 @@ BENCHMARK(BM_CommandNameMatch);
 
 void BM_ClickThroughPass20Rects(benchmark::State& bench) {
   Fixture f;
-  ClickThroughPoller poller(f.app, f.state->hit_regions, f.desktop);
+  click_through::ClickThroughPoller poller(f.app, f.states.hit_regions, f.desktop);
   int x = 0;
   for (auto _ : bench) {
     f.desktop->pointer_state = {{x++ % 1000, 25, false}};

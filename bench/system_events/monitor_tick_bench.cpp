@@ -27,7 +27,7 @@ class DiscardingHost final : public framework::AppHost {
 };
 
 framework::AppHandle discarding_app() {
-  return {std::make_shared<DiscardingHost>(), std::make_shared<framework::ManagedState>()};
+  return framework::AppHandle(std::make_shared<DiscardingHost>());
 }
 
 void InputMonitorTick(benchmark::State& state) {

@@ -5,7 +5,7 @@
 // scripts/desktop-sandbox.
 #include <benchmark/benchmark.h>
 
-#include "volume/pulse_connection.hpp"
+#include "platform/pulse/connection.hpp"
 #include "volume/pulse_endpoint.hpp"
 
 namespace {
@@ -21,13 +21,15 @@ void BM_VolumeRead(benchmark::State& state) {
 BENCHMARK(BM_VolumeRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 void BM_VolumeReadOnOpenConnection(benchmark::State& state) {
-  auto connection = pelko::volume::PulseConnection::connect();
+  auto connection = pelko::platform::pulse::PulseConnection::connect();
   if (!connection) {
     state.SkipWithError(connection.error().c_str());
     return;
   }
-  for (auto _ : state)
+  for (auto _ : state) {
+    (*connection)->renew_deadline();
     benchmark::DoNotOptimize(pelko::volume::read_volume_on(**connection));
+  }
 }
 BENCHMARK(BM_VolumeReadOnOpenConnection)
     ->Unit(benchmark::kMillisecond)

@@ -1,3 +1,5 @@
+// The focused window's record for the page, and the lists of processes whose
+// windows are never captured or read.
 #include "context/active_window.hpp"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The focused window read from the X server: its title, its process and its
+// place on the screen.
 #include "context/active_window.hpp"
 #include "platform/procfs/processes.hpp"
 #include "platform/x11/display.hpp"

@@ -1,3 +1,4 @@
+// Capturing a screen rectangle and recognising its text, for the page.
 #include "context/captured_context.hpp"
 
 #include "context/screen_capture.hpp"

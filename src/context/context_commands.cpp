@@ -1,3 +1,4 @@
+// The focused-window command's row.
 #include "context/context_commands.hpp"
 
 #include "context/active_window.hpp"
@@ -5,17 +6,20 @@
 namespace pelko::context {
 namespace {
 
-void serve_get_active_window(shell::CommandCall& call, shell::ShellServices&) {
+using commands::CommandCall;
+using commands::RunsOn;
+
+void serve_get_active_window(CommandCall& call) {
   call.resolve(get_active_window_info());
 }
 
-constexpr shell::CommandRow kCommands[] = {
-    {"get_active_window", shell::RunsOn::XServer, serve_get_active_window},
+constexpr commands::CommandRow<> kCommands[] = {
+    {"get_active_window", RunsOn::XServer, serve_get_active_window},
 };
 
 }  // namespace
 
-std::span<const shell::CommandRow> context_command_rows() {
+std::span<const commands::CommandRow<>> context_command_rows() {
   return kCommands;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
+// The rows of the focused-window command: get_active_window.
 #include <span>
 
-#include "shell/command_row.hpp"
+#include "commands/command_row.hpp"
 
 namespace pelko::context {
 
-// The rows of the focused-window command: get_active_window.
-std::span<const shell::CommandRow> context_command_rows();
+std::span<const commands::CommandRow<>> context_command_rows();
 
 }  // namespace pelko::context

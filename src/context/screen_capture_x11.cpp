@@ -1,3 +1,4 @@
+// Screen pixels read from the X server's root window.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 

@@ -1,3 +1,4 @@
+// The text selected in another program, read from the X PRIMARY selection.
 #include "context/captured_context.hpp"
 #include "platform/x11/clipboard_reader.hpp"
 #include "platform/x11/display.hpp"

@@ -1,3 +1,4 @@
+// Text recognition with Tesseract in the user's languages.
 #include "context/text_recognition.hpp"
 
 #include <tesseract/baseapi.h>

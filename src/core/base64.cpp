@@ -1,3 +1,4 @@
+// Base64 encoding in one pass over the bytes.
 #include "core/base64.hpp"
 
 #include <glib.h>

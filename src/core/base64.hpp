@@ -1,4 +1,5 @@
 #pragma once
+// Base64 encoding, for the data URLs the page receives.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,3 +1,4 @@
+// Pictures written as BMP data URLs.
 #include "core/bmp_data_url.hpp"
 
 #include <vector>

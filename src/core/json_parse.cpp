@@ -1,3 +1,4 @@
+// Parsing outside JSON with a bound on its nesting.
 #include "core/json_parse.hpp"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Decoding JSON values into records, with the exact messages callers report.
 #include "core/json_reader.hpp"
 
 namespace pelko {

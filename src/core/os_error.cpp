@@ -1,3 +1,4 @@
+// The system's message for an error number.
 #include "core/os_error.hpp"
 
 #include <cstring>

@@ -1,4 +1,6 @@
 #pragma once
+// The text of a system error number, as every failure that comes from a call to
+// the system reads.
 #include <string>
 
 namespace pelko {

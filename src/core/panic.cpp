@@ -1,3 +1,5 @@
+// The panic hook, the main thread's mark and how a panic ends a thread or the
+// process.
 #include "core/panic.hpp"
 
 #include <cxxabi.h>

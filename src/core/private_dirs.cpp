@@ -1,3 +1,4 @@
+// Creating the folders for the user's own data, private whatever the umask.
 #include "core/private_dirs.hpp"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Text helpers over ICU's root rules: lossy UTF-8, trimming and case folding.
 #include "core/text.hpp"
 
 #include <unicode/locid.h>

@@ -1,3 +1,4 @@
+// Building the application and running its event loop.
 #include "framework/app.hpp"
 
 #include "framework/entry_guard.hpp"

@@ -1,8 +1,9 @@
 #pragma once
-// Builds and runs the application: the command handler, the set-up routine
-// and the window-event handler are registered, then run() creates the windows
-// from the context, calls set-up and runs the event loop on this thread.
+// Builds and runs the application: run() creates the windows from the
+// context, calls set-up, which answers the running program, and runs the
+// event loop on this thread until the program exits.
 #include <functional>
+#include <memory>
 
 #include "core/expected.hpp"
 #include "framework/app_handle.hpp"
@@ -15,29 +16,40 @@ namespace pelko::framework {
 // Answers false when it does not know the command; the call is then rejected
 // with "command `<name>` not found".
 using CommandHandler = std::function<bool(const AppHandle&, Invocation&)>;
-using SetupHook = std::function<Expected<void>(const AppHandle&)>;
 using WindowEventHandler = std::function<void(const AppHandle&, Window&, const WindowEvent&)>;
 
-struct AppHooks {
-  CommandHandler on_command;
-  SetupHook setup;
-  WindowEventHandler on_window_event;
+// What set-up builds: the program as it runs. It serves the page's calls and
+// the windows' events on the main thread, and owns every thread of its own.
+class RunningApp {
+ public:
+  // Main thread, after the event loop: what the program holds goes.
+  virtual ~RunningApp() = default;
+
+  // Answers false, leaving the call alone, for a name it does not know.
+  virtual bool serve_call(const AppHandle& app, Invocation& invocation) = 0;
+  virtual void on_window_event(const AppHandle& app, Window& window, const WindowEvent& event) = 0;
+  // Main thread, once, when the exit has closed the windows: asks every
+  // thread of the program to stop, and calls stopped (from any thread) once
+  // all of them have ended. The event loop ends only then, or at the exit
+  // limit (framework/exit_deadline.hpp).
+  virtual void stop(std::function<void()> stopped) = 0;
 };
+
+using SetupHook = std::function<Expected<std::unique_ptr<RunningApp>>(const AppHandle&)>;
 
 class AppBuilder {
  public:
-  AppBuilder& invoke_handler(CommandHandler handler);
   AppBuilder& setup(SetupHook hook);
-  AppBuilder& on_window_event(WindowEventHandler handler);
   // Started by a WebDriver session: the page's view is offered to it.
   AppBuilder& automation(bool enabled);
 
-  // Returns only when the event loop cannot run (with the reason); a normal
-  // exit ends the process from inside.
-  Expected<void> run(AppContext context);
+  // Runs until the program exits and answers the exit's code, once every
+  // thread of the program and of the framework has ended; an error when the
+  // event loop cannot run.
+  Expected<int> run(AppContext context);
 
  private:
-  AppHooks hooks_;
+  SetupHook setup_;
   bool automation_ = false;
 };
 

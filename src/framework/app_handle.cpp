@@ -1,3 +1,4 @@
+// The application handle's calls; event names are checked before they go out.
 #include "framework/app_handle.hpp"
 
 namespace pelko::framework {

@@ -1,14 +1,11 @@
 #pragma once
 // The handle every part of the program holds to talk to the application:
-// emit events to the page, reach windows, run tasks, keep shared state, exit.
-// Copies are cheap and may be used from any thread.
+// emit events to the page, reach windows, run tasks, exit. Copies are cheap
+// and may be used from any thread.
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 
 #include "core/expected.hpp"
 #include "core/json.hpp"
@@ -38,36 +35,12 @@ class AppHost {
   virtual Expected<void> create_tray(TrayMenu menu) = 0;
 };
 
-// Values shared with commands, looked up by type.
-class ManagedState {
- public:
-  // Answers false (and keeps the first) when a value of this type exists.
-  template <class T>
-  bool manage(std::shared_ptr<T> value) {
-    std::lock_guard lock(mutex_);
-    return values_.emplace(std::type_index(typeid(T)), std::move(value)).second;
-  }
-
-  template <class T>
-  std::shared_ptr<T> get() const {
-    std::lock_guard lock(mutex_);
-    auto found = values_.find(std::type_index(typeid(T)));
-    if (found == values_.end()) return nullptr;
-    return std::static_pointer_cast<T>(found->second);
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> values_;
-};
-
 // Event names may hold only ASCII letters, digits, '-', '/', ':' and '_'.
 bool is_valid_event_name(std::string_view name);
 
 class AppHandle {
  public:
-  AppHandle(std::shared_ptr<AppHost> host, std::shared_ptr<ManagedState> state)
-      : host_(std::move(host)), state_(std::move(state)) {}
+  explicit AppHandle(std::shared_ptr<AppHost> host) : host_(std::move(host)) {}
 
   // Sends an event to every page. Fails for an invalid name or when the page
   // cannot be reached; most emitters ignore the result.
@@ -80,18 +53,8 @@ class AppHandle {
   Runtime& runtime() const { return host_->runtime(); }
   AppHost& host() const { return *host_; }
 
-  template <class T>
-  bool manage(std::shared_ptr<T> value) const {
-    return state_->manage(std::move(value));
-  }
-  template <class T>
-  std::shared_ptr<T> state() const {
-    return state_->get<T>();
-  }
-
  private:
   std::shared_ptr<AppHost> host_;
-  std::shared_ptr<ManagedState> state_;
 };
 
 }  // namespace pelko::framework

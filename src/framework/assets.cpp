@@ -1,3 +1,4 @@
+// Finding and unpacking the page's embedded files.
 #include "framework/assets.hpp"
 
 #include <brotli/decode.h>

@@ -1,3 +1,4 @@
+// The guard at every place where C code calls into ours.
 #include "framework/entry_guard.hpp"
 
 namespace pelko::framework {

@@ -1,3 +1,4 @@
+// Turning a drag's steps into the window events the handler receives.
 #include "framework/file_drag.hpp"
 
 #include <glib.h>

@@ -1,3 +1,4 @@
+// Answering one call of the page exactly once.
 #include "framework/ipc.hpp"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Reading the text the page's shim posts for a call, sender first.
 #include "framework/ipc_message.hpp"
 
 #include "core/json_reader.hpp"

@@ -1,3 +1,4 @@
+// Finding the runs of opaque pixels in a picture, row by row.
 #include "framework/opaque_runs.hpp"
 
 #include <cstring>

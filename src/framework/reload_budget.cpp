@@ -1,3 +1,4 @@
+// Counting page reloads within the window of time that limits them.
 #include "framework/reload_budget.hpp"
 
 namespace pelko::framework {

@@ -1,8 +1,10 @@
+// The runtime over Asio's thread pool and steady timers.
 #include "framework/runtime.hpp"
 
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/thread_pool.hpp>
+#include <mutex>
 
 #include "core/thread.hpp"
 
@@ -11,13 +13,20 @@ namespace pelko::framework {
 struct Runtime::Pool {
   explicit Pool(std::size_t threads) : pool(threads) {}
   asio::thread_pool pool;
+  std::once_flag stopped;
 };
 
 Runtime::Runtime(std::size_t threads) : pool_(std::make_unique<Pool>(threads)) {}
 
 Runtime::~Runtime() {
-  pool_->pool.stop();
-  pool_->pool.join();
+  stop();
+}
+
+void Runtime::stop() {
+  std::call_once(pool_->stopped, [this] {
+    pool_->pool.stop();
+    pool_->pool.join();
+  });
 }
 
 void Runtime::spawn(std::function<void()> task) {

@@ -11,7 +11,7 @@ namespace pelko::framework {
 class Runtime {
  public:
   explicit Runtime(std::size_t threads);
-  ~Runtime();
+  ~Runtime();  // stop()
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
@@ -20,6 +20,9 @@ class Runtime {
   // Runs task on a worker once delay has passed. Tasks that wait on a peer
   // belong elsewhere, or a timer could wait behind them.
   void spawn_after(std::chrono::milliseconds delay, std::function<void()> task);
+  // Drops the tasks and timers that wait, and waits for those that run; the
+  // workers end. Later tasks are dropped.
+  void stop();
 
  private:
   struct Pool;

@@ -1,3 +1,4 @@
+// Telling when a transparent web view has left old pixels behind.
 #include "framework/stale_area_tracker.hpp"
 
 #include <algorithm>

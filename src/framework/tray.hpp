@@ -1,4 +1,5 @@
 #pragma once
+// The tray icon's menu as the program describes it to the framework.
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// A top-level window of the application as the shell sees it. Every call may
+// A top-level window of the application as the program sees it. Every call may
 // come from any thread: queries are answered on the main thread while the
 // caller waits, changes are handed to the main thread without waiting.
 #include <cstdint>

@@ -1,4 +1,6 @@
 #pragma once
+// What happens to a window that the program hears of: closing, file drags,
+// screen changes and page reloads.
 #include <string>
 #include <variant>
 #include <vector>

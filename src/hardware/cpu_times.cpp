@@ -1,3 +1,4 @@
+// Reading the processor time counters from /proc/stat.
 #include "hardware/cpu_times.hpp"
 
 #include <array>

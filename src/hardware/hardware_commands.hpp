@@ -1,11 +1,11 @@
 #pragma once
+// The rows of the hardware commands: get_system_status_info, get_power_status.
 #include <span>
 
-#include "shell/command_row.hpp"
+#include "commands/command_row.hpp"
 
 namespace pelko::hardware {
 
-// The rows of the hardware commands: get_system_status_info.
-std::span<const shell::CommandRow> hardware_command_rows();
+std::span<const commands::CommandRow<>> hardware_command_rows();
 
 }  // namespace pelko::hardware

@@ -1,3 +1,4 @@
+// The machine's processors, memory, disks and performance tier.
 #include "hardware/hardware_inventory.hpp"
 
 #include <set>

@@ -1,3 +1,4 @@
+// Reading physical memory from /proc/meminfo.
 #include "hardware/memory.hpp"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// Reading the mounted file systems and telling which are disks.
 #include "hardware/mounts.hpp"
 
 #include <fstream>

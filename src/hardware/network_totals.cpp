@@ -1,3 +1,4 @@
+// Summing the byte counters of the interfaces that carry the machine's traffic.
 #include "hardware/network_totals.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The real machine behind the hardware readers: disk space and processor count.
 #include "hardware/system_access.hpp"
 
 #include <sched.h>

@@ -1,3 +1,4 @@
+// One system status snapshot, measured against the previous one.
 #include "hardware/system_status.hpp"
 
 #include <algorithm>

@@ -2,13 +2,15 @@
 // exact modifier state, so each shortcut is grabbed four times: as it is, and
 // with Caps Lock, Num Lock or both on.
 #include <X11/XKBlib.h>
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <array>
-#include <vector>
+#include <cstdint>
 
-#include "core/thread.hpp"
+#include "core/event_service.hpp"
 #include "hotkeys/hotkey_listener.hpp"
 #include "hotkeys/hotkey_table.hpp"
 #include "platform/x11/display.hpp"
@@ -16,12 +18,6 @@
 
 namespace pelko::hotkeys {
 namespace {
-
-struct Grabbed {
-  KeyCode code;
-  unsigned mask;  // X modifier state, lock modifiers left out
-  int id;
-};
 
 struct ModifierMasks {
   unsigned alt = Mod1Mask;
@@ -58,47 +54,67 @@ bool grab(Display* display, KeyCode code, unsigned mask, const ModifierMasks& ma
 
 }  // namespace
 
-void hotkey_listener(const framework::AppHandle& app) {
-  Display* display = platform::x11::thread_display();
-  if (display == nullptr) return;
+HotkeyListener::HotkeyListener(framework::AppHandle app)
+    : app_(std::move(app)), wake_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+// The grabs go with the thread's connection, when the thread ends.
+HotkeyListener::~HotkeyListener() {
+  if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+bool HotkeyListener::baseline() {
+  display_ = platform::x11::thread_display();
+  if (display_ == nullptr) return false;
   int opcode = 0;
   int event_base = 0;
   int error_base = 0;
   int major = XkbMajorVersion;
   int minor = XkbMinorVersion;
-  (void)XkbQueryExtension(display, &opcode, &event_base, &error_base, &major, &minor);
-  const ModifierMasks masks(display);
+  (void)XkbQueryExtension(display_, &opcode, &event_base, &error_base, &major, &minor);
+  const ModifierMasks masks(display_);
+  significant_mask_ = masks.significant();
 
-  std::vector<Grabbed> grabbed;
   for (const Hotkey& hotkey : kHotkeys) {
-    const KeyCode code = XKeysymToKeycode(display, XK_a + (hotkey.key - 'A'));
+    const KeyCode code = XKeysymToKeycode(display_, XK_a + (hotkey.key - 'A'));
     const unsigned mask = masks.of(hotkey);
-    if (code != 0 && grab(display, code, mask, masks)) {
-      grabbed.push_back({code, mask, hotkey.id});
+    if (code != 0 && grab(display_, code, mask, masks)) {
+      grabbed_.push_back({code, mask, hotkey.id});
     } else {
-      (void)app.emit(kHotkeyConflictEvent, hotkey.combination);
+      (void)app_.emit(kHotkeyConflictEvent, hotkey.combination);
     }
   }
+  return true;
+}
 
-  for (;;) {
+void HotkeyListener::step() {
+  if (XPending(display_) == 0) {
+    pollfd waits[] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    (void)::poll(waits, 2, -1);
+  }
+  while (XPending(display_) > 0) {
     XEvent event;
-    XNextEvent(display, &event);
+    XNextEvent(display_, &event);
     if (event.type == MappingNotify) {
       XRefreshKeyboardMapping(&event.xmapping);
       continue;
     }
     if (event.type != KeyPress) continue;
-    const unsigned state = event.xkey.state & masks.significant();
-    for (const Grabbed& shortcut : grabbed) {
+    const unsigned state = event.xkey.state & significant_mask_;
+    for (const Grabbed& shortcut : grabbed_) {
       if (shortcut.code != event.xkey.keycode || shortcut.mask != state) continue;
-      if (auto action = hotkey_action(shortcut.id)) (void)app.emit(kHotkeyTriggeredEvent, *action);
+      if (auto action = hotkey_action(shortcut.id)) (void)app_.emit(kHotkeyTriggeredEvent, *action);
       break;
     }
   }
 }
 
-void start_hotkey_listener(framework::AppHandle app) {
-  spawn_service_thread([app = std::move(app)] { hotkey_listener(app); });
+void HotkeyListener::wake() {
+  const std::uint64_t one = 1;
+  (void)!::write(wake_fd_, &one, sizeof one);
+}
+
+ServiceThread start_hotkey_listener(framework::AppHandle app) {
+  return start_event_service(std::make_unique<HotkeyListener>(std::move(app)));
 }
 
 }  // namespace pelko::hotkeys

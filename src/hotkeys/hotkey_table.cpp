@@ -1,3 +1,4 @@
+// Which action each shortcut's id stands for.
 #include "hotkeys/hotkey_table.hpp"
 
 namespace pelko::hotkeys {

@@ -1,45 +1,38 @@
+// The media commands' rows.
 #include "media/media_commands.hpp"
 
 namespace pelko::media {
 namespace {
 
-using shell::CommandCall;
-using shell::ShellServices;
+using commands::CommandCall;
+using commands::RunsOn;
 
-void serve_media_get_state(CommandCall& call, ShellServices&) {
-  auto state = call.state();
-  if (!state) return;
-  call.resolve(state->media->get_state());
+void serve_media_get_state(CommandCall& call, MediaManager& media) {
+  call.resolve(media.get_state());
 }
 
-void serve_media_toggle_play_pause(CommandCall& call, ShellServices&) {
-  auto state = call.state();
-  if (!state) return;
-  call.answer(toggle_play_pause(state->media, call.app()));
+void serve_media_toggle_play_pause(CommandCall& call, MediaManager& media) {
+  call.answer(toggle_play_pause(media, call.app()));
 }
 
-void serve_media_next(CommandCall& call, ShellServices&) {
-  auto state = call.state();
-  if (!state) return;
-  call.answer(skip_next(*state->media));
+void serve_media_next(CommandCall& call, MediaManager& media) {
+  call.answer(skip_next(media));
 }
 
-void serve_media_previous(CommandCall& call, ShellServices&) {
-  auto state = call.state();
-  if (!state) return;
-  call.answer(skip_previous(*state->media));
+void serve_media_previous(CommandCall& call, MediaManager& media) {
+  call.answer(skip_previous(media));
 }
 
-constexpr shell::CommandRow kCommands[] = {
-    {"media_get_state", shell::RunsOn::MainThread, serve_media_get_state},
-    {"media_toggle_play_pause", shell::RunsOn::SessionBus, serve_media_toggle_play_pause},
-    {"media_next", shell::RunsOn::SessionBus, serve_media_next},
-    {"media_previous", shell::RunsOn::SessionBus, serve_media_previous},
+constexpr commands::CommandRow<MediaManager> kCommands[] = {
+    {"media_get_state", RunsOn::MainThread, serve_media_get_state},
+    {"media_toggle_play_pause", RunsOn::SessionBus, serve_media_toggle_play_pause},
+    {"media_next", RunsOn::SessionBus, serve_media_next},
+    {"media_previous", RunsOn::SessionBus, serve_media_previous},
 };
 
 }  // namespace
 
-std::span<const shell::CommandRow> media_command_rows() {
+std::span<const commands::CommandRow<MediaManager>> media_command_rows() {
   return kCommands;
 }
 

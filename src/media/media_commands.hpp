@@ -1,12 +1,14 @@
 #pragma once
+// The rows of the media commands, over the media manager: media_get_state,
+// and the three controls, which wait on the session bus (a player may take up
+// to its call timeout to answer).
 #include <span>
 
-#include "shell/command_row.hpp"
+#include "commands/command_row.hpp"
+#include "media/media_manager.hpp"
 
 namespace pelko::media {
 
-// The rows of the media commands: media_get_state, and the three controls,
-// which run as tasks (a player may take up to its call timeout to answer).
-std::span<const shell::CommandRow> media_command_rows();
+std::span<const commands::CommandRow<MediaManager>> media_command_rows();
 
 }  // namespace pelko::media

@@ -1,5 +1,7 @@
+// The media cache, its poller and the refresh after a command.
 #include "media/media_manager.hpp"
 
+#include "core/periodic_service.hpp"
 #include "media/mpris_provider.hpp"
 
 namespace pelko::media {
@@ -37,13 +39,16 @@ void MediaCache::invert_is_playing() {
   state_.is_playing = !state_.is_playing;
 }
 
-MediaManager::MediaManager() : MediaManager(std::make_shared<MprisProvider>()) {}
+MediaManager::MediaManager(RunLater refresh_later)
+    : MediaManager(std::make_shared<MprisProvider>(), std::move(refresh_later)) {}
 
-MediaManager::MediaManager(std::shared_ptr<MediaProvider> provider)
-    : provider_(std::move(provider)), cache_(std::make_shared<MediaCache>()) {}
+MediaManager::MediaManager(std::shared_ptr<MediaProvider> provider, RunLater refresh_later)
+    : provider_(std::move(provider)),
+      cache_(std::make_shared<MediaCache>()),
+      refresh_later_(std::move(refresh_later)) {}
 
-void MediaManager::start_polling(framework::AppHandle app) const {
-  start_periodic_service(MediaPoller(*this, std::move(app)));
+ServiceThread MediaManager::start_polling(framework::AppHandle app) const {
+  return start_periodic_service(MediaPoller(*this, std::move(app)));
 }
 
 void MediaManager::refresh(const framework::AppHandle& app) {
@@ -61,15 +66,11 @@ void MediaPoller::tick() {
     (void)app_.emit(kMediaStateChangedEvent, Json(*state));
 }
 
-Expected<bool> toggle_play_pause(const std::shared_ptr<MediaManager>& manager,
-                                 const framework::AppHandle& app, Sleeper sleep) {
-  auto accepted = manager->provider().control(MediaCommand::TogglePlayPause);
-  if (accepted) manager->invert_is_playing();
-  (void)app.emit(kMediaStateChangedEvent, Json(manager->get_state()));
-  spawn_service_thread([manager, app, sleep = std::move(sleep)] {
-    sleep(kRefreshDelay);
-    manager->refresh(app);
-  });
+Expected<bool> toggle_play_pause(MediaManager& manager, const framework::AppHandle& app) {
+  auto accepted = manager.provider().control(MediaCommand::TogglePlayPause);
+  if (accepted) manager.invert_is_playing();
+  (void)app.emit(kMediaStateChangedEvent, Json(manager.get_state()));
+  manager.refresh_later()(kRefreshDelay, [manager, app]() mutable { manager.refresh(app); });
   return accepted;
 }
 

@@ -6,7 +6,8 @@
 #include <memory>
 #include <mutex>
 
-#include "core/periodic_service.hpp"
+#include "core/thread.hpp"
+#include "core/worker.hpp"
 #include "framework/app_handle.hpp"
 #include "media/media_provider.hpp"
 #include "media/media_state.hpp"
@@ -36,27 +37,31 @@ class MediaCache {
   MediaState state_;
 };
 
+// Copies share one cache and one provider.
 class MediaManager {
  public:
-  // Over the desktop's media players.
-  MediaManager();
-  explicit MediaManager(std::shared_ptr<MediaProvider> provider);
+  // Over the desktop's media players; the refresh after a toggle goes to
+  // refresh_later (the shared worker).
+  explicit MediaManager(RunLater refresh_later);
+  MediaManager(std::shared_ptr<MediaProvider> provider, RunLater refresh_later);
 
   // A copy of the cache; never asks the desktop.
   MediaState get_state() const { return cache_->get(); }
   MediaProvider& provider() const { return *provider_; }
 
-  // Starts one poller for the life of the process; each call starts another.
-  void start_polling(framework::AppHandle app) const;
+  // Starts a poller on its own thread; the answer owns the thread.
+  [[nodiscard]] ServiceThread start_polling(framework::AppHandle app) const;
 
   // Queries once; on success stores and announces the result, changed or not.
   void refresh(const framework::AppHandle& app);
   void invert_is_playing() { cache_->invert_is_playing(); }
+  const RunLater& refresh_later() const { return refresh_later_; }
 
  private:
   friend class MediaPoller;
   std::shared_ptr<MediaProvider> provider_;
   std::shared_ptr<MediaCache> cache_;
+  RunLater refresh_later_;
 };
 
 // One cycle of the poller: query, store, announce a change. A failed query
@@ -78,10 +83,8 @@ class MediaPoller {
 
 // The media commands. The toggle inverts the cached playing flag when the
 // session answered (accepted or declined), announces the cache either way and
-// starts one refresh on its own thread, sleep(kRefreshDelay) later.
-Expected<bool> toggle_play_pause(const std::shared_ptr<MediaManager>& manager,
-                                 const framework::AppHandle& app,
-                                 Sleeper sleep = sleep_this_thread);
+// hands one refresh to the manager's refresh_later, kRefreshDelay later.
+Expected<bool> toggle_play_pause(MediaManager& manager, const framework::AppHandle& app);
 Expected<bool> skip_next(const MediaManager& manager);
 Expected<bool> skip_previous(const MediaManager& manager);
 

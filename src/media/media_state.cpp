@@ -1,3 +1,4 @@
+// The media state's JSON form.
 #include "media/media_state.hpp"
 
 namespace pelko::media {

@@ -1,3 +1,4 @@
+// Reading a track's artwork from a local file into a data URL.
 #include "media/mpris_artwork.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Choosing the current player and reading its properties.
 #include "media/mpris_player.hpp"
 
 #include <algorithm>

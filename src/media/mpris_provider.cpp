@@ -1,3 +1,4 @@
+// Media sessions asked of the players on the session bus.
 #include "media/mpris_provider.hpp"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Finding an application's program by its name: the portable rules.
 #include "notifications/app_executable.hpp"
 
 #include <array>

@@ -1,3 +1,5 @@
+// Finding an application's program on Linux: executable files and desktop
+// entries.
 #include <gio/gdesktopappinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>

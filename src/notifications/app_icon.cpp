@@ -1,3 +1,4 @@
+// An icon picture as the BMP data URL the page shows.
 #include "notifications/app_icon.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// An application's icon on Linux: desktop entries, icon folders and picture
+// files.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gdesktopappinfo.h>
 

@@ -1,3 +1,4 @@
+// Readable names for notification senders.
 #include "notifications/app_names.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Naming and picturing notification senders, remembered per sender.
 #include "notifications/app_resolution.hpp"
 
 #include "notifications/app_executable.hpp"

@@ -1,3 +1,4 @@
+// Removing the notification server's markup from a body.
 #include "notifications/body_markup.hpp"
 
 #include <array>

@@ -1,11 +1,13 @@
+// Captured notifications from a monitor of the session bus, read by a thread of
+// the source's own.
 #include "notifications/bus_notification_source.hpp"
 
 #include <gio/gdesktopappinfo.h>
 
 #include <mutex>
 
+#include "core/event_service.hpp"
 #include "core/text.hpp"
-#include "core/thread.hpp"
 #include "notifications/body_markup.hpp"
 #include "notifications/live_notifications.hpp"
 #include "notifications/sender_programs.hpp"
@@ -246,13 +248,20 @@ struct BusNotificationSource::State {
         break;
     }
   }
-
-  [[noreturn]] void serve() {
-    for (;;) {
-      if (auto message = queue.pop(kIdleWait)) handle(message->get());
-    }
-  }
 };
+
+namespace {
+
+// The reader's event service: one message at a time, as they come.
+struct MonitorReader {
+  std::shared_ptr<BusNotificationSource::State> state;
+  void step() {
+    if (auto message = state->queue.pop(kIdleWait)) state->handle(message->get());
+  }
+  void wake() { state->queue.interrupt(); }
+};
+
+}  // namespace
 
 BusNotificationSource::BusNotificationSource(std::string bus_address)
     : address_(std::move(bus_address)), state_(std::make_shared<State>()) {}
@@ -271,7 +280,7 @@ bool BusNotificationSource::request_access() {
   auto monitor = dbus::become_monitor(address_, monitor_rules(), state_->queue);
   if (!monitor) return false;
   state_->monitor = std::move(*monitor);
-  spawn_service_thread([state = state_] { state->serve(); });
+  reader_ = start_event_service(std::make_unique<MonitorReader>(MonitorReader{state_}));
   return true;
 }
 

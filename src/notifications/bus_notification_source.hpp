@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/thread.hpp"
 #include "notifications/notification_source.hpp"
 
 namespace pelko::notifications {
@@ -16,7 +17,8 @@ class BusNotificationSource : public NotificationSource {
   explicit BusNotificationSource(std::string bus_address = {});
   ~BusNotificationSource() override;
 
-  // Becomes a monitor of the bus; false when the bus refuses or fails.
+  // Becomes a monitor of the bus, read by a thread the source owns; false
+  // when the bus refuses or fails.
   bool request_access() override;
   std::optional<std::vector<std::optional<SourceNotification>>> read() override;
 
@@ -25,6 +27,7 @@ class BusNotificationSource : public NotificationSource {
  private:
   std::string address_;
   std::shared_ptr<State> state_;
+  ServiceThread reader_;  // handles what the monitor sees
 };
 
 }  // namespace pelko::notifications

@@ -1,3 +1,5 @@
+// Rebuilding the shown notifications from the calls, replies and signals a
+// monitor sees.
 #include "notifications/live_notifications.hpp"
 
 #include <algorithm>

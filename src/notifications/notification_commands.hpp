@@ -1,11 +1,13 @@
 #pragma once
+// The rows of the in-app queue's commands, over the queue: push_notification,
+// pop_notification.
 #include <span>
 
-#include "shell/command_row.hpp"
+#include "commands/command_row.hpp"
+#include "notifications/notification_manager.hpp"
 
 namespace pelko::notifications {
 
-// The rows of the in-app queue's commands: push_notification, pop_notification.
-std::span<const shell::CommandRow> notification_command_rows();
+std::span<const commands::CommandRow<NotificationManager>> notification_command_rows();
 
 }  // namespace pelko::notifications

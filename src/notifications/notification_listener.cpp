@@ -1,3 +1,4 @@
+// The notification listener's pass: new notifications to the page, once each.
 #include "notifications/notification_listener.hpp"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ NotificationListener::NotificationListener(framework::AppHandle app, SharedSeenI
       resolve_(std::move(resolve)),
       now_(std::move(now)) {}
 
-bool NotificationListener::start() {
+bool NotificationListener::baseline() {
   return source_->request_access();
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/thread.hpp"
 #include "framework/app_handle.hpp"
 #include "notifications/app_resolution.hpp"
 #include "notifications/notification_manager.hpp"
@@ -49,7 +50,7 @@ class NotificationListener {
                        UnixSeconds now);
 
   // Asks the source for access; false means the listener ends for good.
-  bool start();
+  bool baseline();
   // One pass: the seeding pass until the first successful read, then the
   // announcement of every notification not seen before.
   void tick();
@@ -67,8 +68,10 @@ class NotificationListener {
   bool seeding_ = true;
 };
 
-// Starts the listener over the notifications on the session bus on a thread
-// of its own; returns at once. A refused or failed start ends it silently.
-void start_notification_listener(framework::AppHandle app, SharedSeenIds seen);
+// Starts the listener over the notifications on the session bus as a
+// periodic service on a thread of its own, which the answer owns; returns at
+// once. A refused or failed start ends it silently.
+[[nodiscard]] ServiceThread start_notification_listener(framework::AppHandle app,
+                                                        SharedSeenIds seen);
 
 }  // namespace pelko::notifications

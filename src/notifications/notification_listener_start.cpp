@@ -1,3 +1,4 @@
+// Starting the notification listener over the session bus.
 #include <chrono>
 
 #include "core/periodic_service.hpp"
@@ -16,18 +17,17 @@ std::uint64_t unix_seconds() {
 
 }  // namespace
 
-void start_notification_listener(framework::AppHandle app, SharedSeenIds seen) {
-  spawn_service_thread([app = std::move(app), seen = std::move(seen)]() mutable {
-    NotificationListener listener(
-        std::move(app), std::move(seen), std::make_shared<BusNotificationSource>(),
-        [](const SourceApp& sender) {
-          return resolve_app_source(sender.aumid, sender.display_name, sender.icon);
-        },
-        unix_seconds);
-    // Refused or failed: captured notifications stay off until the next start.
-    if (!listener.start()) return;
-    run_periodic(listener, kListenerInterval);
-  });
+// Refused or failed access ends the service: captured notifications stay
+// off until the next start of the program.
+ServiceThread start_notification_listener(framework::AppHandle app, SharedSeenIds seen) {
+  return start_periodic_service(
+      NotificationListener(
+          std::move(app), std::move(seen), std::make_shared<BusNotificationSource>(),
+          [](const SourceApp& sender) {
+            return resolve_app_source(sender.aumid, sender.display_name, sender.icon);
+          },
+          unix_seconds),
+      kListenerInterval);
 }
 
 }  // namespace pelko::notifications

@@ -1,3 +1,4 @@
+// The in-app notification queue: push and pop.
 #include "notifications/notification_manager.hpp"
 
 #include <algorithm>

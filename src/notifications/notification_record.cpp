@@ -1,3 +1,4 @@
+// The notification records' JSON forms.
 #include "notifications/notification_record.hpp"
 
 namespace pelko::notifications {

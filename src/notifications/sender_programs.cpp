@@ -1,3 +1,4 @@
+// Asking the bus for the program behind a notification's sender.
 #include "notifications/sender_programs.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The application's identity, its window `main`, the policy and the page.
 #include "shell/app_context.hpp"
 
 #include "shell/app_icon.hpp"

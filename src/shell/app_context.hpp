@@ -1,4 +1,6 @@
 #pragma once
+// The application's context: what the window, its page and their policy are
+// built from.
 #include "framework/context.hpp"
 
 namespace pelko::shell {

@@ -1,4 +1,5 @@
 #pragma once
+// The application icon, for the window and the tray.
 #include <cstdint>
 #include <filesystem>
 #include <vector>

@@ -1,3 +1,4 @@
+// Choosing the data directory.
 #include "shell/data_dir.hpp"
 
 #include "shell/app_context.hpp"

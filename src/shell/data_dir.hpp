@@ -1,4 +1,5 @@
 #pragma once
+// Where the program keeps its data: the store and the web view's storage.
 #include <filesystem>
 #include <optional>
 

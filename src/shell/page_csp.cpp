@@ -1,3 +1,4 @@
+// The page's content security policy, built from its outside origins.
 #include "shell/page_csp.hpp"
 
 #include "shell/outside_origins.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+// The security policy the page runs under.
 #include <string>
 
 namespace pelko::shell {

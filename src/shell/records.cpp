@@ -1,3 +1,4 @@
+// The window records' JSON forms.
 #include "shell/records.hpp"
 
 namespace pelko::shell {
@@ -20,13 +21,6 @@ void to_json(Json& json, const MonitorInfo& monitor) {
   json["height"] = monitor.height;
   json["scale_factor"] = monitor.scale_factor;
   json["is_primary"] = monitor.is_primary;
-}
-
-void to_json(Json& json, const PowerStatus& status) {
-  json = Json::object();
-  json["is_battery"] = status.is_battery;
-  json["battery_percent"] = status.battery_percent;
-  json["is_charging"] = status.is_charging;
 }
 
 }  // namespace pelko::shell

@@ -26,14 +26,7 @@ struct MonitorInfo {
   bool is_primary = false;
 };
 
-struct PowerStatus {
-  bool is_battery = false;
-  std::uint8_t battery_percent = 100;
-  bool is_charging = true;
-};
-
 void to_json(Json& json, const ScreenWorkArea& area);
 void to_json(Json& json, const MonitorInfo& monitor);
-void to_json(Json& json, const PowerStatus& status);
 
 }  // namespace pelko::shell

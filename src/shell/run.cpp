@@ -1,3 +1,5 @@
+// The program's run: the page's context built on a thread with a large
+// stack, SIGTERM handled as a close, and the application until it exits.
 #include "shell/run.hpp"
 
 #include <glib-unix.h>
@@ -12,10 +14,8 @@
 #include "core/thread.hpp"
 #include "framework/app.hpp"
 #include "shell/app_context.hpp"
-#include "shell/app_setup.hpp"
-#include "shell/ipc_dispatcher.hpp"
-#include "shell/startup_log.hpp"
-#include "shell/window_events.hpp"
+#include "shell/program.hpp"
+#include "startup_log/startup_log.hpp"
 
 namespace pelko::shell {
 namespace {
@@ -35,9 +35,10 @@ using AppSlot = std::shared_ptr<std::optional<framework::AppHandle>>;
 // SIGTERM (a newer copy starting, the session ending) closes the program as
 // closing its window does, so the page's storage is written out. The source
 // is in place before the window exists; it is served by the event loop, which
-// runs only after set-up has filled in the application.
-void close_on_sigterm(AppSlot app) {
-  g_unix_signal_add_full(
+// runs only after set-up has filled in the application. Answers the source,
+// which holds the application until it is removed.
+guint close_on_sigterm(AppSlot app) {
+  return g_unix_signal_add_full(
       G_PRIORITY_DEFAULT, SIGTERM,
       +[](gpointer data) -> gboolean {
         try {
@@ -53,24 +54,16 @@ void close_on_sigterm(AppSlot app) {
 
 }  // namespace
 
-void run(int argc, char** argv) {
-  auto hit_regions = std::make_shared<PoisonMutex<HitRegionMap>>();
-  auto app_mode = std::make_shared<PoisonMutex<std::string>>(std::string("island"));
-  auto desktop = make_x11_desktop();
+int run(int argc, char** argv) {
   auto running_app = std::make_shared<std::optional<framework::AppHandle>>();
-  close_on_sigterm(running_app);
+  const guint sigterm_source = close_on_sigterm(running_app);
 
-  ShellServices services{desktop};
-  auto monitor = services.monitor;
   framework::AppBuilder builder;
-  builder.invoke_handler(IpcDispatcher(std::move(services)))
-      .setup([hit_regions, app_mode, desktop, running_app](const framework::AppHandle& app) {
+  builder
+      .setup([running_app](const framework::AppHandle& app)
+                 -> Expected<std::unique_ptr<framework::RunningApp>> {
         *running_app = app;
-        return app_setup(app, hit_regions, hit_regions, app_mode, desktop);
-      })
-      .on_window_event([monitor](const framework::AppHandle& app, framework::Window& window,
-                                 const framework::WindowEvent& event) {
-        on_main_window_event(app, window, event, *monitor);
+        return Program::start(app, platform::x11::make_x11_desktop());
       })
       .automation(has_argument(argc, argv, "--automation"));
 
@@ -85,9 +78,14 @@ void run(int argc, char** argv) {
 
   auto result = builder.run(std::move(*context));
   if (!result) {
-    write_startup_log("RUN ERROR: " + result.error() + "\n", LogWrite::Replace);
+    startup_log::write_startup_log("RUN ERROR: " + result.error() + "\n",
+                                   startup_log::LogWrite::Replace);
     panic("error while running pelko application: " + result.error());
   }
+  g_source_remove(sigterm_source);
+  running_app->reset();
+  std::fflush(nullptr);
+  return *result;
 }
 
 }  // namespace pelko::shell

@@ -1,3 +1,4 @@
+// Placing the window `main` over its monitor again after a screen change.
 #include "shell/screen_follow.hpp"
 
 namespace pelko::shell {

@@ -1,13 +1,18 @@
 #pragma once
+// The rows of the shell's own commands, each set over its own state.
 #include <span>
 
-#include "shell/command_row.hpp"
+#include "commands/command_row.hpp"
+#include "shell/system_commands.hpp"
+#include "shell/window_commands.hpp"
 
 namespace pelko::shell {
 
-// The rows of the shell's own commands: windows and monitors, hit regions,
-// clipboard, mode, bus events, memory, autostart, power, shelf files and the
-// typing-pulse switch.
-std::span<const CommandRow> shell_command_rows();
+// The window and the monitors: get_work_area, get_available_monitors,
+// move_to_monitor, get_cursor_pos, focus_main_window.
+std::span<const commands::CommandRow<WindowPlacement>> window_command_rows();
+// The program itself: set_app_mode, emit_bus_event, purge_memory,
+// is_store_package.
+std::span<const commands::CommandRow<AppMode>> app_command_rows();
 
 }  // namespace pelko::shell

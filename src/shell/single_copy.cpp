@@ -1,3 +1,4 @@
+// Finding and ending the other running copies of the program.
 #include "shell/single_copy.hpp"
 
 #include <poll.h>

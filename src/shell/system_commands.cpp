@@ -1,13 +1,14 @@
+// The commands about the program itself.
 #include "shell/system_commands.hpp"
 
 #include <malloc.h>
 
 namespace pelko::shell {
 
-Expected<void> set_app_mode(const framework::AppHandle& app, AppState& state,
+Expected<void> set_app_mode(const framework::AppHandle& app, AppMode& app_mode,
                             const std::string& mode) {
   {
-    auto stored = state.app_mode->lock();
+    auto stored = app_mode.lock();
     if (!stored) return fail(stored.error());
     **stored = mode;
   }

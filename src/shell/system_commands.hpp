@@ -4,14 +4,17 @@
 #include <string>
 
 #include "core/expected.hpp"
+#include "core/poison_mutex.hpp"
 #include "framework/app_handle.hpp"
-#include "shell/app_state.hpp"
 
 namespace pelko::shell {
 
+// The page's mode ("island" at start), as the page last set it.
+using AppMode = PoisonMutex<std::string>;
+
 // Stores the mode as given (nothing is validated) and emits "mode-changed"
 // with it, also when it did not change.
-Expected<void> set_app_mode(const framework::AppHandle& app, AppState& state,
+Expected<void> set_app_mode(const framework::AppHandle& app, AppMode& app_mode,
                             const std::string& mode);
 
 // Emits an event for the page; the payload stays a JSON string.

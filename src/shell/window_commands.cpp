@@ -1,3 +1,4 @@
+// The commands about the screen and the window `main`.
 #include "shell/window_commands.hpp"
 
 namespace pelko::shell {
@@ -19,7 +20,8 @@ double window_scale(framework::Window& window) {
 
 }  // namespace
 
-Expected<ScreenWorkArea> get_work_area(const framework::AppHandle& app, Desktop& desktop) {
+Expected<ScreenWorkArea> get_work_area(const framework::AppHandle& app,
+                                       platform::x11::Desktop& desktop) {
   auto window = app.get_window("main");
   if (!window) return fail(kNoWorkArea);
   const auto pointer = desktop.pointer().value_or(platform::x11::PointerState{});
@@ -67,7 +69,8 @@ Expected<void> move_to_monitor(const framework::AppHandle& app, std::uint64_t mo
   return {};
 }
 
-Expected<std::array<double, 2>> get_cursor_pos(const framework::AppHandle& app, Desktop& desktop) {
+Expected<std::array<double, 2>> get_cursor_pos(const framework::AppHandle& app,
+                                               platform::x11::Desktop& desktop) {
   const auto pointer = desktop.pointer();
   if (!pointer) return fail("Unable to read cursor position");
   if (auto window = app.get_window("main")) {

@@ -1,6 +1,7 @@
+// The window `main`'s events: closing, file drags, screen changes and reloads.
 #include "shell/window_events.hpp"
 
-#include "shell/startup_log.hpp"
+#include "startup_log/startup_log.hpp"
 
 namespace pelko::shell {
 
@@ -25,8 +26,9 @@ void on_main_window_event(const framework::AppHandle& app, framework::Window& wi
           follow_screen_change(app, window, monitor);
         } else if constexpr (std::is_same_v<E, framework::PageReloaded>) {
           // The log is a file: written off the main thread.
-          app.runtime().spawn(
-              [line = "page loaded again: its web process " + e.reason] { log_step(line); });
+          app.runtime().spawn([line = "page loaded again: its web process " + e.reason] {
+            startup_log::log_step(line);
+          });
         }
       },
       event);

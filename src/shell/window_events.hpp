@@ -1,4 +1,5 @@
 #pragma once
+// What the program does when something happens to the window `main`.
 #include "framework/app_handle.hpp"
 #include "framework/window_event.hpp"
 #include "shell/screen_follow.hpp"

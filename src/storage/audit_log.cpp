@@ -1,3 +1,4 @@
+// The store's audit log of tool calls.
 #include "storage/storage_manager.hpp"
 
 namespace pelko::storage {

@@ -1,4 +1,5 @@
 #pragma once
+// A row of the audit log of the page's tool calls.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,3 +1,4 @@
+// The store's chat search over titles and messages.
 #include <algorithm>
 #include <string>
 

@@ -1,4 +1,5 @@
 #pragma once
+// A hit of the chat search over titles and messages.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// A chat conversation as stored.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,3 +1,4 @@
+// The store's conversations: create, list, rename, pin, drafts and delete.
 #include <string>
 
 #include "storage/conversation_rows.hpp"

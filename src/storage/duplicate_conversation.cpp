@@ -1,3 +1,4 @@
+// Copying a conversation with its messages in the store.
 #include <algorithm>
 #include <string>
 

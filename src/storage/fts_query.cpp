@@ -1,3 +1,4 @@
+// Full-text queries from user text, and previews of the hits.
 #include "storage/fts_query.hpp"
 
 #include "core/text.hpp"

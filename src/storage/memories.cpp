@@ -1,3 +1,4 @@
+// The store's remembered texts: save, pin, delete, list and forget all.
 #include "storage/memory_rows.hpp"
 #include "storage/storage_manager.hpp"
 

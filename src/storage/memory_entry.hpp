@@ -1,4 +1,5 @@
 #pragma once
+// A remembered text as stored.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,3 +1,4 @@
+// Searching the remembered texts.
 #include "core/text.hpp"
 #include "storage/fts_query.hpp"
 #include "storage/memory_rows.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+// A chat message as stored.
 #include <cstdint>
 #include <optional>
 #include <string>

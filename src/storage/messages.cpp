@@ -1,3 +1,4 @@
+// The store's chat messages: save, read and clear.
 #include <string>
 
 #include "storage/storage_manager.hpp"

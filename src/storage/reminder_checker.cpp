@@ -1,3 +1,4 @@
+// The reminder checker's pass, and its start as a periodic service.
 #include "storage/reminder_checker.hpp"
 
 #include <string>
@@ -28,10 +29,11 @@ void ReminderChecker::tick() {
   }
 }
 
-void start_reminder_checker(framework::AppHandle app, std::shared_ptr<StorageManager> store,
-                            std::shared_ptr<notifications::NotificationManager> notifications,
-                            std::chrono::milliseconds interval) {
-  start_periodic_service(
+ServiceThread start_reminder_checker(
+    framework::AppHandle app, std::shared_ptr<StorageManager> store,
+    std::shared_ptr<notifications::NotificationManager> notifications,
+    std::chrono::milliseconds interval) {
+  return start_periodic_service(
       ReminderChecker(std::move(app), std::move(store), std::move(notifications)), interval);
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "core/thread.hpp"
 #include "framework/app_handle.hpp"
 #include "notifications/notification_manager.hpp"
 #include "storage/clock.hpp"
@@ -44,10 +45,11 @@ class ReminderChecker {
 };
 
 // Starts the checker as a periodic service (core/periodic_service.hpp): sleep
-// interval, tick, for the life of the process. interval is shortened only by
-// tests.
-void start_reminder_checker(framework::AppHandle app, std::shared_ptr<StorageManager> store,
-                            std::shared_ptr<notifications::NotificationManager> notifications,
-                            std::chrono::milliseconds interval = kReminderCheckInterval);
+// interval, tick, until stopped; the answer owns the thread. interval is
+// shortened only by tests.
+[[nodiscard]] ServiceThread start_reminder_checker(
+    framework::AppHandle app, std::shared_ptr<StorageManager> store,
+    std::shared_ptr<notifications::NotificationManager> notifications,
+    std::chrono::milliseconds interval = kReminderCheckInterval);
 
 }  // namespace pelko::storage

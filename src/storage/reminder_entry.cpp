@@ -1,3 +1,4 @@
+// The reminder's JSON form.
 #include "storage/reminder_entry.hpp"
 
 namespace pelko::storage {

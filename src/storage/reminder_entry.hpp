@@ -1,4 +1,5 @@
 #pragma once
+// A reminder as stored and as the page receives it.
 #include <cstdint>
 #include <string>
 

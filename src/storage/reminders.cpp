@@ -1,3 +1,4 @@
+// The store's reminders: list, create, delete, due and status.
 #include <string>
 
 #include "storage/storage_manager.hpp"

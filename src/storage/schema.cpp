@@ -1,3 +1,4 @@
+// The migration steps and how a file is brought to the current version.
 #include "storage/schema.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The store's settings: one text per key.
 #include "storage/storage_manager.hpp"
 
 namespace pelko::storage {

@@ -1,3 +1,4 @@
+// The thin layer over SQLite's C interface.
 #include "storage/sqlite.hpp"
 
 #include <limits>

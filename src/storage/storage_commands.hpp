@@ -1,12 +1,13 @@
 #pragma once
+// The rows of the store's commands, over the store: db_list_reminders,
+// db_create_reminder, db_delete_reminder.
 #include <span>
 
-#include "shell/command_row.hpp"
+#include "commands/command_row.hpp"
+#include "storage/storage_manager.hpp"
 
 namespace pelko::storage {
 
-// The rows of the store's commands: db_list_reminders, db_create_reminder,
-// db_delete_reminder.
-std::span<const shell::CommandRow> storage_command_rows();
+std::span<const commands::CommandRow<StorageManager>> storage_command_rows();
 
 }  // namespace pelko::storage

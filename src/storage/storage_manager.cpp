@@ -1,3 +1,4 @@
+// Opening the store and running its operations under one lock.
 #include "storage/storage_manager.hpp"
 
 #include <algorithm>

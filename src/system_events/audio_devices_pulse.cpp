@@ -3,12 +3,15 @@
 
 #include <memory>
 
+#include "platform/pulse/connection.hpp"
+#include "platform/pulse/watch.hpp"
 #include "system_events/system_monitors.hpp"
-#include "volume/pulse_connection.hpp"
-#include "volume/pulse_watch.hpp"
 
 namespace pelko::system_events {
 namespace {
+
+using platform::pulse::PulseConnection;
+using platform::pulse::PulseWatch;
 
 struct SinkCount {
   std::uint32_t count = 0;
@@ -24,7 +27,7 @@ void count_sink(pa_context*, const pa_sink_info* sink, int end, void* data) {
     ++sinks.count;
 }
 
-std::optional<std::uint32_t> count_sinks(volume::PulseConnection& connection) {
+std::optional<std::uint32_t> count_sinks(PulseConnection& connection) {
   SinkCount sinks;
   auto* list = pa_context_get_sink_info_list(connection.context(), count_sink, &sinks);
   if (!connection.wait(list) || sinks.failed) return std::nullopt;
@@ -34,7 +37,7 @@ std::optional<std::uint32_t> count_sinks(volume::PulseConnection& connection) {
 }  // namespace
 
 std::optional<std::uint32_t> query_audio_endpoint_count() {
-  auto connection = volume::PulseConnection::connect();
+  auto connection = PulseConnection::connect();
   if (!connection) return std::nullopt;
   return count_sinks(**connection);
 }
@@ -42,7 +45,7 @@ std::optional<std::uint32_t> query_audio_endpoint_count() {
 std::function<std::optional<std::uint32_t>()> watched_audio_endpoint_count() {
   struct Watched {
     // A port's plug state is reported as a change of its card.
-    volume::PulseWatch watch{
+    PulseWatch watch{
         static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_CARD)};
     std::optional<std::uint32_t> count;
   };
@@ -50,16 +53,13 @@ std::function<std::optional<std::uint32_t>()> watched_audio_endpoint_count() {
   return [watched]() -> std::optional<std::uint32_t> {
     auto& [watch, count] = *watched;
     watch.wait(std::chrono::milliseconds::zero());
-    if (watch.take_news() != volume::PulseWatch::News::None) count.reset();
-    volume::PulseConnection* connection = watch.connection();
+    if (watch.take_news() != PulseWatch::News::None) count.reset();
+    PulseConnection* connection = watch.fresh_connection();
     if (connection == nullptr) {
       count.reset();
       return std::nullopt;
     }
-    if (!count) {
-      connection->renew_deadline();
-      count = count_sinks(*connection);
-    }
+    if (!count) count = count_sinks(*connection);
     return count;
   };
 }

@@ -1,3 +1,4 @@
+// Turning the pixel under the pointer into the page's colour text.
 #include "system_events/cursor_color.hpp"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// Reading the pixel under the pointer from the X server.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 

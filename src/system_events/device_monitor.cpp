@@ -1,3 +1,4 @@
+// The device monitor's pass: devices come or go, full screen starts or ends.
 #include "system_events/device_monitor.hpp"
 
 #include "system_events/event_payloads.hpp"

@@ -1,3 +1,4 @@
+// The input and device monitors' event payloads.
 #include "system_events/event_payloads.hpp"
 
 namespace pelko::system_events {

@@ -1,3 +1,4 @@
+// The input monitor's pass: lock keys, brightness and typing pulses.
 #include "system_events/input_monitor.hpp"
 
 #include "platform/sysfs/backlight.hpp"

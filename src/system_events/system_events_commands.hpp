@@ -1,11 +1,12 @@
 #pragma once
+// The rows of the desktop-state commands: pick_cursor_color and the typing
+// switch, set_typing_pulse_enabled.
 #include <span>
 
-#include "shell/command_row.hpp"
+#include "commands/command_row.hpp"
 
 namespace pelko::system_events {
 
-// The rows of the desktop-state commands: pick_cursor_color.
-std::span<const shell::CommandRow> system_events_command_rows();
+std::span<const commands::CommandRow<>> system_events_command_rows();
 
 }  // namespace pelko::system_events

@@ -1,3 +1,4 @@
+// The monitors over the desktop's own sources.
 #include "system_events/system_monitors.hpp"
 
 #include "core/periodic_service.hpp"
@@ -15,11 +16,15 @@ DeviceSources system_device_sources() {
   return {watched_audio_endpoint_count(), query_raw_input_device_count, is_fullscreen_app_active};
 }
 
-void start_system_monitors(framework::AppHandle app) {
-  start_periodic_service(InputMonitor(app, make_x11_input_watch(), read_laptop_brightness),
-                         kInputMonitorInterval);
-  start_periodic_service(DeviceMonitor(std::move(app), system_device_sources()),
-                         kDeviceMonitorInterval);
+ServiceThread start_input_monitor(framework::AppHandle app) {
+  return start_periodic_service(
+      InputMonitor(std::move(app), make_x11_input_watch(), read_laptop_brightness),
+      kInputMonitorInterval);
+}
+
+ServiceThread start_device_monitor(framework::AppHandle app) {
+  return start_periodic_service(DeviceMonitor(std::move(app), system_device_sources()),
+                                kDeviceMonitorInterval);
 }
 
 }  // namespace pelko::system_events

@@ -1,17 +1,19 @@
 #pragma once
-// The two monitor threads of the desktop's state, and the readings the device
-// monitor takes.
+// The two monitors of the desktop's state over the desktop's own sources,
+// and the readings the device monitor takes.
 #include <cstdint>
 #include <functional>
 #include <optional>
 
+#include "core/thread.hpp"
 #include "framework/app_handle.hpp"
 
 namespace pelko::system_events {
 
-// Starts the input monitor, then the device monitor, each on its own thread
-// for the life of the process.
-void start_system_monitors(framework::AppHandle app);
+// Each starts its monitor as a periodic service on its own thread; the
+// answer owns the thread.
+[[nodiscard]] ServiceThread start_input_monitor(framework::AppHandle app);
+[[nodiscard]] ServiceThread start_device_monitor(framework::AppHandle app);
 
 // Playback devices (sound server sinks) whose active port is not known to be
 // unplugged; none without a sound server.

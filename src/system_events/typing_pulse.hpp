@@ -1,4 +1,5 @@
 #pragma once
+// The page's switch for the typing reaction, shared with the input monitor.
 #include <atomic>
 
 namespace pelko::system_events {

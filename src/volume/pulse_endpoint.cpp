@@ -1,3 +1,4 @@
+// The default sink over libpulse's introspection calls.
 #include "volume/pulse_endpoint.hpp"
 
 #include <pulse/error.h>
@@ -7,10 +8,11 @@
 #include <cmath>
 #include <string>
 
-#include "volume/pulse_connection.hpp"
-
 namespace pelko::volume {
 namespace {
+
+using platform::pulse::pulse_error_text;
+using platform::pulse::PulseConnection;
 
 struct SinkReading {
   bool found = false;
@@ -134,7 +136,6 @@ Expected<VolumeState> read_volume() {
 }
 
 Expected<VolumeState> read_volume_on(PulseConnection& connection) {
-  connection.renew_deadline();
   return read_volume_with([&connection]() -> Expected<std::unique_ptr<VolumeEndpoint>> {
     auto sink = find_default_sink(connection);
     if (!sink) return fail(sink.error());

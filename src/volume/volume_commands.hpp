@@ -1,11 +1,11 @@
 #pragma once
+// The rows of the volume commands: get_system_volume, set_system_volume.
 #include <span>
 
-#include "shell/command_row.hpp"
+#include "commands/command_row.hpp"
 
 namespace pelko::volume {
 
-// The rows of the volume commands: get_system_volume, set_system_volume.
-std::span<const shell::CommandRow> volume_command_rows();
+std::span<const commands::CommandRow<>> volume_command_rows();
 
 }  // namespace pelko::volume

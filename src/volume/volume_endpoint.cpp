@@ -1,3 +1,4 @@
+// Reading and setting the master volume over an endpoint, with the error texts.
 #include "volume/volume_endpoint.hpp"
 
 namespace pelko::volume {

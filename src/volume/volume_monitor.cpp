@@ -1,6 +1,7 @@
+// The monitor's change rule, and its start over the sound server's reports.
 #include "volume/volume_monitor.hpp"
 
-#include "core/thread.hpp"
+#include "core/event_service.hpp"
 #include "volume/volume_watch.hpp"
 
 namespace pelko::volume {
@@ -24,12 +25,8 @@ void VolumeMonitor::tick() {
   previous_ = *reading;
 }
 
-void start_volume_monitor(framework::AppHandle app) {
-  spawn_service_thread([app = std::move(app)] {
-    VolumeWatch watch(app);
-    for (;;)
-      watch.step();
-  });
+ServiceThread start_volume_monitor(framework::AppHandle app) {
+  return start_event_service(std::make_unique<VolumeWatch>(std::move(app)));
 }
 
 }  // namespace pelko::volume

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/thread.hpp"
 #include "framework/app_handle.hpp"
 #include "volume/volume_state.hpp"
 
@@ -31,8 +32,8 @@ class VolumeMonitor {
   std::optional<VolumeState> previous_;
 };
 
-// Starts the monitor on its own thread for the life of the process, over a
-// connection that stays open (volume/volume_watch.hpp).
-void start_volume_monitor(framework::AppHandle app);
+// Starts the monitor on its own thread, over a connection that stays open
+// (volume/volume_watch.hpp); the answer owns the thread.
+[[nodiscard]] ServiceThread start_volume_monitor(framework::AppHandle app);
 
 }  // namespace pelko::volume

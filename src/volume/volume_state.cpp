@@ -1,3 +1,5 @@
+// The master volume's JSON form, and percent to and from the sound server's
+// scale.
 #include "volume/volume_state.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The watch's steps: when a reading is due and what a report changes.
 #include "volume/volume_watch.hpp"
 
 #include <pulse/error.h>
@@ -14,8 +15,9 @@ VolumeWatch::VolumeWatch(framework::AppHandle app)
       monitor_(std::move(app), [this] { return read(); }) {}
 
 Expected<VolumeState> VolumeWatch::read() {
-  PulseConnection* connection = watch_.connection();
-  if (connection == nullptr) return fail(pulse_error_text(PA_ERR_CONNECTIONREFUSED));
+  platform::pulse::PulseConnection* connection = watch_.fresh_connection();
+  if (connection == nullptr)
+    return fail(platform::pulse::pulse_error_text(PA_ERR_CONNECTIONREFUSED));
   return read_volume_on(*connection);
 }
 
@@ -32,13 +34,13 @@ void VolumeWatch::step(std::optional<std::chrono::milliseconds> longest) {
 
   const auto now = steady_clock::now();
   switch (watch_.take_news()) {
-    case PulseWatch::News::Connected:
+    case platform::pulse::PulseWatch::News::Connected:
       reading_due_ = now;
       break;
-    case PulseWatch::News::Changed:
+    case platform::pulse::PulseWatch::News::Changed:
       if (!reading_due_) reading_due_ = now + kVolumeMonitorInterval;
       break;
-    case PulseWatch::News::None:
+    case platform::pulse::PulseWatch::News::None:
       break;
   }
   if (reading_due_ && now >= *reading_due_) {

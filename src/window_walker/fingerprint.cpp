@@ -1,3 +1,4 @@
+// Computing a window list's fingerprint.
 #include "window_walker/fingerprint.hpp"
 
 #include <array>

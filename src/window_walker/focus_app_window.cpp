@@ -1,3 +1,4 @@
+// Bringing an application's window to the front, or starting the application.
 #include "window_walker/focus_app_window.hpp"
 
 #include <X11/Xatom.h>
@@ -8,7 +9,6 @@
 #include <chrono>
 
 #include "core/text.hpp"
-#include "core/thread.hpp"
 #include "platform/procfs/processes.hpp"
 #include "platform/x11/display.hpp"
 #include "platform/x11/ewmh.hpp"
@@ -46,34 +46,43 @@ void activate(Display* display, ::Window window) {
                          {kSourceIndicationUser, CurrentTime, static_cast<long>(current)});
 }
 
-// On a thread of its own with its own connection, so the main loop never
-// waits for the window manager.
+// Drops whatever events the connection holds.
+void drop_events(Display* display) {
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+  }
+}
+
+// Waits up to kActivationWait for the window to become the active one; else
+// asks for attention. Over the calling thread's connection, which it leaves
+// listening to nothing.
 void ask_attention_unless_activated(::Window window) {
-  spawn_service_thread([window] {
-    Display* display = platform::x11::thread_display();
-    if (display == nullptr) return;
-    const ::Window root = DefaultRootWindow(display);
-    XSelectInput(display, root, PropertyChangeMask);
-    const auto& atoms = platform::x11::ewmh_atoms(display);
-    const auto deadline = std::chrono::steady_clock::now() + kActivationWait;
-    while (platform::x11::active_window(display) != window) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) {
-        send_to_window_manager(display, window, atoms.net_wm_state,
-                               {kStateAdd, static_cast<long>(atoms.state_demands_attention), 0,
-                                kSourceIndicationUser});
-        return;
-      }
-      // Any property change of the root wakes the check; the rest is dropped.
-      pollfd connection{ConnectionNumber(display), POLLIN, 0};
-      if (XPending(display) == 0) ::poll(&connection, 1, static_cast<int>(left.count()));
-      while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-      }
+  Display* display = platform::x11::thread_display();
+  if (display == nullptr) return;
+  const ::Window root = DefaultRootWindow(display);
+  XSelectInput(display, root, PropertyChangeMask);
+  const auto& atoms = platform::x11::ewmh_atoms(display);
+  const auto deadline = std::chrono::steady_clock::now() + kActivationWait;
+  while (platform::x11::active_window(display) != window) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      send_to_window_manager(
+          display, window, atoms.net_wm_state,
+          {kStateAdd, static_cast<long>(atoms.state_demands_attention), 0, kSourceIndicationUser});
+      break;
     }
-  });
+    // Any property change of the root wakes the check; the rest is dropped.
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    if (XPending(display) == 0) ::poll(&connection, 1, static_cast<int>(left.count()));
+    drop_events(display);
+  }
+  // The connection stays with the worker's thread: it must not go on
+  // collecting the root's changes.
+  XSelectInput(display, root, NoEventMask);
+  XSync(display, False);
+  drop_events(display);
 }
 
 std::optional<::Window> find_window(Display* display, const FocusTarget& target) {
@@ -103,11 +112,15 @@ bool launch_program(const std::filesystem::path& program) {
   return started;
 }
 
-Expected<void> focus_app_window(std::string_view app_name, const FindAppExecutable& find) {
+Expected<void> focus_app_window(std::string_view app_name, const FindAppExecutable& find,
+                                const RunLater& later) {
   if (Display* display = platform::x11::thread_display()) {
     if (const auto window = find_window(display, focus_target(app_name))) {
       activate(display, *window);
-      ask_attention_unless_activated(*window);
+      // On the shared worker, so neither the main loop nor the X server's
+      // lane waits for the window manager.
+      later(std::chrono::milliseconds::zero(),
+            [window = *window] { ask_attention_unless_activated(window); });
       return {};
     }
   }

@@ -1,3 +1,4 @@
+// Matching an application's name to a window.
 #include "window_walker/focus_match.hpp"
 
 #include <unicode/uchar.h>

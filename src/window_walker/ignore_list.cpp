@@ -1,3 +1,4 @@
+// The process-wide list of process names the pet must not walk on.
 #include "window_walker/ignore_list.hpp"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Reading and matching the user's lists of process names.
 #include "window_walker/name_list.hpp"
 
 #include "core/text.hpp"

@@ -1,3 +1,4 @@
+// The rules that decide which windows are platforms for the pet.
 #include "window_walker/walk_filter.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The walkable window's JSON form.
 #include "window_walker/walkable_window.hpp"
 
 namespace pelko::window_walker {

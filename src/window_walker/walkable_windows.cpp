@@ -1,3 +1,4 @@
+// Reading the walkable windows from the window manager's properties.
 #include "window_walker/walkable_windows.hpp"
 
 #include <X11/Xatom.h>

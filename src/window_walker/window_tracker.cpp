@@ -1,17 +1,11 @@
+// The tracker's pass, and its start over the desktop's windows.
 #include "window_walker/window_tracker.hpp"
-
-#include <atomic>
 
 #include "core/periodic_service.hpp"
 #include "window_walker/fingerprint.hpp"
 #include "window_walker/walkable_windows.hpp"
 
 namespace pelko::window_walker {
-namespace {
-
-std::atomic<bool> tracker_active{false};
-
-}  // namespace
 
 void WindowTracker::tick() {
   const auto windows = listing_->list();
@@ -24,10 +18,9 @@ void WindowTracker::tick() {
   (void)app_.emit(kWalkableWindowsUpdatedEvent, payload);
 }
 
-void start_window_tracker(framework::AppHandle app) {
-  if (tracker_active.exchange(true)) return;
-  start_periodic_service(WindowTracker(std::move(app), make_desktop_window_listing()),
-                         kWindowTrackerInterval);
+ServiceThread start_window_tracker(framework::AppHandle app) {
+  return start_periodic_service(WindowTracker(std::move(app), make_desktop_window_listing()),
+                                kWindowTrackerInterval);
 }
 
 }  // namespace pelko::window_walker

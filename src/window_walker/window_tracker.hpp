@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "core/thread.hpp"
 #include "framework/app_handle.hpp"
 #include "window_walker/walkable_window.hpp"
 
@@ -38,8 +39,8 @@ class WindowTracker {
   std::uint64_t last_fingerprint_ = 0;
 };
 
-// Starts the tracker over the desktop's windows once per process; later
-// calls do nothing.
-void start_window_tracker(framework::AppHandle app);
+// Starts the tracker over the desktop's windows as a periodic service on its
+// own thread; the answer owns the thread.
+[[nodiscard]] ServiceThread start_window_tracker(framework::AppHandle app);
 
 }  // namespace pelko::window_walker

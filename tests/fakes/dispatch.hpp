@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/ipc_dispatcher.hpp"
+#include "commands/ipc_dispatcher.hpp"
 
 namespace pelko::testing {
 
@@ -18,7 +18,7 @@ struct CallResult {
   Json json() const { return Json::parse(body); }
 };
 
-inline CallResult dispatch(shell::IpcDispatcher& dispatcher, const framework::AppHandle& app,
+inline CallResult dispatch(commands::IpcDispatcher& dispatcher, const framework::AppHandle& app,
                            const std::string& command, const std::string& args_json = "{}") {
   auto result = std::make_shared<CallResult>();
   auto mutex = std::make_shared<std::mutex>();

@@ -1,11 +1,12 @@
 #pragma once
+// A desktop whose pointer and work area the test sets, counting the queries.
 #include <optional>
 
-#include "shell/desktop.hpp"
+#include "platform/x11/desktop.hpp"
 
 namespace pelko::testing {
 
-class FakeDesktop : public shell::Desktop {
+class FakeDesktop : public platform::x11::Desktop {
  public:
   std::optional<platform::x11::PointerState> pointer() override {
     ++pointer_queries;

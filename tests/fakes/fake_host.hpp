@@ -121,7 +121,7 @@ class FakeHost : public framework::AppHost {
 // A handle over a fresh fake host; keep the host pointer to inspect it.
 inline std::pair<framework::AppHandle, std::shared_ptr<FakeHost>> make_fake_app() {
   auto host = std::make_shared<FakeHost>();
-  return {framework::AppHandle(host, std::make_shared<framework::ManagedState>()), host};
+  return {framework::AppHandle(host), host};
 }
 
 }  // namespace pelko::testing

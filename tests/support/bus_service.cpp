@@ -1,3 +1,4 @@
+// A service on a test bus, served by a thread of its own.
 #include "support/bus_service.hpp"
 
 #include <future>

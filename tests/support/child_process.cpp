@@ -1,3 +1,4 @@
+// Child processes for tests: started, waited for and ended.
 #include "support/child_process.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// A notification server on the session bus, for tests.
 #include "support/fake_notification_server.hpp"
 
 namespace pelko::testing {

@@ -1,3 +1,4 @@
+// The scripted media player as a child process on the session bus.
 #include "support/fake_player.hpp"
 
 #include <gio/gio.h>

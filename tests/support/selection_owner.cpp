@@ -1,3 +1,4 @@
+// A clipboard owner on its own thread, answering with the targets it was given.
 #include "support/selection_owner.hpp"
 
 #include <X11/Xatom.h>

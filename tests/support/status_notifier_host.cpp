@@ -1,3 +1,5 @@
+// The desktop's side of tray icons for tests: the item watcher and a reader of
+// an item's menu.
 #include "support/status_notifier_host.hpp"
 
 #include <thread>

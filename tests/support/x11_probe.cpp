@@ -1,3 +1,4 @@
+// A test's own X connection to the real server: windows, properties, pixels.
 #include "support/x11_probe.hpp"
 
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// Catching file drags on the web view before the page sees them.
 #include "framework/gtk/file_drop.hpp"
 
 #include <string>

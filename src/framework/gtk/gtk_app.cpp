@@ -1,23 +1,16 @@
+// The application's run over GTK: windows, set-up, the event loop, and the
+// exit's end, in which everything the program and the host hold goes.
 #include <gtk/gtk.h>
 
 #include "framework/app.hpp"
+#include "framework/exit_deadline.hpp"
 #include "framework/gtk/gtk_host.hpp"
 #include "platform/x11/display.hpp"
 
 namespace pelko::framework {
 
-AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
-  hooks_.on_command = std::move(handler);
-  return *this;
-}
-
 AppBuilder& AppBuilder::setup(SetupHook hook) {
-  hooks_.setup = std::move(hook);
-  return *this;
-}
-
-AppBuilder& AppBuilder::on_window_event(WindowEventHandler handler) {
-  hooks_.on_window_event = std::move(handler);
+  setup_ = std::move(hook);
   return *this;
 }
 
@@ -26,7 +19,7 @@ AppBuilder& AppBuilder::automation(bool enabled) {
   return *this;
 }
 
-Expected<void> AppBuilder::run(AppContext context) {
+Expected<int> AppBuilder::run(AppContext context) {
   // The overlay relies on X11 facilities (input shapes, RandR, EWMH).
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -37,15 +30,24 @@ Expected<void> AppBuilder::run(AppContext context) {
   // Opening the display put the toolkit's X handlers in front: a lost server
   // would end the process without a report.
   platform::x11::install_error_handlers();
-  auto host = std::make_shared<gtk::GtkHost>(std::move(context), hooks_, automation_);
-  AppHandle app(host, std::make_shared<ManagedState>());
+  ExitDeadline deadline;
+  auto host = std::make_shared<gtk::GtkHost>(std::move(context), automation_, deadline);
+  AppHandle app(host);
   host->create_windows(app);
   host->watch_screen(app);
-  if (hooks_.setup) {
-    if (auto done = hooks_.setup(app); !done) return fail(done.error());
+  std::unique_ptr<RunningApp> running;
+  if (setup_) {
+    auto built = setup_(app);
+    if (!built) return fail(built.error());
+    running = std::move(*built);
   }
+  host->serve(running.get());
   gtk_main();
-  return {};
+  // Every thread of the program has ended: what is left goes, in order.
+  host->serve(nullptr);
+  running.reset();
+  host->shut_down();
+  return host->exit_code();
 }
 
 }  // namespace pelko::framework

@@ -1,3 +1,4 @@
+// The GTK application host: windows, runtime, tray and the exit.
 #include "framework/gtk/gtk_host.hpp"
 
 #include <glib-unix.h>
@@ -18,8 +19,6 @@ namespace pelko::framework::gtk {
 namespace {
 
 constexpr std::size_t kRuntimeThreads = 4;
-// Upper bound on the whole exit, for a web process that hangs.
-constexpr guint kExitLimitMs = 5000;
 // WebKit's helpers: "WebKitWebProces", "WebKitNetworkPr" (the kernel cuts comm to 15).
 constexpr std::string_view kWebKitHelperComm = "WebKit";
 
@@ -35,44 +34,37 @@ std::vector<pid_t> child_processes_named(std::string_view prefix) {
   return out;
 }
 
-[[noreturn]] void end_process(int code) noexcept {
-  std::fflush(nullptr);
-  _exit(code);
-}
-
-// Ends the process at the limit, whatever the exit is waiting for.
-void end_process_at_limit(int code) {
-  g_timeout_add(
-      kExitLimitMs, +[](gpointer data) noexcept -> gboolean { end_process(GPOINTER_TO_INT(data)); },
-      GINT_TO_POINTER(code));
-}
-
-// Ends the process once every watched process has ended.
-class ExitWhenProcessesEnd {
+// Main thread: calls ended once every watched process has ended.
+class WhenProcessesEnd {
  public:
-  static void start(int code, const std::vector<pid_t>& pids) {
-    auto* self = new ExitWhenProcessesEnd(code);
+  static void start(const std::vector<pid_t>& pids, std::function<void()> ended) {
+    auto* self = new WhenProcessesEnd(std::move(ended));
     for (pid_t pid : pids) {
       // A pidfd turns readable when its process ends and never names a recycled pid.
       const int fd = platform::procfs::open_pidfd(pid);
       if (fd < 0) continue;
       ++self->waiting_;
-      g_unix_fd_add(fd, G_IO_IN, &ExitWhenProcessesEnd::on_ended, self);
+      g_unix_fd_add(fd, G_IO_IN, &WhenProcessesEnd::on_ended, self);
     }
-    if (self->waiting_ == 0) end_process(code);
+    if (self->waiting_ == 0) self->finish();
   }
 
  private:
-  explicit ExitWhenProcessesEnd(int code) : code_(code) {}
+  explicit WhenProcessesEnd(std::function<void()> ended) : ended_(std::move(ended)) {}
 
   static gboolean on_ended(int fd, GIOCondition, gpointer data) noexcept {
-    auto* self = static_cast<ExitWhenProcessesEnd*>(data);
+    auto* self = static_cast<WhenProcessesEnd*>(data);
     ::close(fd);
-    if (--self->waiting_ == 0) end_process(self->code_);
+    if (--self->waiting_ == 0) self->finish();
     return G_SOURCE_REMOVE;
   }
 
-  int code_;
+  void finish() {
+    guard_entry(ended_);
+    delete this;
+  }
+
+  std::function<void()> ended_;
   int waiting_ = 0;
 };
 
@@ -98,10 +90,10 @@ struct GtkHost::Tray {
   std::unique_ptr<TrayIcon> icon;
 };
 
-GtkHost::GtkHost(AppContext context, AppHooks hooks, bool automation)
+GtkHost::GtkHost(AppContext context, bool automation, ExitDeadline& exit_deadline)
     : context_(std::move(context)),
-      hooks_(std::move(hooks)),
       automation_(automation),
+      exit_deadline_(exit_deadline),
       runtime_(kRuntimeThreads) {}
 
 GtkHost::~GtkHost() = default;
@@ -226,12 +218,30 @@ Expected<void> GtkHost::emit_serialized(std::string_view name, std::string paylo
   return {};
 }
 
+void GtkHost::serve(RunningApp* running) {
+  running_ = running;
+}
+
+void GtkHost::shut_down() {
+  screen_watch_.reset();
+  tray_.reset();
+  std::map<std::string, HostWindow, std::less<>> windows;
+  {
+    std::lock_guard lock(windows_mutex_);
+    windows.swap(windows_);
+  }
+  windows.clear();
+  web_process_bus_.reset();
+  runtime_.stop();
+}
+
 void GtkHost::exit(int code) {
   post_to_main([self = shared_from_this(), code] {
     if (self->exiting_) return;
     self->exiting_ = true;
+    self->exit_code_ = code;
     std::fflush(nullptr);
-    end_process_at_limit(code);
+    self->exit_deadline_.arm(code);
     // Local storage is kept by WebKit's network process, which takes each
     // write from the page's web process. A web process quits as soon as its
     // last page is closed, and the writes its page made while unloading
@@ -249,14 +259,14 @@ void GtkHost::exit(int code) {
     for (PageView* page : pages) {
       page->unload([self, code, unloading] {
         // Not from inside the view's own callback: the view goes with its window.
-        if (--*unloading == 0) post_to_main([self, code] { self->close_windows_and_end(code); });
+        if (--*unloading == 0) post_to_main([self] { self->close_windows_and_end(); });
       });
     }
-    if (pages.empty()) self->close_windows_and_end(code);
+    if (pages.empty()) self->close_windows_and_end();
   });
 }
 
-void GtkHost::close_windows_and_end(int code) {
+void GtkHost::close_windows_and_end() {
   // Without views and web context, WebKit closes the storage, committing what
   // it holds, and its processes quit; the process ends once they have gone.
   const std::vector<pid_t> helpers = child_processes_named(kWebKitHelperComm);
@@ -277,7 +287,19 @@ void GtkHost::close_windows_and_end(int code) {
       entry.page.reset();
     }
   }
-  ExitWhenProcessesEnd::start(code, helpers);
+  // The program's threads stop while WebKit's processes quit.
+  exit_parts_waiting_ = 2;
+  auto self = shared_from_this();
+  if (running_ != nullptr) {
+    running_->stop([self] { post_to_main([self] { self->exit_part_ended(); }); });
+  } else {
+    exit_part_ended();
+  }
+  WhenProcessesEnd::start(helpers, [self] { self->exit_part_ended(); });
+}
+
+void GtkHost::exit_part_ended() {
+  if (--exit_parts_waiting_ == 0) gtk_main_quit();
 }
 
 void GtkHost::close_window_after_handlers(GtkWidget* widget) {
@@ -372,7 +394,12 @@ std::filesystem::path GtkHost::write_tray_icon() {
 }
 
 void GtkHost::dispatch(const AppHandle& app, Invocation invocation) {
-  serve_call(hooks_.on_command, app, std::move(invocation));
+  RunningApp* running = running_;
+  serve_call(
+      [running](const AppHandle& app, Invocation& invocation) {
+        return running != nullptr && running->serve_call(app, invocation);
+      },
+      app, std::move(invocation));
 }
 
 void GtkHost::on_window_event(const AppHandle& app, const std::string& label,
@@ -385,7 +412,13 @@ void GtkHost::on_window_event(const AppHandle& app, const std::string& label,
     window = found->second.window;
   }
   if (std::holds_alternative<Destroyed>(event)) window->forget_widget();
-  deliver_window_event(hooks_.on_window_event, app, *window, event);
+  RunningApp* running = running_;
+  if (running == nullptr) return;
+  deliver_window_event(
+      [running](const AppHandle& app, Window& window, const WindowEvent& event) {
+        running->on_window_event(app, window, event);
+      },
+      app, *window, event);
 }
 
 }  // namespace pelko::framework::gtk

@@ -1,6 +1,7 @@
 #pragma once
 // The application host over GTK: owns the windows with their web views, the
-// runtime and the tray, and routes calls, events and window events.
+// runtime and the tray, routes calls, events and window events to the
+// running program, and carries out the exit.
 #include <gtk/gtk.h>
 
 #include <map>
@@ -8,6 +9,7 @@
 #include <mutex>
 
 #include "framework/app.hpp"
+#include "framework/exit_deadline.hpp"
 #include "framework/gtk/file_drop.hpp"
 #include "framework/gtk/gtk_window.hpp"
 #include "framework/gtk/page_view.hpp"
@@ -29,13 +31,21 @@ struct HostWindow {
 
 class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
  public:
-  GtkHost(AppContext context, AppHooks hooks, bool automation);
+  GtkHost(AppContext context, bool automation, ExitDeadline& exit_deadline);
   ~GtkHost() override;
 
   // Main thread, once: creates the configured windows and loads their pages.
   void create_windows(const AppHandle& app);
   // Main thread, once: tells the windows about changes of the screen.
   void watch_screen(const AppHandle& app);
+  // Main thread: the program that gets the calls and window events from now
+  // on, and is stopped by the exit; none: nobody.
+  void serve(RunningApp* running);
+  // Main thread, after the event loop: drops the windows, the tray and what
+  // else holds the application, and ends the runtime's threads.
+  void shut_down();
+  // The code the exit was asked for; 0 before.
+  int exit_code() const { return exit_code_; }
 
   std::shared_ptr<Window> get_window(std::string_view label) override;
   Expected<void> emit_serialized(std::string_view name, std::string payload_json) override;
@@ -51,9 +61,11 @@ class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
   void dispatch(const AppHandle& app, Invocation invocation);
   void on_window_event(const AppHandle& app, const std::string& label, const WindowEvent& event);
   std::filesystem::path write_tray_icon();
-  // Main thread, exiting: destroys the windows, then ends the process once
-  // WebKit's processes have quit.
-  void close_windows_and_end(int code);
+  // Main thread, exiting: destroys the windows and stops the program's
+  // threads; the event loop ends once they and WebKit's processes are gone.
+  void close_windows_and_end();
+  // Main thread, exiting: one of the two has ended.
+  void exit_part_ended();
   // Main thread: the window manager asked to close the window.
   void close_window_after_handlers(GtkWidget* widget);
   // Main thread: the page of the window ended with its web process; it is
@@ -62,8 +74,9 @@ class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
   void reload_page(const AppHandle& app, const std::string& label, const std::string& reason);
 
   AppContext context_;
-  AppHooks hooks_;
   bool automation_;
+  ExitDeadline& exit_deadline_;
+  RunningApp* running_ = nullptr;  // main thread
   Runtime runtime_;
   std::unique_ptr<WebProcessBus> web_process_bus_;  // none when it could not listen
   std::unique_ptr<ScreenWatch> screen_watch_;
@@ -72,6 +85,8 @@ class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
   struct Tray;
   std::unique_ptr<Tray> tray_;
   bool exiting_ = false;  // main thread
+  int exit_code_ = 0;
+  int exit_parts_waiting_ = 0;  // main thread
 };
 
 }  // namespace pelko::framework::gtk

@@ -1,3 +1,4 @@
+// The Window interface over a GtkWindow, touched on the main thread only.
 #include "framework/gtk/gtk_window.hpp"
 
 #include <gdk/gdkx.h>

@@ -1,3 +1,4 @@
+// Handing work from other threads to the GTK main thread.
 #include "framework/gtk/main_thread.hpp"
 
 #include <glib.h>

@@ -1,3 +1,4 @@
+// The override-redirect window that keeps itself above the managed windows.
 #include "framework/gtk/overlay_window.hpp"
 
 #include <X11/extensions/XInput2.h>

@@ -1,3 +1,4 @@
+// The host interface script and the event delivery script, as text.
 #include "framework/gtk/page_shim.hpp"
 
 namespace pelko::framework::gtk {

@@ -1,4 +1,6 @@
 #pragma once
+// The scripts the web view runs inside the page: the host interface it starts
+// with and the delivery of each event.
 #include <string>
 
 namespace pelko::framework::gtk {

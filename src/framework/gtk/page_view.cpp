@@ -1,3 +1,4 @@
+// The web view that shows the page, serves its files and carries its calls.
 #include "framework/gtk/page_view.hpp"
 
 #include <libsoup/soup.h>

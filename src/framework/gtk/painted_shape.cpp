@@ -1,3 +1,4 @@
+// The window's shape, cut to its opaque pixels where no compositor blends it.
 #include "framework/gtk/painted_shape.hpp"
 
 #include <X11/extensions/shape.h>

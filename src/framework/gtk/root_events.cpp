@@ -1,3 +1,4 @@
+// Asking for more of the root window's events on the toolkit's X connection.
 #include "framework/gtk/root_events.hpp"
 
 #include <gdk/gdkx.h>

@@ -1,3 +1,4 @@
+// Noticing screen changes through RandR and the work area property.
 #include "framework/gtk/screen_watch.hpp"
 
 #include <gdk/gdkx.h>

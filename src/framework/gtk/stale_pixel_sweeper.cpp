@@ -1,3 +1,4 @@
+// Repainting a transparent web view afresh when old pixels are left behind.
 #include "framework/gtk/stale_pixel_sweeper.hpp"
 
 #include "framework/entry_guard.hpp"

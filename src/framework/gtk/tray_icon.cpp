@@ -1,3 +1,4 @@
+// The tray icon with its menu, built over the indicator.
 #include "framework/gtk/tray_icon.hpp"
 
 #include <gtk/gtk.h>

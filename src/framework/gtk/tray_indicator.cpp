@@ -1,3 +1,4 @@
+// The tray's indicator, with our own XEmbed icon where no item host runs.
 #include "framework/gtk/tray_indicator.hpp"
 
 #include <string>

@@ -1,3 +1,4 @@
+// A private message bus for the web processes, in place of the session bus.
 #include "framework/gtk/web_process_bus.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Calls on the session bus through GIO, with their errors as one text.
 #include "platform/dbus/bus.hpp"
 
 namespace pelko::platform::dbus {

@@ -1,3 +1,4 @@
+// Handing a connection's messages from GDBus's worker thread to ours.
 #include "platform/dbus/message_queue.hpp"
 
 namespace pelko::platform::dbus {
@@ -18,6 +19,7 @@ struct MessageQueue::Shared {
   std::deque<Entry> messages;
   std::size_t bytes = 0;
   std::size_t dropped = 0;
+  bool interrupted = false;
 };
 
 namespace {
@@ -83,12 +85,22 @@ GDBusMessage* MessageQueue::filter(GDBusConnection*, GDBusMessage* message, gboo
 
 std::optional<Message> MessageQueue::pop(std::chrono::milliseconds timeout) {
   std::unique_lock lock(shared_->mutex);
-  if (!shared_->arrived.wait_for(lock, timeout, [&] { return !shared_->messages.empty(); }))
+  if (!shared_->arrived.wait_for(
+          lock, timeout, [&] { return shared_->interrupted || !shared_->messages.empty(); }) ||
+      shared_->interrupted)
     return std::nullopt;
   Message message = std::move(shared_->messages.front().message);
   shared_->bytes -= shared_->messages.front().bytes;
   shared_->messages.pop_front();
   return message;
+}
+
+void MessageQueue::interrupt() {
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->interrupted = true;
+  }
+  shared_->arrived.notify_all();
 }
 
 std::size_t MessageQueue::dropped() const {

@@ -45,8 +45,11 @@ class MessageQueue {
 
   // Starts filtering connection's messages (one connection per queue).
   void attach(GDBusConnection* connection);
-  // The next kept message, waiting at most timeout.
+  // The next kept message, waiting at most timeout; none at once after
+  // interrupt().
   std::optional<Message> pop(std::chrono::milliseconds timeout);
+  // Any thread: the pop that waits, and every later one, returns at once.
+  void interrupt();
   // Messages dropped because the queue was full.
   std::size_t dropped() const;
 

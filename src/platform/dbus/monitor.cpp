@@ -1,3 +1,4 @@
+// Becoming a monitor of a bus over a private connection.
 #include "platform/dbus/monitor.hpp"
 
 namespace pelko::platform::dbus {

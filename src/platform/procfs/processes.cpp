@@ -1,3 +1,4 @@
+// Reading processes from /proc.
 #include "platform/procfs/processes.hpp"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// Reading one sysfs attribute file.
 #include "platform/sysfs/attribute.hpp"
 
 #include <charconv>

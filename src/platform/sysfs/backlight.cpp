@@ -1,3 +1,4 @@
+// Reading the panel's backlight from sysfs.
 #include "platform/sysfs/backlight.hpp"
 
 #include <algorithm>

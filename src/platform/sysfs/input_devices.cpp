@@ -1,3 +1,4 @@
+// Listing the kernel's input devices from sysfs.
 #include "platform/sysfs/input_devices.hpp"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// Reading the kernel's power supplies from sysfs.
 #include "platform/sysfs/power_supply.hpp"
 
 #include <algorithm>

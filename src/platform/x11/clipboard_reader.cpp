@@ -1,3 +1,4 @@
+// Reading a selection's text from its owner, under one deadline.
 #include "platform/x11/clipboard_reader.hpp"
 
 #include <X11/Xatom.h>

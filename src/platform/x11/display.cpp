@@ -1,3 +1,5 @@
+// One X connection per thread, and the handlers for errors and lost
+// connections.
 #include "platform/x11/display.hpp"
 
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "core/panic.hpp"
+#include "core/thread.hpp"
 #include "platform/x11/error_trap.hpp"
 
 namespace pelko::platform::x11 {
@@ -15,8 +18,9 @@ namespace {
 struct ThreadConnection {
   Display* display = nullptr;
   bool tried = false;
+  bool lost = false;  // closing it would only ask the dead connection again
   ~ThreadConnection() {
-    if (display != nullptr) XCloseDisplay(display);
+    if (display != nullptr && !lost) XCloseDisplay(display);
   }
 };
 
@@ -37,17 +41,35 @@ int on_error(Display* display, XErrorEvent* event) {
   return 0;
 }
 
-[[noreturn]] void park_this_thread() {
+// Waits until the thread's owner stops it; for ever on a thread nobody stops.
+void park_until_stopped() {
+  std::stop_token stop = this_thread_stop_token();
+  if (stop.stop_possible()) {
+    while (sleep_unless_stopped(std::chrono::hours(24), stop)) {
+    }
+    return;
+  }
   for (;;)
     pause();
 }
 
-// Xlib ends the process if this returns, so it never does.
+// Once the handler returns, Xlib asks the display's exit handler, which ends
+// the process unless it is ours: then the call that failed returns, and so
+// does every later one on that connection, with nothing done.
+void on_lost_connection_released(Display*, void*) {}
+
 int on_io_error(Display* display) {
   if (on_main_thread()) {
     panic(std::string("lost the connection to the X server ") + DisplayString(display));
   }
-  park_this_thread();
+  auto& connection = this_thread_connection();
+  if (display != connection.display) {
+    for (;;)
+      pause();  // not a connection of ours: returning would end the process
+  }
+  connection.lost = true;
+  park_until_stopped();
+  return 0;
 }
 
 }  // namespace
@@ -72,6 +94,8 @@ Display* thread_display() {
     connection.tried = true;
     install_error_handlers();
     connection.display = XOpenDisplay(nullptr);
+    if (connection.display != nullptr)
+      XSetIOErrorExitHandler(connection.display, on_lost_connection_released, nullptr);
   }
   return connection.display;
 }

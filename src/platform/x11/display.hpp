@@ -5,8 +5,9 @@
 //
 // What happens when a connection breaks: on the main thread, whose window
 // cannot live without the server, the loss is a panic (reported in the
-// start-up log, then the process ends); any other thread is parked for good,
-// so only the service it runs stops.
+// start-up log, then the process ends); any other thread is parked, so only
+// the service it runs stops, until its owner stops the thread: then every
+// call on that connection returns with nothing done and the thread can end.
 #include <X11/Xlib.h>
 
 namespace pelko::platform::x11 {

@@ -1,3 +1,4 @@
+// Recording X errors on the thread that reads them, for the trap that waits.
 #include "platform/x11/error_trap.hpp"
 
 namespace pelko::platform::x11 {

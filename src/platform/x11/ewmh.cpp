@@ -1,3 +1,4 @@
+// Reading what the window manager publishes about windows.
 #include "platform/x11/ewmh.hpp"
 
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// Picking monitors and work areas from screen geometry.
 #include "platform/x11/geometry.hpp"
 
 #include <algorithm>

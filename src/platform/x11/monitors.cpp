@@ -1,3 +1,4 @@
+// Reading the monitors through RandR.
 #include "platform/x11/monitors.hpp"
 
 #include <X11/extensions/Xrandr.h>

@@ -1,4 +1,5 @@
 #pragma once
+// The monitors the X server reports through RandR.
 #include <X11/Xlib.h>
 
 #include <vector>

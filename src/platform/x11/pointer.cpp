@@ -1,3 +1,4 @@
+// Asking the X server where the pointer is.
 #include "platform/x11/pointer.hpp"
 
 namespace pelko::platform::x11 {

@@ -1,4 +1,5 @@
 #pragma once
+// Where the pointer is and whether the left button is held.
 #include <X11/Xlib.h>
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Reading X properties with bounds on their type, format and size.
 #include "platform/x11/property.hpp"
 
 #include <limits>

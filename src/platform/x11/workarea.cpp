@@ -1,3 +1,4 @@
+// Reading each monitor's free area from the window manager's properties.
 #include "platform/x11/workarea.hpp"
 
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// Writing a file through a temporary file beside it and a rename.
 #include "platform/xdg/atomic_file.hpp"
 
 #include <fcntl.h>

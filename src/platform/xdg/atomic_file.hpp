@@ -1,4 +1,5 @@
 #pragma once
+// Writing a file so that readers see the old or the new content, never a part.
 #include <sys/types.h>
 
 #include <filesystem>

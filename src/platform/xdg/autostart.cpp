@@ -1,3 +1,4 @@
+// Writing and removing the autostart entry.
 #include "platform/xdg/autostart.hpp"
 
 #include <unistd.h>

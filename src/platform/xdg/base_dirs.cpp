@@ -1,3 +1,4 @@
+// Reading the XDG base directories from the environment.
 #include "platform/xdg/base_dirs.hpp"
 
 #include <pwd.h>

@@ -1,3 +1,4 @@
+// Opening a file with its default application through GIO.
 #include "platform/xdg/default_app.hpp"
 
 #include <gio/gio.h>

@@ -1,3 +1,4 @@
+// Quoting and escaping values for desktop entry files.
 #include "platform/xdg/desktop_entry.hpp"
 
 namespace pelko::platform::xdg {

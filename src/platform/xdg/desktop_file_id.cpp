@@ -1,3 +1,4 @@
+// Telling a plain desktop-file ID from one that could leave the folders.
 #include "platform/xdg/desktop_file_id.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Asking the file manager to show a file over the session bus.
 #include "platform/xdg/file_manager.hpp"
 
 #include <gio/gio.h>

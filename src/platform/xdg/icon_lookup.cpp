@@ -1,3 +1,4 @@
+// Finding icon files in the XDG icon folders.
 #include "platform/xdg/icon_lookup.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The real program when it cannot start: no display, and a start-up log it must not
+// write.
 #include <gtest/gtest.h>
 
 #include <filesystem>

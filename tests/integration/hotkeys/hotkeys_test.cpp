@@ -1,6 +1,6 @@
 // The global shortcuts on a real X server, pressed with xdotool, while
-// another client holds one of them. The listener keeps its grabs for the
-// life of the process, so every test here shares one.
+// another client holds one of them. The listener keeps its grabs for as
+// long as it runs, so every test here shares one.
 #include <gtest/gtest.h>
 // After gtest, whose None the X headers would turn into a number.
 #include <X11/XKBlib.h>
@@ -30,7 +30,7 @@ class HotkeysTest : public ::testing::Test {
              DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
     XSync(display, False);
 
-    start_hotkey_listener(app());
+    listener.emplace(start_hotkey_listener(app()));
     // The listener is ready once its last shortcut answers.
     ASSERT_TRUE(wait_until([] {
       xdotool({"key", "ctrl+shift+d"});
@@ -38,9 +38,7 @@ class HotkeysTest : public ::testing::Test {
     }));
   }
 
-  static framework::AppHandle app() {
-    return framework::AppHandle(host, std::make_shared<framework::ManagedState>());
-  }
+  static framework::AppHandle app() { return framework::AppHandle(host); }
   static std::vector<std::string> actions() {
     std::vector<std::string> out;
     for (const auto& event : host->events_named("hotkey-triggered"))
@@ -62,7 +60,10 @@ class HotkeysTest : public ::testing::Test {
     return actions().at(before);
   }
 
+  static void TearDownTestSuite() { listener.reset(); }
+
   static inline std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
+  static inline std::optional<ServiceThread> listener;
   static inline pelko::testing::X11Probe* holder = nullptr;
 };
 

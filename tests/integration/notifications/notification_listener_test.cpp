@@ -113,7 +113,7 @@ struct Listening {
 
   Listening() {
     EXPECT_TRUE(server.wait_until_owned(kDeadline));
-    EXPECT_TRUE(listener.start());
+    EXPECT_TRUE(listener.baseline());
   }
 
   // Waits until the source lists a notification with this summary.
@@ -273,7 +273,7 @@ TEST(NotificationListenerOnTheBus, RunningOnItsOwnThreadAnnouncesANewNotificatio
   ASSERT_TRUE(server.wait_until_owned(kDeadline));
   auto [app, host] = testing::make_fake_app();
   auto manager = std::make_shared<NotificationManager>();
-  start_notification_listener(app, manager->seen_ids());
+  ServiceThread listener = start_notification_listener(app, manager->seen_ids());
   const auto seen_any = [&] {
     auto ids = manager->seen_ids()->lock();
     return ids && !(*ids)->empty();
@@ -356,7 +356,7 @@ TEST(NotificationListenerOnTheBus, ABusThatRefusesMonitoringEndsTheListenerSilen
     NotificationListener listener(
         app, std::make_shared<SeenIds>(), std::make_shared<BusNotificationSource>(bus.address()),
         [](const SourceApp&) { return AppSource{}; }, no_clock);
-    EXPECT_EQ(listener.start(), allow);
+    EXPECT_EQ(listener.baseline(), allow);
     EXPECT_TRUE(host->events().empty());
   }
 }

@@ -6,10 +6,10 @@
 
 #include <fstream>
 
+#include "autostart/autostart.hpp"
 #include "integration/shell/xdg_home.hpp"
 #include "platform/xdg/autostart.hpp"
 #include "platform/xdg/desktop_entry.hpp"
-#include "shell/autostart.hpp"
 #include "support/wait_until.hpp"
 
 namespace pelko {
@@ -26,20 +26,20 @@ TEST(Autostart, OnOffOn) {
   const auto entry = platform::xdg::autostart_entry_path(XdgHome::get().config());
   const auto program = std::filesystem::read_symlink("/proc/self/exe").string();
 
-  EXPECT_FALSE(shell::get_autostart());
-  EXPECT_EQ(shell::set_autostart(true), true);
-  EXPECT_TRUE(shell::get_autostart());
+  EXPECT_FALSE(autostart::get_autostart());
+  EXPECT_EQ(autostart::set_autostart(true), true);
+  EXPECT_TRUE(autostart::get_autostart());
   EXPECT_NE(read_file(entry).find("\nExec=" + platform::xdg::exec_value_for(program) + "\n"),
             std::string::npos);
 
-  EXPECT_EQ(shell::set_autostart(false), false);
+  EXPECT_EQ(autostart::set_autostart(false), false);
   EXPECT_FALSE(std::filesystem::exists(entry));
-  EXPECT_FALSE(shell::get_autostart());
-  EXPECT_EQ(shell::set_autostart(false), false) << "nothing to remove is no failure";
+  EXPECT_FALSE(autostart::get_autostart());
+  EXPECT_EQ(autostart::set_autostart(false), false) << "nothing to remove is no failure";
 
-  EXPECT_EQ(shell::set_autostart(true), true);
-  EXPECT_EQ(shell::set_autostart(true), true);
-  EXPECT_TRUE(shell::get_autostart());
+  EXPECT_EQ(autostart::set_autostart(true), true);
+  EXPECT_EQ(autostart::set_autostart(true), true);
+  EXPECT_TRUE(autostart::get_autostart());
 }
 
 TEST(Autostart, TheEntryStartsAProgramWhosePathNeedsEscaping) {

@@ -3,10 +3,10 @@
 
 #include <thread>
 
-#include "shell/desktop.hpp"
+#include "platform/x11/desktop.hpp"
 #include "support/x11_probe.hpp"
 
-namespace pelko::shell {
+namespace pelko::platform::x11 {
 namespace {
 
 using namespace std::chrono_literals;
@@ -46,4 +46,4 @@ TEST(X11Desktop, WorkAreaLeavesOutATaskbar) {
 }
 
 }  // namespace
-}  // namespace pelko::shell
+}  // namespace pelko::platform::x11

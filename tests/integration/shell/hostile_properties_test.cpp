@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/x11/desktop.hpp"
 #include "platform/x11/display.hpp"
 #include "platform/x11/workarea.hpp"
-#include "shell/desktop.hpp"
 #include "support/x11_probe.hpp"
 
 namespace pelko::shell {
@@ -130,7 +130,7 @@ TEST_F(HostileRootProperties, WorkAreaStaysOnTheMonitor) {
         {"_NET_WORKAREA", "CARDINAL", 32, std::vector<long>(200000, 0x7FFFFFFFL)}},
        kWhole},
   };
-  auto desktop = make_x11_desktop();
+  auto desktop = platform::x11::make_x11_desktop();
   for (const auto& c : cases) {
     apply(cleared());
     apply(c.settings);

@@ -6,12 +6,12 @@
 
 #include <fstream>
 
-#include "shell/shelf_files.hpp"
+#include "shelf/shelf_files.hpp"
 #include "support/bus_service.hpp"
 #include "support/child_process.hpp"
 #include "support/wait_until.hpp"
 
-namespace pelko::shell {
+namespace pelko::shelf {
 namespace {
 
 using namespace std::chrono_literals;
@@ -35,4 +35,4 @@ TEST(RevealWithoutHandler, RejectsWithTheSystemsErrorText) {
 }
 
 }  // namespace
-}  // namespace pelko::shell
+}  // namespace pelko::shelf

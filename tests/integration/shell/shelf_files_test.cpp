@@ -1,6 +1,6 @@
 // The file shelf's open and reveal against GIO's real application lookup, a
 // fake opener and a fake file manager on the sandbox's session bus.
-#include "shell/shelf_files.hpp"
+#include "shelf/shelf_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "support/bus_service.hpp"
 #include "support/wait_until.hpp"
 
-namespace pelko::shell {
+namespace pelko::shelf {
 namespace {
 
 using namespace std::chrono_literals;
@@ -140,4 +140,4 @@ TEST_F(ShelfFiles, RevealReportsTheSystemsTextWhenNothingStarts) {
 }
 
 }  // namespace
-}  // namespace pelko::shell
+}  // namespace pelko::shelf

@@ -1,3 +1,4 @@
+// Ending other copies of the program among real processes.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -11,12 +11,12 @@
 #include "core/panic.hpp"
 #include "fakes/fake_host.hpp"
 #include "shell/app_icon.hpp"
-#include "shell/tray_menu.hpp"
 #include "support/child_process.hpp"
 #include "support/status_notifier_host.hpp"
 #include "support/wait_until.hpp"
+#include "tray/tray_menu.hpp"
 
-namespace pelko::shell {
+namespace pelko::tray {
 namespace {
 
 using namespace std::chrono_literals;
@@ -37,7 +37,7 @@ class TrayTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs the desktop sandbox";
     mark_main_thread();
-    const auto png = app_icon_png();
+    const auto png = shell::app_icon_png();
     std::ofstream(icon_dir.path() / "pelko-tray.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     auto icon = framework::gtk::TrayIcon::create("pelko-tray-test", tray_menu(app),
@@ -52,7 +52,7 @@ class TrayTest : public ::testing::Test {
   testing::FakeStatusNotifierWatcher watcher;
   testing::TempDir icon_dir;
   std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
-  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
+  framework::AppHandle app{host};
   std::unique_ptr<framework::gtk::TrayIcon> tray;
   std::optional<TrayItemClient> client;
 };
@@ -89,4 +89,4 @@ TEST_F(TrayTest, ChoicesReachThePageAsEvents) {
 }
 
 }  // namespace
-}  // namespace pelko::shell
+}  // namespace pelko::tray

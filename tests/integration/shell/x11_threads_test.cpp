@@ -9,9 +9,10 @@
 #include <thread>
 
 #include "core/panic.hpp"
+#include "core/thread.hpp"
 #include "platform/x11/display.hpp"
 #include "platform/x11/error_trap.hpp"
-#include "shell/startup_log.hpp"
+#include "startup_log/startup_log.hpp"
 #include "support/child_process.hpp"
 #include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
@@ -125,17 +126,18 @@ TEST(XConnectionLoss, ABackgroundThreadIsParkedAndTheProcessGoesOn) {
       std::atomic<::Window> resource{0};
       std::atomic<int> passes{0};
     };
-    auto poller = std::make_shared<Poller>();  // the parked thread keeps it for good
-    std::thread([poller] {
+    auto poller = std::make_shared<Poller>();
+    // Stopped and joined as the round ends; parked until then.
+    ServiceThread thread([poller](std::stop_token stop) {
       Display* display = thread_display();
       poller->resource = small_window(display);
       XSync(display, False);
-      for (;;) {  // one round trip per pass
+      while (!stop.stop_requested()) {  // one round trip per pass
         XSync(display, False);
         ++poller->passes;
         std::this_thread::sleep_for(2ms);
       }
-    }).detach();
+    });
     ASSERT_TRUE(wait_until([&] { return poller->passes > 3; }, pelko::testing::kDeadline));
     drop_connection_of(poller->resource);
     // Parked: the passes stop for good, and the rest of the process carries on.
@@ -153,6 +155,38 @@ TEST(XConnectionLoss, ABackgroundThreadIsParkedAndTheProcessGoesOn) {
   }
 }
 
+// A thread of ours parks the same way, until its owner stops it: the lost
+// connection then answers nothing and the thread ends, so it can be joined.
+TEST(XConnectionLoss, AParkedServiceThreadEndsOnceStopped) {
+  std::atomic<::Window> resource{0};
+  std::atomic<int> passes{0};
+  std::atomic<bool> ended{false};
+  ServiceThread poller([&](std::stop_token stop) {
+    Display* display = thread_display();
+    resource = small_window(display);
+    XSync(display, False);
+    while (!stop.stop_requested()) {
+      XSync(display, False);
+      ++passes;
+      std::this_thread::sleep_for(2ms);
+    }
+    ended = true;
+  });
+  ASSERT_TRUE(wait_until([&] { return passes > 3; }, pelko::testing::kDeadline));
+  drop_connection_of(resource);
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const int before = passes;
+        std::this_thread::sleep_for(100ms);
+        return passes == before;
+      },
+      pelko::testing::kDeadline));
+  EXPECT_FALSE(ended) << "parked, not ended";
+  poller.request_stop();
+  poller.join();
+  EXPECT_TRUE(ended) << "the calls on the lost connection returned and the loop ended";
+}
+
 TEST(XConnectionLossDeathTest, TheMainThreadWritesTheReportAndEnds) {
   testing::TempDir tmp;
   const auto log = tmp.path() / "pelko_startup.log";
@@ -164,7 +198,7 @@ TEST(XConnectionLossDeathTest, TheMainThreadWritesTheReportAndEnds) {
         {
           setenv("TMPDIR", tmp.path().c_str(), 1);
           mark_main_thread();
-          shell::install_startup_log_panic_hook();
+          startup_log::install_startup_log_panic_hook();
           install_error_handlers();
           Display* display = XOpenDisplay(nullptr);
           const ::Window window = small_window(display);

@@ -52,7 +52,7 @@ class InputMonitorX11Test : public ::testing::Test {
   }
 
   std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
-  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
+  framework::AppHandle app{host};
   pelko::testing::TempDir sysfs;
   std::atomic<bool> typing{true};
   InputMonitor monitor{app, make_x11_input_watch(),

@@ -94,6 +94,7 @@ class DesktopWindows : public ::testing::Test {
   testing::X11Probe probe;
   testing::TempDir bin;
   std::vector<std::unique_ptr<ChildProcess>> programs;
+  Worker worker;  // the program's shared worker, for what follows a focus
 };
 
 TEST_F(DesktopWindows, ListedWithTheirVisibleFrameAndProcessName) {
@@ -179,8 +180,7 @@ TEST_F(DesktopWindows, HiddenWindowsAreLeftOutUntilTheyComeBack) {
 
 TEST_F(DesktopWindows, TrackerSendsFirstListAndMovesButNotTitleChanges) {
   auto host = std::make_shared<testing::FakeHost>();
-  WindowTracker tracker({host, std::make_shared<framework::ManagedState>()},
-                        make_desktop_window_listing());
+  WindowTracker tracker(framework::AppHandle(host), make_desktop_window_listing());
   const ::Window window = open("slack", "Slack - one");
   const auto updates = [&] { return host->events_named(kWalkableWindowsUpdatedEvent); };
   const auto last_frame_of = [&]() -> Json {
@@ -230,8 +230,7 @@ TEST_F(DesktopWindows, TrackerSendsFirstListAndMovesButNotTitleChanges) {
 
 TEST_F(DesktopWindows, WindowsVanishingWhileListedNeverStopTheTracker) {
   auto host = std::make_shared<testing::FakeHost>();
-  WindowTracker tracker({host, std::make_shared<framework::ManagedState>()},
-                        make_desktop_window_listing());
+  WindowTracker tracker(framework::AppHandle(host), make_desktop_window_listing());
   const ::Window window = open("keepassxc", "Steady");
   std::filesystem::copy_file(PELKO_TEST_WINDOW, bin.path() / "churn");
   ChildProcess churn({bin.path() / "churn", "--churn"});
@@ -260,10 +259,10 @@ TEST_F(DesktopWindows, FocusRestoresAMinimisedWindowOfTheApplication) {
   ASSERT_TRUE(eventually(
       [&] { return probe.attributes(slack).map_state != IsViewable && !active_is(slack); }));
 
-  ASSERT_TRUE(focus_app_window("Slack", notifications::find_app_executable));
+  ASSERT_TRUE(focus_app_window("Slack", notifications::find_app_executable, worker.run_later()));
   EXPECT_TRUE(eventually(
       [&] { return active_is(slack) && probe.attributes(slack).map_state == IsViewable; }));
-  ASSERT_TRUE(focus_app_window("notes", notifications::find_app_executable))
+  ASSERT_TRUE(focus_app_window("notes", notifications::find_app_executable, worker.run_later()))
       << "a word of the name in the title";
   EXPECT_TRUE(eventually([&] { return active_is(other); }));
 }
@@ -274,7 +273,7 @@ TEST_F(DesktopWindows, AWindowTheWindowManagerDoesNotActivateAsksForAttention) {
   run({"/usr/bin/wmctrl", "-i", "-a", id_of(editor)});
   ASSERT_TRUE(eventually([&] { return active_is(editor); }));
 
-  ASSERT_TRUE(focus_app_window("Telegram", notifications::find_app_executable))
+  ASSERT_TRUE(focus_app_window("Telegram", notifications::find_app_executable, worker.run_later()))
       << "a refused activation is no failure";
   EXPECT_TRUE(eventually([&] {
     const auto states = probe.atom_list(kiosk, "_NET_WM_STATE");
@@ -289,7 +288,7 @@ TEST_F(DesktopWindows, NoWindowStartsTheApplicationOrSaysSo) {
   const auto find = [&](std::string_view, std::string_view name) {
     return name == "Spotify Premium" ? std::optional(bin.path() / "spotify") : std::nullopt;
   };
-  ASSERT_TRUE(focus_app_window("Spotify Premium", find));
+  ASSERT_TRUE(focus_app_window("Spotify Premium", find, worker.run_later()));
   const auto started = probe.wait_for_window("spotify", kDeadline);
   ASSERT_TRUE(started) << "started without arguments: its title is its name";
   const pid_t pid =
@@ -297,7 +296,7 @@ TEST_F(DesktopWindows, NoWindowStartsTheApplicationOrSaysSo) {
   ASSERT_GT(pid, 0);
   ::kill(pid, SIGKILL);
 
-  const auto refused = focus_app_window("Foo; rm -rf ~", find);
+  const auto refused = focus_app_window("Foo; rm -rf ~", find, worker.run_later());
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "Couldn't open Foo; rm -rf ~");
 }

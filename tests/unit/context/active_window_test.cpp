@@ -1,3 +1,4 @@
+// The lists of processes whose windows are never captured or read.
 #include "context/active_window.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Capture requests: sizes, blocked windows and the records the page gets.
 #include <gtest/gtest.h>
 
 #include "context/captured_context.hpp"

@@ -1,3 +1,4 @@
+// The recognition languages, and recognition of pictures that hold no text.
 #include "context/text_recognition.hpp"
 
 #include <gtest/gtest.h>

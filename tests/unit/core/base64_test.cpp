@@ -1,3 +1,4 @@
+// Base64 encoding against known values.
 #include "core/base64.hpp"
 
 #include <gtest/gtest.h>

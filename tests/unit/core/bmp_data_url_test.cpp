@@ -1,3 +1,4 @@
+// The BMP data URL's header and pixel rows.
 #include "core/bmp_data_url.hpp"
 
 #include <glib.h>

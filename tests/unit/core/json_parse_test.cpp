@@ -1,3 +1,4 @@
+// Parsing outside JSON: what is read, what is refused, and the nesting bound.
 #include "core/json_parse.hpp"
 
 #include <gtest/gtest.h>

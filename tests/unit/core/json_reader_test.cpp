@@ -1,3 +1,4 @@
+// Decoding JSON with the exact messages, and the JSON the program writes.
 #include "core/json_reader.hpp"
 
 #include <gtest/gtest.h>

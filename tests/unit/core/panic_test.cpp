@@ -1,3 +1,4 @@
+// Panic reports, and what a panic ends on and off the main thread.
 #include "core/panic.hpp"
 
 #include <gtest/gtest.h>

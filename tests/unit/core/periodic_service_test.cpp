@@ -1,3 +1,4 @@
+// The periodic service skeleton and the thread it runs on.
 #include "core/periodic_service.hpp"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,13 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Thrown by the scripted sleeper to leave the endless loop.
-struct StopLoop {};
-
-// Records the loop's steps; its sleeper ends the loop at the given sleep.
+// Records the loop's steps; its sleeper stops the loop at the given sleep.
 struct Trace {
   std::vector<std::string> steps;
   Sleeper sleeper(int stop_at_sleep) {
-    return [this, stop_at_sleep, sleeps = 0](milliseconds pause) mutable {
+    return [this, stop_at_sleep, sleeps = 0](milliseconds pause, std::stop_token) mutable {
       steps.push_back("sleep " + std::to_string(pause.count()));
-      if (++sleeps == stop_at_sleep) throw StopLoop{};
+      return ++sleeps != stop_at_sleep;
     };
   }
 };
@@ -62,20 +60,20 @@ struct Paced {
 TEST(PeriodicLoop, BaselineOnceThenSleepBeforeEveryTick) {
   Trace trace;
   WithBaseline service{&trace};
-  EXPECT_THROW(run_periodic(service, milliseconds(140), trace.sleeper(3)), StopLoop);
+  run_periodic(service, milliseconds(140), {}, trace.sleeper(3));
   EXPECT_EQ(trace.steps, (std::vector<std::string>{"baseline", "sleep 140", "tick", "sleep 140",
                                                    "tick", "sleep 140"}));
 
   Trace bare;
   TickOnly without_baseline{&bare};
-  EXPECT_THROW(run_periodic(without_baseline, milliseconds(700), bare.sleeper(2)), StopLoop);
+  run_periodic(without_baseline, milliseconds(700), {}, bare.sleeper(2));
   EXPECT_EQ(bare.steps, (std::vector<std::string>{"sleep 700", "tick", "sleep 700"}));
 }
 
 TEST(PeriodicLoop, APacedServiceChoosesEachPauseFromWhatItLastSaw) {
   Trace trace;
   Paced service{&trace, {true, true, false}};
-  EXPECT_THROW(run_periodic(service, trace.sleeper(4)), StopLoop);
+  run_periodic(service, {}, trace.sleeper(4));
   EXPECT_EQ(trace.steps,
             (std::vector<std::string>{"sleep 2000", "tick playing", "sleep 400", "tick playing",
                                       "sleep 400", "tick idle", "sleep 2000"}));
@@ -127,9 +125,9 @@ struct ProbeService {
   }
 };
 
-TEST(PeriodicServiceThread, RunsDetachedOnItsOwnThreadWithATwoMiBStack) {
+TEST(PeriodicServiceThread, RunsOnItsOwnThreadWithATwoMiBStack) {
   auto probe = std::make_shared<Probe>();
-  start_periodic_service(ProbeService{probe}, milliseconds(2));
+  ServiceThread thread = start_periodic_service(ProbeService{probe}, milliseconds(2));
   ASSERT_TRUE(probe->wait_for_ticks(3));
   std::lock_guard lock(probe->mutex);
   EXPECT_NE(probe->baseline_thread, std::this_thread::get_id());
@@ -145,7 +143,7 @@ TEST(PeriodicServiceThreadDeathTest, TheStackAskedForIsTwoMiB) {
   EXPECT_EXIT(
       {
         auto probe = std::make_shared<Probe>();
-        start_periodic_service(ProbeService{probe}, milliseconds(2));
+        ServiceThread thread = start_periodic_service(ProbeService{probe}, milliseconds(2));
         probe->wait_for_ticks(1);
         std::lock_guard lock(probe->mutex);
         std::_Exit(static_cast<int>(probe->stack_size / (1024 * 1024)));
@@ -164,8 +162,8 @@ TEST(PeriodicServiceThread, AThrowingTickEndsThatServiceOnlyAndIsReported) {
   });
   auto broken = std::make_shared<Probe>();
   auto healthy = std::make_shared<Probe>();
-  start_periodic_service(ProbeService{broken, 2}, milliseconds(2));
-  start_periodic_service(ProbeService{healthy}, milliseconds(2));
+  ServiceThread broken_thread = start_periodic_service(ProbeService{broken, 2}, milliseconds(2));
+  ServiceThread healthy_thread = start_periodic_service(ProbeService{healthy}, milliseconds(2));
   {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(
@@ -204,7 +202,7 @@ TEST(PeriodicServiceThreadDeathTest, AThreadThatCannotBeCreatedStopsTheProcess) 
           std::fprintf(stderr, "panic: %s\n", info.message.value_or("").c_str());
         });
         exhaust_address_space();
-        start_periodic_service(TickOnly{nullptr}, milliseconds(1000));
+        ServiceThread thread = start_periodic_service(TickOnly{nullptr}, milliseconds(1000));
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(101), "panic: failed to spawn thread");

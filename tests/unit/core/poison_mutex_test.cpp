@@ -1,3 +1,4 @@
+// When a lock is poisoned, and what its holders then get.
 #include "core/poison_mutex.hpp"
 
 #include <gtest/gtest.h>

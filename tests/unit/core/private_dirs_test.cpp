@@ -1,3 +1,4 @@
+// Private folders whatever the umask.
 #include "core/private_dirs.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Lossy UTF-8, Unicode trimming and locale-free case mapping.
 #include "core/text.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Emitting events through the handle, and answering calls once.
 #include "framework/app_handle.hpp"
 
 #include <gtest/gtest.h>
@@ -38,14 +39,6 @@ TEST(Responder, AnswersOnceAndRejectsWhenDroppedUnanswered) {
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[0], std::make_pair(true, std::string(R"({"a":1.0})")));
   EXPECT_FALSE(answers[1].first);
-}
-
-TEST(ManagedState, FirstValueOfATypeWins) {
-  ManagedState state;
-  EXPECT_EQ(state.get<int>(), nullptr);
-  EXPECT_TRUE(state.manage(std::make_shared<int>(1)));
-  EXPECT_FALSE(state.manage(std::make_shared<int>(2)));
-  EXPECT_EQ(*state.get<int>(), 1);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// Finding the page's embedded files and their content types.
 #include "framework/assets.hpp"
 
 #include <brotli/encode.h>

@@ -1,3 +1,4 @@
+// File drags turned into window events.
 #include "framework/file_drag.hpp"
 
 #include <glib.h>

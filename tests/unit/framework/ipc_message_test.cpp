@@ -1,3 +1,4 @@
+// Reading the page's call messages, and the texts for refused ones.
 #include "framework/ipc_message.hpp"
 
 #include <gtest/gtest.h>

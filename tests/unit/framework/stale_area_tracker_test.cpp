@@ -1,3 +1,4 @@
+// When a transparent web view is swept of old pixels.
 #include "framework/stale_area_tracker.hpp"
 
 #include <gtest/gtest.h>

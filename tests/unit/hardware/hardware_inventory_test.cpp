@@ -1,3 +1,4 @@
+// The hardware inventory over a fake machine.
 #include "hardware/hardware_inventory.hpp"
 
 #include <gtest/gtest.h>

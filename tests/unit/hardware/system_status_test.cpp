@@ -1,3 +1,4 @@
+// System status snapshots over a fake machine.
 #include "hardware/system_status.hpp"
 
 #include <gtest/gtest.h>

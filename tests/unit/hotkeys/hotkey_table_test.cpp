@@ -1,3 +1,4 @@
+// The shortcut table: ids, actions and key combinations.
 #include "hotkeys/hotkey_table.hpp"
 
 #include <gtest/gtest.h>

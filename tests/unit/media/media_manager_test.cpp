@@ -5,9 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <deque>
-#include <future>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -126,7 +125,9 @@ struct MediaFixture : ::testing::Test {
   framework::AppHandle& app = fake.first;
   testing::FakeHost& host = *fake.second;
   std::shared_ptr<ScriptedProvider> provider = std::make_shared<ScriptedProvider>();
-  std::shared_ptr<MediaManager> manager = std::make_shared<MediaManager>(provider);
+  Worker worker;
+  std::shared_ptr<MediaManager> manager =
+      std::make_shared<MediaManager>(provider, worker.run_later());
 
   std::vector<MediaState> announced() const {
     std::vector<MediaState> out;
@@ -204,18 +205,18 @@ TEST_F(MediaToggle, AnswersInvertsAnnouncesAndRefreshes) {
   for (const auto& c : cases) {
     auto fake = testing::make_fake_app();
     auto provider = std::make_shared<ScriptedProvider>();
-    auto manager = std::make_shared<MediaManager>(provider);
+    // The refresh waits with the test until it has seen the first event.
+    int pause_ms = 0;
+    std::function<void()> refresh;
+    auto manager = std::make_shared<MediaManager>(
+        provider, [&pause_ms, &refresh](milliseconds pause, std::function<void()> job) {
+          pause_ms = static_cast<int>(pause.count());
+          refresh = std::move(job);
+        });
     provider->queue_control(c.answer);
     provider->queue_state(playing("Real", 5'000));
 
-    // The refresh waits in its sleep until the test has seen the first event.
-    std::atomic<int> pause_ms{0};
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    auto answer = toggle_play_pause(manager, fake.first, [&pause_ms, released](milliseconds pause) {
-      pause_ms = static_cast<int>(pause.count());
-      released.wait();
-    });
+    auto answer = toggle_play_pause(*manager, fake.first);
 
     EXPECT_EQ(answer, c.answer) << c.what;
     EXPECT_THAT(provider->commands(), ::testing::ElementsAre(MediaCommand::TogglePlayPause));
@@ -224,7 +225,8 @@ TEST_F(MediaToggle, AnswersInvertsAnnouncesAndRefreshes) {
     ASSERT_EQ(first.size(), 1u) << c.what;
     EXPECT_EQ(first[0].payload["is_playing"], c.inverted) << c.what;
     EXPECT_EQ(first[0].payload["has_session"], false) << c.what;
-    release.set_value();
+    ASSERT_TRUE(refresh) << c.what;
+    refresh();
     // Later: what the session really reports, stored and sent.
     auto both = fake.second->wait_for(kMediaStateChangedEvent, 2);
     ASSERT_EQ(both.size(), 2u) << c.what;
@@ -237,7 +239,7 @@ TEST_F(MediaToggle, AnswersInvertsAnnouncesAndRefreshes) {
 TEST_F(MediaToggle, ARefreshThatFailsStoresAndSendsNothing) {
   provider->queue_control(true);
   provider->queue_state(fail("no bus"));
-  ASSERT_EQ(toggle_play_pause(manager, app, [](milliseconds) {}), true);
+  ASSERT_EQ(toggle_play_pause(*manager, app), true);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (provider->pending_states() > 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(milliseconds(5));

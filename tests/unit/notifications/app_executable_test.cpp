@@ -1,3 +1,4 @@
+// Finding an application's program by its name.
 #include "notifications/app_executable.hpp"
 
 #include <gtest/gtest.h>

@@ -88,7 +88,7 @@ TEST(TitleAndBody, FirstNonEmptyTextIsTheTitleLaterOnesJoinTheBody) {
 TEST(NotificationListener, RefusedAccessEndsTheListenerWithoutAWord) {
   Fixture f;
   f.source->access = false;
-  EXPECT_FALSE(f.listener.start());
+  EXPECT_FALSE(f.listener.baseline());
   EXPECT_TRUE(f.host->events().empty());
 }
 
@@ -100,7 +100,7 @@ TEST(NotificationListener, SeedingPassRecordsWhatIsShownAndAnnouncesOnlyLaterOne
       List{toast(7, {"old"}),
            toast(9, {"new", "body"}, {"org.example.Chat", "Chat", "org.example.Chat"})},
   };
-  ASSERT_TRUE(f.listener.start());
+  ASSERT_TRUE(f.listener.baseline());
   f.listener.tick();
   EXPECT_TRUE(f.seen_ids().empty());
   f.listener.tick();

@@ -1,3 +1,4 @@
+// The XDG base directories from the environment.
 #include "platform/xdg/base_dirs.hpp"
 
 #include <gtest/gtest.h>

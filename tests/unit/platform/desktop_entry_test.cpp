@@ -1,3 +1,4 @@
+// Desktop entry values and the autostart entry's file.
 #include "platform/xdg/desktop_entry.hpp"
 
 #include <gtest/gtest.h>

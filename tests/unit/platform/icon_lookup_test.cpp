@@ -1,3 +1,4 @@
+// Desktop-file IDs and icon files in the icon folders.
 #include "platform/xdg/icon_lookup.hpp"
 
 #include <gtest/gtest.h>

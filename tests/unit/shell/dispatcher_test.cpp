@@ -1,4 +1,6 @@
-#include "shell/ipc_dispatcher.hpp"
+// The dispatcher over the program's command table: exact names, argument
+// texts, each area's rows reaching its own state, and the peer lanes.
+#include "commands/ipc_dispatcher.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,19 @@
 namespace pelko::shell {
 namespace {
 
+using commands::CommandCall;
+using commands::CommandRow;
+using commands::IpcDispatcher;
+using commands::PeerLanes;
+using commands::RunsOn;
 using testing::dispatch;
+
+// A table of rows that keep no state, as a test writes them.
+std::vector<commands::Command> table_of(std::span<const CommandRow<>> rows) {
+  std::vector<commands::Command> table;
+  commands::add_commands(table, rows);
+  return table;
+}
 
 class DispatcherTest : public ::testing::Test, protected testing::ShellFixture {
  protected:
@@ -77,7 +91,7 @@ TEST_F(DispatcherTest, ExtraKeysAndAStateKeyFromThePageAreIgnored) {
                          "regions": [{"x": 1, "y": 2, "width": 3, "height": 4}]})");
   ASSERT_TRUE(result.ok) << result.body;
   EXPECT_EQ(result.body, "null");
-  EXPECT_EQ((**state->hit_regions->lock())["main"].size(), 1u);
+  EXPECT_EQ((**states.hit_regions->lock())["main"].size(), 1u);
 
   EXPECT_TRUE(call("set_typing_pulse_enabled", R"({"enabled": false, "x": 1})").ok);
   EXPECT_FALSE(system_events::TYPING_PULSE_ENABLED.load());
@@ -93,18 +107,14 @@ TEST_F(DispatcherTest, IgnoreListIsStoredNormalised) {
   EXPECT_TRUE(call("set_window_ignore_list", R"({"list": []})").ok);
 }
 
-TEST_F(DispatcherTest, StateBeforeItIsRegisteredIsRefused) {
-  framework::AppHandle bare{host, std::make_shared<framework::ManagedState>()};
-  auto result =
-      dispatch(dispatcher, bare, "set_hit_regions", R"({"windowLabel": "main", "regions": []})");
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.body, "state not managed for command `set_hit_regions`");
-}
-
 TEST_F(DispatcherTest, StoreAndQueueRowsReachTheirServices) {
   testing::TempDir dir;
-  state->storage = *storage::StorageManager::open(dir.path() / "pelko.db");
-  state->notifications = std::make_shared<notifications::NotificationManager>();
+  states.storage = *storage::StorageManager::open(dir.path() / "pelko.db");
+  states.notifications = std::make_shared<notifications::NotificationManager>();
+  IpcDispatcher with_store{command_table(states)};
+  auto call = [&](const std::string& name, const std::string& args = "{}") {
+    return testing::dispatch(with_store, app, name, args);
+  };
 
   auto rejected = call("db_create_reminder", R"({"text": "tea", "dueAt": 1.5})");
   EXPECT_EQ(rejected.body,
@@ -168,8 +178,8 @@ TEST(CommandTable, EveryAreasRowsOnceEachAndWhatWaitsOnAPeerOnThatPeersLane) {
       {"get_active_window", XServer},
   };
   std::multimap<std::string_view, RunsOn> rows;
-  for (const auto& row : command_table())
-    rows.emplace(row.name, row.runs_on);
+  for (const auto& command : command_table(CommandStates{}))
+    rows.emplace(command.name, command.runs_on);
   EXPECT_EQ(rows, expected);
 }
 
@@ -196,22 +206,23 @@ TEST(DispatcherLanes, AStalledPeerHoldsOnlyItsOwnLaneAndItsCallsTimeOut) {
   static std::promise<void> release;
   static std::shared_future<void> released = release.get_future().share();
   static std::atomic<int> queued_behind_ran{0};
-  static const CommandRow rows[] = {
+  static const CommandRow<> rows[] = {
       {"stalled_sound", RunsOn::SoundServer,
-       [](CommandCall& call, ShellServices&) {
+       [](CommandCall& call) {
          released.wait();
          call.resolve("late");
        }},
       {"behind_the_stall", RunsOn::SoundServer,
-       [](CommandCall& call, ShellServices&) {
+       [](CommandCall& call) {
          ++queued_behind_ran;
          call.resolve("ran");
        }},
-      {"window_list", RunsOn::XServer, [](CommandCall& call, ShellServices&) { call.resolve(1); }},
-      {"trivial", RunsOn::MainThread, [](CommandCall& call, ShellServices&) { call.resolve(2); }},
+      {"window_list", RunsOn::XServer, [](CommandCall& call) { call.resolve(1); }},
+      {"trivial", RunsOn::MainThread, [](CommandCall& call) { call.resolve(2); }},
   };
   auto [app, host] = testing::make_fake_app();
-  IpcDispatcher dispatcher(ShellServices{}, rows, std::chrono::milliseconds(300));
+  // Long enough that the other lane's call answers first on a loaded machine.
+  IpcDispatcher dispatcher(table_of(rows), std::chrono::seconds(2));
   Answers answers;
   for (auto [command, tag] :
        {std::pair{"stalled_sound", "stalled"}, std::pair{"behind_the_stall", "behind"},
@@ -239,14 +250,13 @@ TEST(DispatcherLanes, ALaneFarBehindRefusesNewCallsAtOnce) {
   static std::promise<void> release;
   static std::shared_future<void> released = release.get_future().share();
   static std::atomic<bool> first{true};
-  static const CommandRow rows[] = {
-      {"stalled_disk", RunsOn::Disk, [](CommandCall& call, ShellServices&) {
-         if (first.exchange(false)) serving.set_value();
-         released.wait();
-         call.resolve(true);
-       }}};
+  static const CommandRow<> rows[] = {{"stalled_disk", RunsOn::Disk, [](CommandCall& call) {
+                                         if (first.exchange(false)) serving.set_value();
+                                         released.wait();
+                                         call.resolve(true);
+                                       }}};
   auto [app, host] = testing::make_fake_app();
-  IpcDispatcher dispatcher(ShellServices{}, rows, std::chrono::hours(1));
+  IpcDispatcher dispatcher(table_of(rows), std::chrono::hours(1));
   Answers answers;
   auto dispatch_one = [&](std::size_t i) {
     auto invocation = answers.call("stalled_disk", std::to_string(i));
@@ -271,14 +281,13 @@ TEST(DispatcherLanes, ALaneFarBehindRefusesNewCallsAtOnce) {
 }
 
 TEST(DispatcherLanes, ACallThatThrowsIsRejectedAndItsLaneGoesOn) {
-  static const CommandRow rows[] = {
+  static const CommandRow<> rows[] = {
       {"throwing_task", RunsOn::SessionBus,
-       [](CommandCall&, ShellServices&) { throw std::runtime_error("no such session"); }},
-      {"working_task", RunsOn::SessionBus,
-       [](CommandCall& call, ShellServices&) { call.resolve(2); }},
+       [](CommandCall&) { throw std::runtime_error("no such session"); }},
+      {"working_task", RunsOn::SessionBus, [](CommandCall& call) { call.resolve(2); }},
   };
   auto [app, host] = testing::make_fake_app();
-  IpcDispatcher dispatcher(ShellServices{}, rows);
+  IpcDispatcher dispatcher(table_of(rows));
   auto failed = testing::dispatch(dispatcher, app, "throwing_task");
   EXPECT_TRUE(failed.answered);
   EXPECT_FALSE(failed.ok);

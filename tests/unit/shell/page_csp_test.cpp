@@ -1,3 +1,4 @@
+// The page's content security policy.
 #include "shell/page_csp.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Which processes count as other copies of the program.
 #include "shell/single_copy.hpp"
 
 #include <gtest/gtest.h>

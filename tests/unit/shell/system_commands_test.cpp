@@ -6,6 +6,7 @@
 #include "fakes/dispatch.hpp"
 #include "fakes/fake_desktop.hpp"
 #include "fakes/fake_host.hpp"
+#include "fakes/shell_fixture.hpp"
 #include "shell/system_commands.hpp"
 #include "support/child_process.hpp"
 
@@ -14,18 +15,15 @@ namespace {
 
 class SystemCommands : public ::testing::Test {
  protected:
-  void SetUp() override { app.manage(state); }
   testing::CallResult call(const std::string& name, const std::string& args = "{}") {
     return testing::dispatch(dispatcher, app, name, args);
   }
-  std::string mode() { return **state->app_mode->lock(); }
+  std::string mode() { return **states.app_mode->lock(); }
 
   std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
-  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
-  std::shared_ptr<AppState> state = std::make_shared<AppState>(
-      AppState{std::make_shared<PoisonMutex<HitRegionMap>>(),
-               std::make_shared<PoisonMutex<std::string>>(std::string("island"))});
-  IpcDispatcher dispatcher{ShellServices{std::make_shared<testing::FakeDesktop>()}};
+  framework::AppHandle app{host};
+  CommandStates states = testing::shell_states(std::make_shared<testing::FakeDesktop>());
+  commands::IpcDispatcher dispatcher{command_table(states)};
 };
 
 TEST_F(SystemCommands, SetAppModeStoresAnyTextAndAlwaysAnnouncesIt) {
@@ -47,7 +45,7 @@ TEST_F(SystemCommands, SetAppModeRejectedChangesAndAnnouncesNothing) {
 
   // A holder that failed inside poisons the lock.
   try {
-    auto guard = state->app_mode->lock();
+    auto guard = states.app_mode->lock();
     throw std::runtime_error("holder failed");
   } catch (const std::runtime_error&) {
   }

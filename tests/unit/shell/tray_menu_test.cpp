@@ -1,14 +1,15 @@
-#include "shell/tray_menu.hpp"
+// The tray menu's items and choices, and a program that starts without a tray.
+#include "tray/tray_menu.hpp"
 
 #include <gtest/gtest.h>
 
 #include "fakes/fake_desktop.hpp"
 #include "fakes/fake_host.hpp"
 #include "fakes/fake_window.hpp"
-#include "shell/app_setup.hpp"
+#include "shell/program.hpp"
 #include "support/child_process.hpp"
 
-namespace pelko::shell {
+namespace pelko::tray {
 namespace {
 
 TEST(TrayMenu, ItemsAndSeparatorsInOrder) {
@@ -86,15 +87,11 @@ TEST(TrayMenu, SetUpGoesOnWithoutATray) {
   testing::TempDir data;
   host->local_data_dir_ = data.path();
 
-  auto hit_regions = std::make_shared<PoisonMutex<HitRegionMap>>();
-  auto done =
-      app_setup(app, hit_regions, hit_regions, std::make_shared<PoisonMutex<std::string>>("island"),
-                std::make_shared<testing::FakeDesktop>());
-  EXPECT_TRUE(done);
+  auto program = shell::Program::start(app, std::make_shared<testing::FakeDesktop>());
+  EXPECT_TRUE(program);
   EXPECT_FALSE(host->tray());
-  EXPECT_TRUE(app.state<AppState>());
   EXPECT_EQ(window->calls().back(), "show");
 }
 
 }  // namespace
-}  // namespace pelko::shell
+}  // namespace pelko::tray

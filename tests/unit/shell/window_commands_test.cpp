@@ -1,3 +1,4 @@
+// The screen and window commands over a fake desktop and window.
 #include "shell/window_commands.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ class WindowCommandsTest : public ::testing::Test {
   void SetUp() override { host->add_window(window); }
 
   std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
-  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
+  framework::AppHandle app{host};
   std::shared_ptr<testing::FakeWindow> window = std::make_shared<testing::FakeWindow>();
   testing::FakeDesktop desktop;
   MonitorChoice choice;

@@ -1,3 +1,4 @@
+// What the program does with the window `main`'s events.
 #include "shell/window_events.hpp"
 
 #include <gtest/gtest.h>

@@ -133,7 +133,7 @@ TEST_F(ReminderCheckerThread, ADueReminderFiresOnceAndADeletedOneNever) {
   const auto deleted = *store->create_reminder("deleted", kNowSeconds + 60);
   ASSERT_TRUE(store->delete_reminder(deleted.id));
 
-  start_reminder_checker(app, store, queue, kFastCadence);
+  ServiceThread checker = start_reminder_checker(app, store, queue, kFastCadence);
   host.wait_for("reminder:triggered", 1);
   clock.advance(120'000);  // the deleted one would be due now
   wait_for_cycle(*store, host, kNowSeconds);
@@ -150,7 +150,7 @@ TEST_F(ReminderCheckerThread, ADueReminderFiresOnceAndADeletedOneNever) {
 }
 
 TEST_F(ReminderCheckerThread, ConcurrentCommandsNeitherFailNorDoubleFire) {
-  start_reminder_checker(app, store, queue, std::chrono::milliseconds(1));
+  ServiceThread checker = start_reminder_checker(app, store, queue, std::chrono::milliseconds(1));
 
   constexpr int kThreads = 6;
   constexpr int kPerThread = 60;

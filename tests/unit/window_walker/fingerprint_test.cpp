@@ -1,3 +1,4 @@
+// The window list fingerprint against published and known values.
 #include "window_walker/fingerprint.hpp"
 
 #include <gtest/gtest.h>

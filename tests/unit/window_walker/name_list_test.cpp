@@ -1,3 +1,4 @@
+// The user's lists of process names.
 #include "window_walker/name_list.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Which windows are platforms for the pet.
 #include "window_walker/walk_filter.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The window tracker: which lists it sends.
 #include "window_walker/window_tracker.hpp"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ class ScriptedListing : public WindowListing {
 
 struct TrackerFixture : ::testing::Test {
   std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
-  framework::AppHandle app{host, std::make_shared<framework::ManagedState>()};
+  framework::AppHandle app{host};
   std::vector<WalkableWindow> windows;
   WindowTracker tracker{app, std::make_unique<ScriptedListing>(windows)};
 
