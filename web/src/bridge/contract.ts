@@ -11,8 +11,9 @@
 //   both directions. It reads this file as text, so each block below keeps
 //   one entry per key with the key at the start of its line (as the formatter
 //   writes it); the page test checks that this reading sees every entry.
-// A command or event that one side does not use stays declared with the
-// reason, so neither side can lose one unnoticed.
+// A command the page never sends, or an event it never listens to, stays
+// declared with the reason (`notSentByPage`, `notListenedByPage`); the page
+// test keeps those marks true.
 import type {
   ActiveWindowInfo,
   AppMode,
