@@ -1,3 +1,5 @@
+// The page's road to the native program: one method per command the page sends,
+// each typed from the declared contract, and the listening to its events.
 import { listenDom, type Disposer } from "../lifecycle/disposables";
 import type {
   BackendEventName,
