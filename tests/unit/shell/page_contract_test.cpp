@@ -69,12 +69,13 @@ std::vector<std::string> shared(const Names& a, const Names& b) {
   return both;
 }
 
-// Emit calls whose first argument is neither a text nor a named constant: the
-// names they pass on are emitted elsewhere, or come from the page.
+// Emit calls whose first argument is neither a text nor a named constant, by
+// file name and argument: the names they pass on are emitted elsewhere, or
+// come from the page.
 const std::map<std::pair<std::string, std::string>, std::string> kForwardingEmits = {
-    {{"shell/system_commands.cpp", "event"}, "emit_bus_event relays the name its caller gives"},
-    {{"shell/tray_menu.cpp", "action.event"}, "the tray's items, each named by text in that file"},
-    {{"framework/gtk/page_shim.cpp", "event"}, "the page's own emit, in the host's page script"},
+    {{"system_commands.cpp", "event"}, "emit_bus_event relays the name its caller gives"},
+    {{"tray_menu.cpp", "action.event"}, "the tray's items, each named by text in that file"},
+    {{"page_shim.cpp", "event"}, "the page's own emit, in the host's page script"},
 };
 
 struct EmittedEvents {
@@ -121,8 +122,8 @@ EmittedEvents emitted_events() {
         events.names.insert(constants.at(arg));
       } else if (std::regex_match(arg, unused, declaration)) {
         // The declaration of an emit function itself.
-      } else if (kForwardingEmits.contains({file, arg})) {
-        events.forwarding.insert({file, arg});
+      } else if (kForwardingEmits.contains({path.filename().string(), arg})) {
+        events.forwarding.insert({path.filename().string(), arg});
       } else {
         events.unreadable.push_back(file + ": emit(" + arg);
       }
