@@ -139,32 +139,24 @@ TEST_F(DispatcherTest, StoreAndQueueRowsReachTheirServices) {
   EXPECT_EQ(call("pop_notification").json()["id"], "n1");
 }
 
-TEST(CommandTable, EveryAreasRowsOnceEachAndWhatWaitsOnAPeerOnThatPeersLane) {
+// Which lane each row runs on; which rows there are is held to the page's
+// declaration by the contract test.
+TEST(CommandTable, WhatWaitsOnAPeerRunsOnThatPeersLane) {
   using enum RunsOn;
-  const std::multimap<std::string_view, RunsOn> expected = {
+  // Every row waiting on a peer, and the main-thread rows that might look as
+  // if they should; any other row runs on the main thread.
+  const std::map<std::string_view, RunsOn> lanes = {
       {"get_work_area", XServer},
-      {"get_available_monitors", MainThread},
-      {"move_to_monitor", MainThread},
-      {"get_cursor_pos", MainThread},  // one request, as a property read
-      {"focus_main_window", MainThread},
-      {"set_hit_regions", MainThread},
+      {"get_cursor_pos", MainThread},        // one request, as a property read
       {"tools_read_clipboard", MainThread},  // answers from its own thread
-      {"set_app_mode", MainThread},
-      {"emit_bus_event", MainThread},
-      {"purge_memory", MainThread},
       {"get_autostart", Disk},
       {"set_autostart", Disk},
-      {"is_store_package", MainThread},
       {"get_power_status", Disk},
       {"open_shelf_file", Disk},
       {"reveal_shelf_file", MainThread},  // answers when the bus replies
-      {"set_typing_pulse_enabled", MainThread},
-      {"push_notification", MainThread},
-      {"pop_notification", MainThread},
       {"db_list_reminders", Disk},
       {"db_create_reminder", Disk},
       {"db_delete_reminder", Disk},
-      {"media_get_state", MainThread},
       {"media_toggle_play_pause", SessionBus},
       {"media_next", SessionBus},
       {"media_previous", SessionBus},
@@ -173,14 +165,17 @@ TEST(CommandTable, EveryAreasRowsOnceEachAndWhatWaitsOnAPeerOnThatPeersLane) {
       {"get_system_status_info", Disk},
       {"pick_cursor_color", XServer},
       {"get_walkable_windows", XServer},
-      {"set_window_ignore_list", MainThread},
       {"focus_app_window", XServer},
       {"get_active_window", XServer},
   };
-  std::multimap<std::string_view, RunsOn> rows;
-  for (const auto& command : command_table(CommandStates{}))
-    rows.emplace(command.name, command.runs_on);
-  EXPECT_EQ(rows, expected);
+  std::set<std::string_view> rows;
+  for (const auto& command : command_table(CommandStates{})) {
+    rows.insert(command.name);
+    const auto lane = lanes.find(command.name);
+    EXPECT_EQ(command.runs_on, lane == lanes.end() ? MainThread : lane->second) << command.name;
+  }
+  for (const auto& [name, lane] : lanes)
+    EXPECT_TRUE(rows.contains(name)) << name << " is no row";
 }
 
 // Answers of calls made straight through the dispatcher, in arrival order.

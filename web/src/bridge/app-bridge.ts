@@ -1,10 +1,17 @@
+// The page's road to the native program: one method per command the page sends,
+// each typed from the declared contract, and the listening to its events.
 import { listenDom, type Disposer } from "../lifecycle/disposables";
+import type {
+  BackendEventName,
+  BackendEvents,
+  CommandArgs,
+  CommandName,
+  CommandResult,
+} from "./contract";
 import { hasNativeHost, requireHost } from "./host";
 import type {
   ActiveWindowInfo,
   AppMode,
-  BackendEventName,
-  BackendEvents,
   HitRect,
   MediaState,
   MonitorInfo,
@@ -15,6 +22,10 @@ import type {
   VolumeState,
   WalkableWindow,
 } from "./records";
+
+/** A command's arguments: optional for a command that takes none. */
+type ArgsOf<K extends CommandName> =
+  Record<string, never> extends CommandArgs<K> ? [args?: CommandArgs<K>] : [args: CommandArgs<K>];
 
 /**
  * Without the native host, back-end events travel as window events of this
@@ -37,24 +48,31 @@ export class AppBridge {
     this.isNativeHost = hasNativeHost(win);
   }
 
-  /** Calls a command; rejects when it fails or the host is absent. */
-  private async call(cmd: string, args?: object): Promise<unknown> {
-    return requireHost(this.win).core.invoke(cmd, args ?? {});
+  /**
+   * Calls a command; rejects when it fails or the host is absent. The answer
+   * is taken to be the declared result, unchecked.
+   */
+  private async call<K extends CommandName>(cmd: K, ...args: ArgsOf<K>): Promise<CommandResult<K>> {
+    return (await requireHost(this.win).core.invoke(cmd, args[0] ?? {})) as CommandResult<K>;
   }
 
   /** Calls a command and answers `fallback` when it fails. */
-  private async callOr<T>(cmd: string, args: object | undefined, fallback: T): Promise<T> {
+  private async callOr<K extends CommandName, F>(
+    cmd: K,
+    args: ArgsOf<K>[0],
+    fallback: F,
+  ): Promise<CommandResult<K> | F> {
     try {
-      return (await this.call(cmd, args)) as T;
+      return await this.call<K>(cmd, ...([args] as ArgsOf<K>));
     } catch {
       return fallback;
     }
   }
 
   /** Calls a command that answers nothing: true when it succeeded. */
-  private async succeeded(cmd: string, args?: object): Promise<boolean> {
+  private async succeeded<K extends CommandName>(cmd: K, ...args: ArgsOf<K>): Promise<boolean> {
     try {
-      await this.call(cmd, args);
+      await this.call(cmd, ...args);
       return true;
     } catch {
       return false;
@@ -65,9 +83,12 @@ export class AppBridge {
     this.win.dispatchEvent(new CustomEvent(name, { detail }));
   }
 
-  async invoke(command: string, args?: object): Promise<unknown> {
+  async invoke<K extends CommandName>(
+    command: K,
+    ...args: ArgsOf<K>
+  ): Promise<CommandResult<K> | null> {
     try {
-      return await this.call(command, args);
+      return await this.call(command, ...args);
     } catch (error) {
       console.warn(`[AppBridge] invoke ${command} error:`, error);
       return null;
@@ -86,7 +107,7 @@ export class AppBridge {
 
   async getWorkArea(): Promise<ScreenWorkArea> {
     try {
-      return (await this.call("get_work_area")) as ScreenWorkArea;
+      return await this.call("get_work_area");
     } catch {
       return {
         x: 0,
@@ -208,7 +229,7 @@ export class AppBridge {
 
   async readClipboardText(): Promise<string> {
     try {
-      return (await this.call("tools_read_clipboard")) as string;
+      return await this.call("tools_read_clipboard");
     } catch {
       try {
         return await this.win.navigator.clipboard.readText();
@@ -288,13 +309,13 @@ export class AppBridge {
   }
 
   /** A command answering a flag; anything but true reads as false. */
-  private async flag(cmd: string, args?: object): Promise<boolean> {
-    return (await this.callOr(cmd, args, false)) === true;
+  private async flag<K extends CommandName>(cmd: K, ...args: ArgsOf<K>): Promise<boolean> {
+    return (await this.callOr(cmd, args[0], false)) === true;
   }
 
   /** A command answering a list; anything that is not a list reads as empty. */
-  private async list<T>(cmd: string): Promise<T[]> {
-    const result = await this.callOr<unknown>(cmd, undefined, []);
-    return Array.isArray(result) ? (result as T[]) : [];
+  private async list<K extends CommandName>(cmd: K): Promise<CommandResult<K> | []> {
+    const result: unknown = await this.callOr(cmd, undefined, []);
+    return Array.isArray(result) ? (result as CommandResult<K>) : [];
   }
 }

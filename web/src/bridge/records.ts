@@ -146,35 +146,3 @@ export type HotkeyAction =
   | "clipboard-history"
   | "color-picker"
   | "toggle-debug";
-
-/** Every event name the back end emits, with its payload. */
-export interface BackendEvents {
-  "mode-changed": string;
-  "request-mode": string;
-  "tray-action": TrayAction;
-  "open-settings": null;
-  "clipboard-copied": string;
-  "notch-drag-enter": string[];
-  "notch-files-dropped": string[];
-  "notch-drag-leave": null;
-  "media-state-changed": MediaState;
-  "volume-changed": VolumeState;
-  "lock-key-changed": LockKeyPayload;
-  "brightness-changed": BrightnessPayload;
-  "typing-pulse": null;
-  "device-event": DeviceEventPayload;
-  "fullscreen-changed": boolean;
-  "walkable-windows-updated": WalkableWindow[];
-  /** The screen changed: the window covers its monitor again. */
-  "screen-changed": null;
-  "hotkey-triggered": HotkeyAction;
-  "hotkey-conflict": string;
-  "notification-received": AppNotification;
-  "system-notification-received": AppNotification;
-  "dev:log": string;
-  "reminder:triggered": ReminderEntry;
-  /** Sent only through the back end's generic re-broadcast command. */
-  "pet-say": string;
-}
-
-export type BackendEventName = keyof BackendEvents;

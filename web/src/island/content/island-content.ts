@@ -1,12 +1,7 @@
 import type { FrameSource } from "../../app/frame-source";
 import type { PageServices } from "../../app/page-services";
-import type {
-  BackendEventName,
-  BackendEvents,
-  HotkeyAction,
-  MediaState,
-  TrayAction,
-} from "../../bridge/records";
+import type { BackendEventName, BackendEvents } from "../../bridge/contract";
+import type { HotkeyAction, MediaState, TrayAction } from "../../bridge/records";
 import type { ActivityItem } from "../activity";
 import type { IslandState } from "../island-state";
 import type { IslandNotification } from "../notification";
