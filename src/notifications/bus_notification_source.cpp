@@ -5,6 +5,8 @@
 #include <gio/gdesktopappinfo.h>
 
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "core/event_service.hpp"
 #include "core/text.hpp"
@@ -38,6 +40,8 @@ const std::vector<std::string>& monitor_rules() {
       "type='signal',interface='org.freedesktop.Notifications',member='NotificationClosed'",
       "type='method_call',interface='org.gtk.Notifications',member='AddNotification'",
       "type='method_call',interface='org.gtk.Notifications',member='RemoveNotification'",
+      "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+      "member='NameOwnerChanged'",
   };
   return rules;
 }
@@ -77,6 +81,30 @@ std::string string_hint(GVariant* hints, const char* name, std::size_t max_chars
   return hint ? text_of(hint.get(), max_chars) : std::string();
 }
 
+// The unique name of a connection that has just joined the bus, when message
+// says so. Its program is asked for right then: a sender such as `gdbus call`
+// can be gone again before a busy reader has even seen its call.
+std::optional<std::string> joined_connection(GDBusMessage* message) {
+  if (g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_SIGNAL) return std::nullopt;
+  const char* sender = g_dbus_message_get_sender(message);
+  const char* member = g_dbus_message_get_member(message);
+  if (sender == nullptr || member == nullptr ||
+      std::string_view(sender) != "org.freedesktop.DBus" ||
+      std::string_view(member) != "NameOwnerChanged") {
+    return std::nullopt;
+  }
+  GVariant* body = g_dbus_message_get_body(message);
+  if (body == nullptr || !g_variant_is_of_type(body, G_VARIANT_TYPE("(sss)"))) return std::nullopt;
+  const char* name = nullptr;
+  const char* old_owner = nullptr;
+  const char* new_owner = nullptr;
+  g_variant_get(body, "(&s&s&s)", &name, &old_owner, &new_owner);
+  if (name[0] != ':' || old_owner[0] != '\0' || std::string_view(name) != new_owner) {
+    return std::nullopt;
+  }
+  return std::string(name);
+}
+
 // Notify calls and GLib's AddNotification: the calls whose sender is named.
 bool is_notification_call(GDBusMessage* message) {
   if (g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return false;
@@ -106,6 +134,11 @@ struct BusNotificationSource::State {
   std::optional<dbus::Connection> lookup;
   dbus::MessageQueue queue{kQueueCapacity,
                            [this](GDBusMessage* message, bool incoming) {
+                             if (!incoming) return false;
+                             if (auto joined = joined_connection(message)) {
+                               if (lookup) programs->look_up(lookup->get(), *joined);
+                               return false;
+                             }
                              if (!is_watched(message, incoming)) return false;
                              const char* sender = g_dbus_message_get_sender(message);
                              if (lookup && sender != nullptr && is_notification_call(message)) {

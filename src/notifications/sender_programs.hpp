@@ -1,9 +1,10 @@
 #pragma once
-// The program behind a notification's sender, asked for the moment its call
-// is seen. A sender such as notify-send leaves the bus as soon as the server
-// has answered; a question asked after that finds nobody. So the monitor's
-// filter asks the bus without waiting, the answer is read as soon as it
-// comes, and the thread that handles the call picks it up later.
+// The program behind a notification's sender, asked for the moment the
+// sender joins the bus (or, for one there before us, when its call is seen).
+// A sender such as notify-send leaves the bus as soon as the server has
+// answered; a question asked after that finds nobody. So the monitor's filter
+// asks the bus without waiting, the answer is read as soon as it comes, and
+// the thread that handles the call picks it up later.
 #include <gio/gio.h>
 
 #include <chrono>
@@ -19,8 +20,10 @@ namespace pelko::notifications {
 
 class SenderPrograms : public std::enable_shared_from_this<SenderPrograms> {
  public:
-  // Senders whose answer is kept; the oldest leaves for a new one.
-  static constexpr std::size_t kCapacity = 64;
+  // Senders whose answer is kept; the oldest leaves for a new one. Every
+  // connection that joins the bus is asked about, so this holds many more
+  // than the programs that send notifications at the same time.
+  static constexpr std::size_t kCapacity = 256;
 
   // Any thread, GDBus's filter included: never waits. Asks bus (a connection
   // that may ask questions) for sender's process.
