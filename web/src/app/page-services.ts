@@ -70,10 +70,9 @@ export function createPageServices({ win, settings }: PageEnvironment): PageServ
   const activityManager = add(new ActivityManager());
   const soundEngine = add(new SoundEngine(win as unknown as AudioPlatform));
   const timerEngine = add(new TimerEngine(eventBus, settings, soundEngine));
-  const timerModule = add(new TimerModule(eventBus, timerEngine));
-  const statusWidgetsModule = add(
-    new StatusWidgetsModule(eventBus, appBridge, settings, soundEngine),
-  );
+  // Modules are started and stopped by their manager, once the island gives them a context.
+  const timerModule = new TimerModule(eventBus, timerEngine);
+  const statusWidgetsModule = new StatusWidgetsModule(eventBus, appBridge, settings, soundEngine);
   const islandModuleManager = add(new IslandModuleManager(eventBus, settings, win));
   const languageManager = add(new LanguageManager(settings));
   const gamificationManager = add(new GamificationManager(eventBus, settings, languageManager));

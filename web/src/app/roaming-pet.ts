@@ -2,7 +2,7 @@ import type { AppBridge } from "../bridge/app-bridge";
 import type { AppMode, WalkableWindow } from "../bridge/records";
 import type { Empty, PageBus } from "../bus/bus-events";
 import type { IslandController } from "../island/island-controller";
-import { afterMs, listenDom, type Disposer } from "../lifecycle/disposables";
+import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import type { BehaviorScheduler, PetAnimController, PetPainter, PetRenderer } from "../pet";
 import { onOffSetting, type SettingsStore } from "../settings/settings";
@@ -149,7 +149,7 @@ export class RoamingPet extends Feature {
   /** The work area's scale factor: screen px per page px. */
   private scale = 1;
   private readonly random: () => number;
-  private cancelLandingReturn: Disposer = () => {};
+  private readonly landingReturn = this.ownTimeout();
   /** Bench switch: the shown pet keeps its last drawn pose and asks for no frames. */
   motionPaused = false;
   private readonly placed = { x: NaN, y: NaN, extra: "" };
@@ -183,9 +183,9 @@ export class RoamingPet extends Feature {
     this.physics.setWalkOnWindows(settings.get(WALK_WINDOWS));
     this.scale = win.devicePixelRatio || 1;
     this.lastTimeSec = this.parts.frames.now() / 1000;
+    this.chase.start();
     this.own(() => this.chase.dispose());
     this.own(() => this.clearFallingStar());
-    this.own(() => this.cancelLandingReturn());
 
     this.own(
       listenDom(island.el, "dblclick", (e) => {
@@ -366,7 +366,7 @@ export class RoamingPet extends Feature {
   setChaseCursor(on: boolean): void {
     if (on === this.chase.isChasingCursor) return;
     const { bus, freeAnimController, services } = this.parts;
-    this.chase.stop();
+    this.chase.stopChasing();
     if (on) {
       // The flag goes up first: the hop out sees the chase as already on.
       this.chase.isChasingCursor = true;
@@ -375,7 +375,7 @@ export class RoamingPet extends Feature {
       this.parts.freeScheduler().setEnabled(false);
       services.soundEngine.playCuteChirp("happy");
       this.sayBesidePet(services.languageManager.t().petHub.chaseStartedMsg, 3000);
-      this.chase.start();
+      this.chase.startChasing();
       this.wake();
     } else {
       bus.emit("pet:chase-state-changed", false);
@@ -566,8 +566,7 @@ export class RoamingPet extends Feature {
     const anim = this.parts.freeAnimController;
     anim.impactVelocity = speed;
     anim.setState("landing", 0.12);
-    this.cancelLandingReturn();
-    this.cancelLandingReturn = afterMs(LANDING_RETURN_MS, () => {
+    this.landingReturn.set(LANDING_RETURN_MS, () => {
       if (anim.getStateName() === "landing") anim.setState("idle", 0.25);
     });
     if (!this.hasShownLandingHint) {

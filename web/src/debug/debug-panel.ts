@@ -96,7 +96,7 @@ export class DebugPanel extends Feature {
   lastFpsTime: number;
   /** Called with the new visibility after every toggle that is not refused. */
   onVisibilityChange: ((visible: boolean) => void) | null = null;
-  private moodRefresh: ReturnType<typeof setTimeout> | null = null;
+  private readonly moodRefresh = this.ownTimeout();
 
   constructor(
     private readonly services: DebugPanelServices,
@@ -138,10 +138,6 @@ export class DebugPanel extends Feature {
         this.toggle(typeof request?.open === "boolean" ? request.open : undefined),
       ),
     );
-    this.own(() => {
-      if (this.moodRefresh !== null) clearTimeout(this.moodRefresh);
-      this.moodRefresh = null;
-    });
   }
 
   isDevPanelEnabled(): boolean {
@@ -185,13 +181,12 @@ export class DebugPanel extends Feature {
 
   /** Writes the mood and its reason on a later task. */
   refreshMilestone5Info(): void {
-    if (this.moodRefresh !== null) return;
-    this.moodRefresh = setTimeout(() => {
-      this.moodRefresh = null;
+    if (this.moodRefresh.pending) return;
+    this.moodRefresh.set(0, () => {
       const { mood, reason } = this.services.moodManager.getMoodState();
       this.find(MOOD_ID).textContent = mood;
       this.find(MOOD_REASON_ID).textContent = reason;
-    }, 0);
+    });
   }
 
   private find(id: string): HTMLElement {

@@ -81,8 +81,8 @@ export class IslandController extends Feature {
   /** Told when the pill starts moving, so a sleeping frame loop runs again. */
   onNeedsFrame: () => void = () => {};
   private currentTrackTitle = "";
-  private notifTimeout: ReturnType<typeof setTimeout> | null = null;
-  private rippleTimeout: ReturnType<typeof setTimeout> | null = null;
+  private readonly notifyTimeout = this.ownTimeout();
+  private readonly rippleTimeout = this.ownTimeout();
   private isPelkoOutside = false;
   private readonly widthSpring = new Spring(START_SIZE.width, SpringPresets.liquid);
   private readonly heightSpring = new Spring(START_SIZE.height, SpringPresets.liquid);
@@ -133,7 +133,6 @@ export class IslandController extends Feature {
   override start(): void {
     this.content.start();
     this.own(() => this.content.dispose());
-    this.own(() => this.clearTimeouts());
     this.own(() => this.musicParticles.dispose());
     const bus = this.services.eventBus;
     this.own(
@@ -182,13 +181,6 @@ export class IslandController extends Feature {
     this.setState("idle");
   }
 
-  private clearTimeouts(): void {
-    if (this.notifTimeout !== null) clearTimeout(this.notifTimeout);
-    if (this.rippleTimeout !== null) clearTimeout(this.rippleTimeout);
-    this.notifTimeout = null;
-    this.rippleTimeout = null;
-  }
-
   getState(): IslandState {
     return this.currentState;
   }
@@ -235,15 +227,14 @@ export class IslandController extends Feature {
   /** Shows a card at once, outside the activity stack. */
   notify(notification: IslandNotification): void {
     this.content.setNotification(notification);
-    if (this.notifTimeout !== null) clearTimeout(this.notifTimeout);
+    this.notifyTimeout.cancel();
     this.setState(notification.actions?.length ? "notification-actions" : "notification");
     this.services.eventBus.emit("island:notification-appeared", {
       isFocusMode: this.services.timerEngine.isFocusModeActive(),
     });
-    this.notifTimeout = setTimeout(() => {
-      this.notifTimeout = null;
+    this.notifyTimeout.set(NOTIFY_MS, () => {
       if (this.currentState.startsWith("notification")) this.setState("idle");
-    }, NOTIFY_MS);
+    });
   }
 
   /** The island's look while the pet is out on the desktop (true) or back inside. */
@@ -277,11 +268,7 @@ export class IslandController extends Feature {
     // Reading the layout restarts the animation when the class comes back.
     void this.el.offsetWidth;
     this.el.classList.add("island-pop-ripple");
-    if (this.rippleTimeout !== null) clearTimeout(this.rippleTimeout);
-    this.rippleTimeout = setTimeout(() => {
-      this.rippleTimeout = null;
-      this.el.classList.remove("island-pop-ripple");
-    }, RIPPLE_MS);
+    this.rippleTimeout.set(RIPPLE_MS, () => this.el.classList.remove("island-pop-ripple"));
   }
 
   triggerDockEnterOvershoot(): void {

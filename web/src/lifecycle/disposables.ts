@@ -61,15 +61,3 @@ export function listenDom<E extends Event = Event>(
   target.addEventListener(type, handler, options);
   return once(() => target.removeEventListener(type, handler, options));
 }
-
-/** Calls `callback` once after `ms`; the disposer cancels it if it has not run. */
-export function afterMs(ms: number, callback: () => void): Disposer {
-  const id = setTimeout(callback, ms);
-  return () => clearTimeout(id);
-}
-
-/** Calls `callback` every `ms`, the first time `ms` from now; the disposer stops it. */
-export function everyMs(ms: number, callback: () => void): Disposer {
-  const id = setInterval(callback, ms);
-  return () => clearInterval(id);
-}

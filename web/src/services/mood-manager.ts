@@ -1,7 +1,6 @@
 import type { PageBus } from "../bus/bus-events";
-import { everyMs } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
-import { Timeouts } from "../lifecycle/timeouts";
+import { Timeouts, everyMs } from "../lifecycle/timeouts";
 import type { PetStateName } from "../pet";
 import { trueFalseSetting, type SettingsStore } from "../settings/settings";
 

@@ -147,18 +147,17 @@ export class TimerEngine extends Feature {
     private readonly chime: Chime,
   ) {
     super();
+    // Owned from the start: an engine disposed unstarted still stops answering.
+    this.own(() => {
+      this.disposed = true;
+      this.listeners.clear();
+      this.onPhaseEnd = null;
+    });
   }
 
   /** Restores the stored snapshot; neither saves nor notifies. */
   override start(): void {
     this.restore();
-  }
-
-  override dispose(): void {
-    this.disposed = true;
-    this.listeners.clear();
-    this.onPhaseEnd = null;
-    super.dispose();
   }
 
   /** Calls listener after every change; the returned function removes it. */

@@ -1,6 +1,6 @@
 import type { AppBridge } from "../bridge/app-bridge";
 import type { PageBus } from "../bus/bus-events";
-import { afterMs } from "../lifecycle/disposables";
+import { afterMs } from "../lifecycle/timeouts";
 import { Feature } from "../lifecycle/feature";
 import {
   RELEASE_API_ORIGIN,

@@ -11,6 +11,7 @@ import type { ActivityItem } from "../activity";
 import type { IslandState } from "../island-state";
 import type { IslandNotification } from "../notification";
 import { Feature } from "../../lifecycle/feature";
+import { everyMs } from "../../lifecycle/timeouts";
 import type { SettingsStore } from "../../settings/settings";
 import { Drawers } from "../views/drawers";
 import { MusicViews } from "../views/music-views";
@@ -137,10 +138,7 @@ export class IslandContent extends Feature {
   /** Loads, wires and fills every view and starts the content's timers, in their fixed order. */
   override start(): void {
     const { services } = this;
-    this.own(() => {
-      this.readouts.dispose();
-      this.music.dispose();
-    });
+    for (const view of this.views()) this.own(() => view.dispose());
     this.drawers.loadShelf();
     this.initModules();
     this.attachHandlers();
@@ -322,6 +320,11 @@ export class IslandContent extends Feature {
     this.petHub.refreshDailyRecapUI();
   }
 
+  /** The views, in the order they start; each is disposed with the content. */
+  private views(): Feature[] {
+    return [this.music, this.readouts, this.drawers, this.toolsTab, this.settingsTab, this.petHub];
+  }
+
   private requestState(state: IslandState): void {
     this.services.eventBus.emit("island:request-state", state);
   }
@@ -406,12 +409,7 @@ export class IslandContent extends Feature {
     for (const button of root.querySelectorAll<HTMLElement>(".hub-tab-btn")) {
       own(onClick(root, button.id, () => this.switchSubView(button.dataset.tab || "hub")));
     }
-    this.music.attach();
-    this.readouts.attach();
-    this.drawers.attach(own);
-    this.toolsTab.attach(own);
-    this.settingsTab.attach(own);
-    this.petHub.attach(own);
+    for (const view of this.views()) view.start();
     own(
       bus.on("gamification:stats-updated", () => {
         this.readouts.updateLevelBadge();
@@ -420,12 +418,13 @@ export class IslandContent extends Feature {
       }),
     );
     own(activityManager.setTransitionHandler((item) => this.routeActivity(item)));
-    const tick = this.ctx.win.setInterval(() => {
-      this.toolsTab.syncHubTimerCard();
-      this.music.tickMusicProgressUI();
-      if (this.currentSlotName === "collapsed") this.services.petCare.restTick();
-    }, TICK_MS);
-    own(() => this.ctx.win.clearInterval(tick));
+    own(
+      everyMs(TICK_MS, () => {
+        this.toolsTab.syncHubTimerCard();
+        this.music.tickMusicProgressUI();
+        if (this.currentSlotName === "collapsed") this.services.petCare.restTick();
+      }),
+    );
   }
 
   private registerBackendListeners(): void {

@@ -1,19 +1,21 @@
 import type { ClipboardSuggestion } from "../../services/smart-clipboard";
 import { byId, onClick, setText, type IslandViewContext } from "../views/view-context";
 import type { Readouts } from "../views/readouts";
-import type { Disposer } from "../../lifecycle/disposables";
+import { Feature } from "../../lifecycle/feature";
 
 /** The Pet tab of the hub: care, water, actions and the day's recap. */
-export class PetHub {
+export class PetHub extends Feature {
   isChasingCursor = false;
 
   constructor(
     private readonly ctx: IslandViewContext,
     private readonly readouts: Readouts,
-  ) {}
+  ) {
+    super();
+  }
 
-  /** Wires the tab's buttons and bus listeners, handing each remover to `own`. */
-  attach(own: (disposer: Disposer) => void): void {
+  /** Wires the tab's buttons and bus listeners. */
+  override start(): void {
     const { root, services, collapse, requestState } = this.ctx;
     const { eventBus: bus, petCare, moodManager, soundEngine, languageManager } = services;
 
@@ -96,21 +98,21 @@ export class PetHub {
       ["btn-smart-clip-format", () => void this.formatClipboardJson()],
       ["btn-smart-clip-close", () => this.hideClipboardPill()],
     ];
-    for (const [id, handler] of handlers) own(onClick(root, id, handler));
+    for (const [id, handler] of handlers) this.own(onClick(root, id, handler));
 
-    own(
+    this.own(
       bus.on("pet:chase-state-changed", (chasing) => {
         this.isChasingCursor = Boolean(chasing);
         this.updateChaseButtonLabel();
       }),
     );
-    own(
+    this.own(
       bus.on("pet:star-caught", () => {
         this.refreshDailyRecapUI();
         this.readouts.updateLevelBadge();
       }),
     );
-    own(bus.on("clipboard:action-suggested", (s) => this.onSuggestion(s)));
+    this.own(bus.on("clipboard:action-suggested", (s) => this.onSuggestion(s)));
   }
 
   /** A glass of water: its experience for the progress record and today's tally, a chirp, the views. */

@@ -1,4 +1,5 @@
-import { afterMs, type Disposer } from "../../lifecycle/disposables";
+import { type Disposer } from "../../lifecycle/disposables";
+import { afterMs } from "../../lifecycle/timeouts";
 
 /**
  * Shows a short confirmation on a button ("Copied"), then puts its own text

@@ -1,5 +1,6 @@
 import type { ActivityItem } from "../activity";
-import { afterMs, listenDom, type Disposer } from "../../lifecycle/disposables";
+import { listenDom } from "../../lifecycle/disposables";
+import { Feature } from "../../lifecycle/feature";
 import { escapeHtml } from "../../services/escape-html";
 import { defineSetting } from "../../settings/settings";
 import { ButtonFlash, writeClipboard } from "./button-flash";
@@ -93,17 +94,19 @@ export function clipPreview(text: string): string {
 }
 
 /** The file shelf, the clipboard list and the quick memo. */
-export class Drawers {
+export class Drawers extends Feature {
   /** Newest first, at most twelve. */
   shelfFiles: ShelfFile[] = [];
   private readonly flash = new ButtonFlash();
-  private cancelMemoFocus: Disposer = () => {};
+  private readonly memoFocus = this.ownTimeout();
 
   constructor(
     readonly ctx: IslandViewContext,
     /** Redraws what shows the user's progress (level badge, daily recap) after an award. */
     private readonly onProgress: () => void = () => {},
-  ) {}
+  ) {
+    super();
+  }
 
   loadShelf(): void {
     this.shelfFiles = [...this.ctx.settings.get(SHELF_FILES)];
@@ -115,52 +118,51 @@ export class Drawers {
     this.renderShelfList();
   }
 
-  /** Wires the three drawers' controls, handing each remover to `own`. */
-  attach(own: (disposer: Disposer) => void): void {
+  /** Wires the three drawers' controls. */
+  override start(): void {
     const { root, services, collapse } = this.ctx;
     const { clipboardHistory, activityManager } = services;
-    own(() => {
-      this.flash.dispose();
-      this.cancelMemoFocus();
-    });
+    this.own(() => this.flash.dispose());
 
-    own(
+    this.own(
       onClick(root, "btn-shelf-clear", () => {
         this.shelfFiles = [];
         this.saveShelf();
         this.renderShelfList();
       }),
     );
-    own(
+    this.own(
       onClick(root, "btn-shelf-close", () => {
         activityManager.remove(SHELF_ACTIVITY.id);
         collapse();
       }),
     );
     const shelfList = byId(root, "shelf-list");
-    if (shelfList) own(listenDom(shelfList, "click", (e) => this.onShelfRowClick(e)));
+    if (shelfList) this.own(listenDom(shelfList, "click", (e) => this.onShelfRowClick(e)));
 
-    own(
+    this.own(
       onClick(root, "btn-clipboard-clear", () => {
         clipboardHistory.clearUnpinned();
         this.renderClipboardList();
       }),
     );
-    own(onClick(root, "btn-clipboard-close", () => collapse()));
+    this.own(onClick(root, "btn-clipboard-close", () => collapse()));
     const clipList = byId(root, "clipboard-list");
-    if (clipList) own(listenDom(clipList, "click", (e) => this.onClipRowClick(e)));
+    if (clipList) this.own(listenDom(clipList, "click", (e) => this.onClipRowClick(e)));
 
     const memo = this.memoArea();
     if (memo) {
-      own(
+      this.own(
         listenDom(memo, "input", () => {
           this.ctx.settings.set(QUICK_MEMO, memo.value);
           this.updateMemoCharCount();
         }),
       );
     }
-    own(onClick(root, "btn-memo-copy", (e) => void this.copyMemo(e.currentTarget as HTMLElement)));
-    own(
+    this.own(
+      onClick(root, "btn-memo-copy", (e) => void this.copyMemo(e.currentTarget as HTMLElement)),
+    );
+    this.own(
       onClick(root, "btn-memo-clear", () => {
         if (!memo) return;
         memo.value = "";
@@ -169,7 +171,7 @@ export class Drawers {
         memo.focus({ preventScroll: true });
       }),
     );
-    own(onClick(root, "btn-memo-close", () => collapse()));
+    this.own(onClick(root, "btn-memo-close", () => collapse()));
   }
 
   renderShelfList(): void {
@@ -242,10 +244,7 @@ export class Drawers {
     const memo = this.memoArea();
     if (memo) memo.value = this.ctx.settings.get(QUICK_MEMO);
     this.updateMemoCharCount();
-    this.cancelMemoFocus();
-    this.cancelMemoFocus = afterMs(MEMO_FOCUS_DELAY_MS, () =>
-      this.memoArea()?.focus({ preventScroll: true }),
-    );
+    this.memoFocus.set(MEMO_FOCUS_DELAY_MS, () => this.memoArea()?.focus({ preventScroll: true }));
   }
 
   updateMemoCharCount(): void {

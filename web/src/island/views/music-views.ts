@@ -1,5 +1,6 @@
 import type { MediaState } from "../../bridge/records";
-import { Disposables, type Disposer } from "../../lifecycle/disposables";
+import type { Disposer } from "../../lifecycle/disposables";
+import { Feature } from "../../lifecycle/feature";
 import {
   artworkUrl,
   msOrZero,
@@ -113,26 +114,29 @@ const NEXT_BUTTONS = ["music-btn-next", "music-pro-next", "hub-music-next"];
  * idle wave, all fed by `updateMusicUi`, which also keeps the `music_live`
  * activity in step with playback.
  */
-export class MusicViews {
+export class MusicViews extends Feature {
   private readonly mirror: PlaybackMirror = {
     isMusicPlaying: false,
     mediaPositionMs: 0,
     mediaDurationMs: 0,
     mediaLastUpdateMs: 0,
   };
-  private readonly disposables = new Disposables();
   private readonly waveform: Waveform;
   private compactBars: BarSet | null = null;
   private idleBars: BarSet | null = null;
   private hidden = false;
 
   constructor(readonly ctx: IslandViewContext) {
+    super();
     this.waveform = new Waveform(ctx.frames);
+    // The wave may run before `start`; it stops with the views all the same.
+    this.own(() => this.waveform.show(null));
   }
 
-  attach(): void {
+  /** Wires the play, skip and card controls and follows the island's state. */
+  override start(): void {
     const { root, services } = this.ctx;
-    const own = (disposer: Disposer) => this.disposables.add(disposer);
+    const own = (disposer: Disposer) => this.own(disposer);
     for (const id of PLAY_BUTTONS) own(onClick(root, id, () => this.togglePlayPause()));
     for (const id of PREV_BUTTONS) {
       own(onClick(root, id, () => void services.appBridge.mediaPrevious()));
@@ -153,11 +157,6 @@ export class MusicViews {
       }),
     );
     own(services.eventBus.on("island:state-change", () => this.syncWaveform()));
-  }
-
-  dispose(): void {
-    this.waveform.show(null);
-    this.disposables.dispose();
   }
 
   /** Applies a media state to every view and to the `music_live` activity. */

@@ -4,7 +4,8 @@ import type {
   LockKeyPayload,
   VolumeState,
 } from "../../bridge/records";
-import { afterMs, Disposables, everyMs, type Disposer } from "../../lifecycle/disposables";
+import { Feature } from "../../lifecycle/feature";
+import { afterMs, everyMs } from "../../lifecycle/timeouts";
 import type { PetStateName } from "../../pet";
 import type { WeatherSnapshot } from "../../services/weather-service";
 import { onOffSetting } from "../../settings/settings";
@@ -67,31 +68,28 @@ const COLOR_TEXT = /^#[0-9A-F]{6}$/i;
  * the idle pill's clock, weather, network and power badges, and the wellness
  * run (hourly chime, night sleep, water reminder).
  */
-export class Readouts {
+export class Readouts extends Feature {
   private lastVolumeState: VolumeState = { percent: 50, muted: false };
   private lastOnlineState: boolean | null = null;
   /** The date and hour of the last chime. */
   private lastChimeSlot = "";
   private lastWaterReminderAt = Date.now();
-  private readonly disposables = new Disposables();
+  /** Set once disposed: answers that arrive later draw nothing. */
   private disposed = false;
 
   constructor(
     readonly ctx: IslandViewContext,
     private readonly isMusicPlaying: () => boolean,
-  ) {}
-
-  private own(disposer: Disposer): void {
-    this.disposables.add(disposer);
+  ) {
+    super();
+    this.own(() => {
+      this.disposed = true;
+    });
   }
 
-  attach(): void {
+  /** Wires the mute button; the clock, the timers and the greeting start on their own calls. */
+  override start(): void {
     this.own(onClick(this.ctx.root, "btn-volume-mute-toggle", () => void this.toggleMute()));
-  }
-
-  dispose(): void {
-    this.disposed = true;
-    this.disposables.dispose();
   }
 
   private get texts() {

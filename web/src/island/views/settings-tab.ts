@@ -1,6 +1,7 @@
 import type { OutsideBehavior } from "../island-state";
 import { outsideBehaviorSetting, readOutsideBehavior } from "../outside-behavior";
-import { listenDom, type Disposer } from "../../lifecycle/disposables";
+import { listenDom } from "../../lifecycle/disposables";
+import { Feature } from "../../lifecycle/feature";
 import type { PetAccessory } from "../../pet";
 import { escapeHtml } from "../../services/escape-html";
 import { STARTER_ACCESSORIES, UNLOCK_LADDER } from "../../services/gamification-manager";
@@ -46,7 +47,7 @@ export interface SettingsTabHooks {
  * wellness, and the core preferences. Each control is set once from its
  * owner when the tab is attached and writes back on change.
  */
-export class SettingsTab {
+export class SettingsTab extends Feature {
   private disposed = false;
   /** Only the newest monitor query fills the list: an older answer arriving late is dropped. */
   private monitorLoads = 0;
@@ -55,13 +56,15 @@ export class SettingsTab {
     readonly ctx: IslandViewContext,
     private readonly readouts: Readouts,
     private readonly hooks: SettingsTabHooks,
-  ) {}
+  ) {
+    super();
+  }
 
-  /** Sets up every control once, in a fixed order, handing each remover to `own`. */
-  attach(own: (disposer: Disposer) => void): void {
+  /** Sets up every control once, in a fixed order. */
+  override start(): void {
     const { root, services, settings } = this.ctx;
     const { eventBus: bus, appBridge, wellnessManager, moodManager, soundEngine } = services;
-    own(() => (this.disposed = true));
+    this.own(() => (this.disposed = true));
 
     const control = <T extends HTMLInputElement | HTMLSelectElement>(
       id: string,
@@ -71,7 +74,7 @@ export class SettingsTab {
       const el = byId<T>(root, id);
       if (!el) return null;
       show(el);
-      own(listenDom(el, "change", () => onChange(el)));
+      this.own(listenDom(el, "change", () => onChange(el)));
       return el;
     };
     const checkbox = (id: string, checked: boolean, onChange: (on: boolean) => void) =>
@@ -92,8 +95,8 @@ export class SettingsTab {
         after(on);
       });
 
-    this.attachPetName(own);
-    this.attachWeather(own);
+    this.wirePetName();
+    this.wireWeather();
     const wellness = wellnessManager.getState();
     listBox("setting-water-interval", String(wellness.waterIntervalMin), (value) => {
       wellnessManager.setWaterInterval(Number(value));
@@ -152,9 +155,9 @@ export class SettingsTab {
     );
 
     const skins = byId(root, "skins-picker-grid");
-    if (skins) own(listenDom(skins, "click", (e) => this.onSkinClick(e)));
+    if (skins) this.own(listenDom(skins, "click", (e) => this.onSkinClick(e)));
     const wardrobe = byId(root, "wardrobe-items-grid");
-    if (wardrobe) own(listenDom(wardrobe, "click", (e) => this.onWardrobeClick(e)));
+    if (wardrobe) this.own(listenDom(wardrobe, "click", (e) => this.onWardrobeClick(e)));
   }
 
   /** Fills the monitor list, the primary monitor selected; one "Monitor 1" when none is known. */
@@ -231,13 +234,13 @@ export class SettingsTab {
     }
   }
 
-  private attachPetName(own: (disposer: Disposer) => void): void {
+  private wirePetName(): void {
     const { root, services } = this.ctx;
     const input = byId<HTMLInputElement>(root, "setting-pet-name");
     if (!input) return;
     const { wellnessManager, eventBus, soundEngine } = services;
     input.value = wellnessManager.getPetName();
-    own(
+    this.own(
       onClick(root, "btn-pet-name-save", () => {
         const name = wellnessManager.setPetName(input.value);
         input.value = name;
@@ -249,7 +252,7 @@ export class SettingsTab {
     );
   }
 
-  private attachWeather(own: (disposer: Disposer) => void): void {
+  private wireWeather(): void {
     const { root, services } = this.ctx;
     const { weatherService, soundEngine } = services;
     const toggle = byId<HTMLInputElement>(root, "setting-weather-toggle");
@@ -257,7 +260,7 @@ export class SettingsTab {
     const { enabled, city: cityName } = weatherService.getSettings();
     if (toggle) {
       toggle.checked = enabled;
-      own(
+      this.own(
         listenDom(toggle, "change", () => {
           weatherService.setEnabled(toggle.checked);
           if (!toggle.checked) {
@@ -273,7 +276,7 @@ export class SettingsTab {
     }
     if (!city) return;
     city.value = cityName;
-    own(
+    this.own(
       onClick(root, "btn-weather-save", () => {
         weatherService.setEnabled(true);
         if (toggle) toggle.checked = true;

@@ -1,6 +1,7 @@
 import type { ReminderEntry } from "../../bridge/records";
 import type { Dictionary } from "../../i18n/dictionary";
-import { listenDom, type Disposer } from "../../lifecycle/disposables";
+import { listenDom } from "../../lifecycle/disposables";
+import { Feature } from "../../lifecycle/feature";
 import { escapeHtml } from "../../services/escape-html";
 import { quickCalc } from "../../services/quick-calc";
 import { ButtonFlash, writeClipboard } from "./button-flash";
@@ -153,7 +154,7 @@ export function reminderBadge(dueSec: number): string {
 }
 
 /** The hub's Tools tab: calculator, timer card, ambient sounds, to-dos, reminders and drawer buttons. */
-export class ToolsTab {
+export class ToolsTab extends Feature {
   private readonly flash = new ButtonFlash();
   /** Only the newest reminder load draws: an older answer arriving late is dropped. */
   private reminderLoads = 0;
@@ -165,21 +166,23 @@ export class ToolsTab {
     private readonly readouts: Readouts,
     /** Redraws what shows the user's progress (level badge, daily recap) after an award. */
     private readonly onProgress: () => void = () => {},
-  ) {}
+  ) {
+    super();
+  }
 
-  /** Wires the tab's controls, handing each remover to `own`. */
-  attach(own: (disposer: Disposer) => void): void {
+  /** Wires the tab's controls. */
+  override start(): void {
     const { root, services, requestState } = this.ctx;
     const { timerEngine, soundEngine } = services;
-    own(() => this.flash.dispose());
+    this.own(() => this.flash.dispose());
     const input = (id: string, type: string, handler: (el: HTMLInputElement) => void) => {
       const el = byId<HTMLInputElement>(root, id);
-      if (el) own(listenDom(el, type, () => handler(el)));
+      if (el) this.own(listenDom(el, type, () => handler(el)));
     };
     const onEnter = (id: string, handler: () => void) => {
       const el = byId(root, id);
       if (el) {
-        own(
+        this.own(
           listenDom(el, "keydown", (e: KeyboardEvent) => {
             if (e.key === "Enter") handler();
           }),
@@ -188,7 +191,7 @@ export class ToolsTab {
     };
 
     input("quick-calc-input", "input", (el) => this.showCalcResult(el.value));
-    own(
+    this.own(
       onClick(
         root,
         "quick-calc-result",
@@ -196,7 +199,7 @@ export class ToolsTab {
       ),
     );
 
-    own(
+    this.own(
       onClick(root, "btn-focus-timer-toggle-run", () => {
         const state = timerEngine.getState();
         if (state === "running") timerEngine.pause();
@@ -205,7 +208,7 @@ export class ToolsTab {
         this.syncHubTimerCard();
       }),
     );
-    own(
+    this.own(
       onClick(root, "btn-focus-timer-reset", () => {
         timerEngine.reset();
         this.syncHubTimerCard();
@@ -214,7 +217,7 @@ export class ToolsTab {
     for (const chip of root.querySelectorAll<HTMLElement>(
       "#hub-focus-card [data-timer-sec], #hub-focus-card [data-timer-min]",
     )) {
-      own(
+      this.own(
         listenDom(chip, "click", (e) => {
           e.stopPropagation();
           const { seconds, label } = presetOf(chip);
@@ -226,28 +229,29 @@ export class ToolsTab {
     }
 
     for (const [id, mode] of AMBIENT_CHIPS) {
-      own(onClick(root, id, () => this.chooseAmbient(mode)));
+      this.own(onClick(root, id, () => this.chooseAmbient(mode)));
     }
     input("ambient-volume-slider", "input", (el) =>
       soundEngine.setAmbientVolume((Number(el.value) / 100) * AMBIENT_FULL),
     );
 
-    own(onClick(root, "btn-todo-add", () => this.addTodo()));
+    this.own(onClick(root, "btn-todo-add", () => this.addTodo()));
     onEnter("todo-input", () => this.addTodo());
     const todoList = byId(root, "todo-list");
     if (todoList) {
-      own(listenDom(todoList, "change", (e) => this.onTodoChecked(e)));
-      own(listenDom(todoList, "click", (e) => this.onTodoListClick(e)));
+      this.own(listenDom(todoList, "change", (e) => this.onTodoChecked(e)));
+      this.own(listenDom(todoList, "click", (e) => this.onTodoListClick(e)));
     }
 
-    own(onClick(root, "btn-reminder-add", () => void this.addReminder()));
+    this.own(onClick(root, "btn-reminder-add", () => void this.addReminder()));
     onEnter("reminder-input", () => void this.addReminder());
     const reminderList = byId(root, "reminder-list");
-    if (reminderList) own(listenDom(reminderList, "click", (e) => this.onReminderListClick(e)));
+    if (reminderList)
+      this.own(listenDom(reminderList, "click", (e) => this.onReminderListClick(e)));
 
-    own(onClick(root, "btn-tools-shelf", () => requestState("shelf")));
-    own(onClick(root, "btn-tools-clipboard", () => requestState("clipboard")));
-    own(onClick(root, "btn-tools-tip", () => this.readouts.showRandomDailyTip()));
+    this.own(onClick(root, "btn-tools-shelf", () => requestState("shelf")));
+    this.own(onClick(root, "btn-tools-clipboard", () => requestState("clipboard")));
+    this.own(onClick(root, "btn-tools-tip", () => this.readouts.showRandomDailyTip()));
   }
 
   /** Redraws the timer card from the timer engine. */

@@ -45,9 +45,8 @@ function makeModule({ host = true } = {}) {
     if (item.id === LOW_BATTERY_ITEM_ID) cards.push(item);
     realPush(item);
   });
-  module.start();
   cleanup.push(() => {
-    module.dispose();
+    module.stop();
     activityManager.dispose();
   });
   const answer = (patch: Partial<SystemStatus> | null) => {

@@ -30,10 +30,9 @@ function makeModule({ started = true } = {}) {
     isPelkoInside: () => true,
   };
   const module = new TimerModule(bus, engine);
-  module.start();
   if (started) module.start(context);
   cleanup.push(() => {
-    module.dispose();
+    module.stop();
     engine.dispose();
     activityManager.dispose();
   });
