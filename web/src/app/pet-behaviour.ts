@@ -38,7 +38,10 @@ export class PetBehaviour extends Feature {
   override start(): void {
     const { bus, bridge, win } = this.parts;
     const both = [this.freeBehaviorScheduler, this.islandBehaviorScheduler];
-    this.own(() => both.forEach((scheduler) => scheduler.dispose()));
+    for (const scheduler of both) {
+      scheduler.start();
+      this.own(() => scheduler.dispose());
+    }
     this.own(
       bus.on("island:notification-appeared", (payload) => {
         const focusMode = payload?.isFocusMode === true;
