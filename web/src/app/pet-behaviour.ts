@@ -1,5 +1,7 @@
 import type { AppBridge } from "../bridge/app-bridge";
-import type { PageBus } from "../bus/bus-events";
+import type { Bus } from "../bus/event-bus";
+import type { IslandEvents } from "../island/island-events";
+import type { MusicViewsEvents } from "../island/views/music-events";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import { BehaviorScheduler, type BehaviorSchedulerOptions, type ScheduledPet } from "../pet";
@@ -7,7 +9,7 @@ import type { PetLocation } from "./roaming-pet";
 
 export interface PetBehaviourParts {
   win: Window;
-  bus: PageBus;
+  bus: Bus<IslandEvents & MusicViewsEvents>;
   bridge: AppBridge;
   islandPet: ScheduledPet;
   freePet: ScheduledPet;

@@ -1,11 +1,12 @@
 import type { AppBridge } from "../bridge/app-bridge";
 import type { AppMode, WalkableWindow } from "../bridge/records";
-import type { Empty, PageBus } from "../bus/bus-events";
+import type { Bus } from "../bus/event-bus";
+import { WALK_WINDOWS, type RoamingPetEvents } from "./roaming-pet-events";
 import type { IslandController } from "../island/island-controller";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import type { BehaviorScheduler, PetAnimController, PetPainter, PetRenderer } from "../pet";
-import { onOffSetting, type SettingsStore } from "../settings/settings";
+import { type SettingsStore } from "../settings/settings";
 import type { PageServices } from "./page-services";
 import { CursorChase } from "./cursor-chase";
 import type { FrameSource } from "./frame-source";
@@ -37,20 +38,6 @@ export type { Point } from "./roaming-rules";
 
 /** Where the pet is. */
 export type PetLocation = "inIsland" | "leaving" | "free" | "dragging" | "approaching" | "entering";
-
-export interface RoamingPetEvents {
-  /** Asks for cursor chase on or off. */
-  "pet:toggle-chase-cursor": boolean;
-  "pet:chase-state-changed": boolean;
-  /** Asks for a falling star. */
-  "pet:drop-star": Empty;
-  "pet:star-caught": { total: number };
-  /** The free pet may stand on window tops, or not. */
-  "settings:walk-windows-changed": boolean;
-}
-
-/** Whether the free pet stands on window tops; anything but "off" means yes. */
-export const WALK_WINDOWS = onOffSetting("pelko_walk_windows", true);
 
 /** A double click here stays with the island instead of sending the pet out. */
 const HUB_OR_CONTROL = ".slot-expanded, button, input, select, textarea";
@@ -91,7 +78,7 @@ const STAR_SVG =
 export interface RoamingPetParts {
   win: Window;
   frames: FrameSource;
-  bus: PageBus;
+  bus: Bus<RoamingPetEvents>;
   bridge: AppBridge;
   settings: SettingsStore;
   services: Pick<

@@ -1,10 +1,11 @@
 import type { PageServices } from "../app/page-services";
-import type { AppMode, MediaState } from "../bridge/records";
+import type { AppMode } from "../bridge/records";
 import type { IslandState } from "../island/island-state";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
+import { devPanelSetting } from "./debug-panel-events";
 import type { TimerPhase } from "../services/timer-engine";
-import { trueFalseSetting, type SettingsStore } from "../settings/settings";
+import { type SettingsStore } from "../settings/settings";
 import { buildPanel, FPS_BADGE_ID, MOOD_ID, MOOD_REASON_ID } from "./debug-panel-markup";
 import {
   CHIP_SAMPLES,
@@ -12,21 +13,6 @@ import {
   sampleMediaState,
   SUMMARY_SAMPLES,
 } from "./debug-samples";
-
-export interface DebugPanelEvents {
-  /** Opens (true) or closes (false) the developer panel. */
-  "debug:toggle": { open: boolean };
-  /** Samples of features the page does not have; nothing hears them. */
-  "media:simulate-state": Pick<
-    MediaState,
-    "is_playing" | "title" | "artist" | "album" | "has_session"
-  >;
-  "context:set-summary": { summary: string; actions: unknown[]; type: string };
-  "context:attach-chip": { id: string; type: string; label: string; data: unknown };
-}
-
-/** Whether the developer panel may open: only the exact text "true" allows it. */
-export const devPanelSetting = trueFalseSetting("pelko_dev_panel", false);
 
 /** What the panel asks of the application object. */
 export interface DebugPanelDelegate {

@@ -1,4 +1,4 @@
-import type { PageBus } from "../bus/bus-events";
+import type { Bus } from "../bus/event-bus";
 import type { Disposer } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import { everyMs } from "../lifecycle/timeouts";
@@ -60,7 +60,7 @@ export class IslandModuleManager extends Feature {
   private isReducedMotion = false;
 
   constructor(
-    readonly bus: PageBus,
+    readonly bus: Bus<object>,
     readonly settings: SettingsStore,
     private readonly win: Window,
   ) {

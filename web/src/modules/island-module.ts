@@ -1,9 +1,10 @@
-import type { PageBus } from "../bus/bus-events";
+import type { Bus } from "../bus/event-bus";
+import type { PetRequestEvents } from "../app/pet-request-events";
 import type { ActivityManager } from "../island/activity-manager";
 
 /** What a module gets to reach the island: the stack and the bus only. */
 export interface IslandModuleContext {
-  eventBus: PageBus;
+  eventBus: Bus<PetRequestEvents>;
   activityManager: ActivityManager;
   /** Opens the hub's Pet tab. */
   requestExpand(): void;

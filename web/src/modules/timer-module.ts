@@ -1,4 +1,5 @@
-import type { PageBus } from "../bus/bus-events";
+import type { Bus } from "../bus/event-bus";
+import type { PetRequestEvents } from "../app/pet-request-events";
 import type { ActivityItem } from "../island/activity";
 import type { IslandNotificationAction } from "../island/notification";
 import type { PomodoroConfig, TimerEngine, TimerPhase } from "../services/timer-engine";
@@ -82,7 +83,7 @@ export class TimerModule implements IslandModule {
   private unsubscribe: (() => void) | null = null;
 
   constructor(
-    readonly bus: PageBus,
+    readonly bus: Bus<PetRequestEvents>,
     private readonly engine: TimerEngine,
   ) {}
 

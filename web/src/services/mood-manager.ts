@@ -1,4 +1,8 @@
-import type { PageBus } from "../bus/bus-events";
+import type { Bus } from "../bus/event-bus";
+import type { PetRequestEvents } from "../app/pet-request-events";
+import type { MusicViewsEvents } from "../island/views/music-events";
+import type { IslandEvents } from "../island/island-events";
+import type { GamificationEvents } from "./gamification-manager";
 import { Feature } from "../lifecycle/feature";
 import { Timeouts, everyMs } from "../lifecycle/timeouts";
 import type { PetStateName } from "../pet";
@@ -66,7 +70,7 @@ export class MoodManager extends Feature {
   private readonly timeouts = new Timeouts();
 
   constructor(
-    readonly bus: PageBus,
+    readonly bus: Bus<PetRequestEvents & MusicViewsEvents & IslandEvents & GamificationEvents>,
     readonly settings: SettingsStore,
     clock: MoodClock = {},
   ) {

@@ -1,6 +1,6 @@
 import type { AppBridge } from "../bridge/app-bridge";
 import { requireHost } from "../bridge/host";
-import type { Empty, PageBus } from "../bus/bus-events";
+import type { Bus, Empty } from "../bus/event-bus";
 import { everyMs } from "../lifecycle/timeouts";
 import { Feature } from "../lifecycle/feature";
 import { onOffSetting, type SettingsStore } from "../settings/settings";
@@ -35,7 +35,7 @@ export class SmartClipboard extends Feature {
   private readonly dismissTimeout = this.ownTimeout();
 
   constructor(
-    readonly bus: PageBus,
+    readonly bus: Bus<SmartClipboardEvents>,
     readonly bridge: AppBridge,
     readonly settings: SettingsStore,
     private readonly win: Window = window,

@@ -1,4 +1,4 @@
-import type { PageBus } from "../bus/bus-events";
+import type { Bus } from "../bus/event-bus";
 import { Feature } from "../lifecycle/feature";
 import { defineSetting, jsonSetting, type SettingsStore } from "../settings/settings";
 
@@ -142,7 +142,7 @@ export class TimerEngine extends Feature {
   private disposed = false;
 
   constructor(
-    readonly bus: PageBus,
+    readonly bus: Bus<TimerEngineEvents>,
     readonly settings: SettingsStore,
     private readonly chime: Chime,
   ) {

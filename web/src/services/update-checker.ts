@@ -1,5 +1,5 @@
 import type { AppBridge } from "../bridge/app-bridge";
-import type { PageBus } from "../bus/bus-events";
+import type { Bus } from "../bus/event-bus";
 import { afterMs } from "../lifecycle/timeouts";
 import { Feature } from "../lifecycle/feature";
 import {
@@ -63,7 +63,7 @@ export class UpdateChecker extends Feature {
   private readonly releaseHost: string;
 
   constructor(
-    readonly bus: PageBus,
+    readonly bus: Bus<UpdateCheckerEvents>,
     readonly bridge: AppBridge,
     options: UpdateCheckerOptions = {},
   ) {

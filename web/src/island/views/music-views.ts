@@ -15,11 +15,6 @@ import { Waveform, type BarSet } from "./waveform";
 
 export { formatMediaTime } from "./music-state";
 
-export interface MusicViewsEvents {
-  /** A full media state, or only the playing flag after a local play or pause. */
-  "music:ambient-update": MediaState | { is_playing: boolean };
-}
-
 const MUSIC_LIVE_ID = "music_live";
 
 function svg(size: number, body: string, filled = true): string {

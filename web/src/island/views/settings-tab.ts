@@ -7,9 +7,9 @@ import { escapeHtml } from "../../services/escape-html";
 import { STARTER_ACCESSORIES, UNLOCK_LADDER } from "../../services/gamification-manager";
 import { SOUND_ENABLED } from "../../services/sound-engine";
 import { onOffSetting, type Setting } from "../../settings/settings";
-import { devPanelSetting } from "../../debug/debug-panel";
+import { devPanelSetting } from "../../debug/debug-panel-events";
 import { FULLSCREEN_AUTOHIDE } from "../../app/fullscreen-autohide";
-import { WALK_WINDOWS } from "../../app/roaming-pet";
+import { WALK_WINDOWS } from "../../app/roaming-pet-events";
 import { NET_SPEED_PILL, type Readouts } from "./readouts";
 import { SETTINGS_LABELS } from "./settings-tab-markup";
 import { byId, onClick, type IslandViewContext } from "./view-context";
@@ -18,13 +18,6 @@ export { settingsTabMarkup } from "./settings-tab-markup";
 
 /** Whether the pet drums its paws while the user types; the back end follows it. */
 export const BONGO_TYPING = onOffSetting("pelko_bongo_typing", true);
-
-export interface SettingsTabEvents {
-  "settings:outside-behavior-changed": OutsideBehavior;
-  "settings:dev-panel-changed": boolean;
-  /** The saved pet name. */
-  "pet:name-changed": string;
-}
 
 /** The wardrobe in its order, each accessory with the level that unlocks it. */
 export const WARDROBE: readonly (readonly [id: PetAccessory, level: number])[] = [
