@@ -7,7 +7,12 @@ import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import type { BehaviorScheduler, PetAnimController, PetPainter, PetRenderer } from "../pet";
 import { type SettingsStore } from "../settings/settings";
-import type { PageServices } from "./page-services";
+import type { LanguageManager } from "../i18n/language-manager";
+import type { ActivityManager } from "../island/activity-manager";
+import type { DailyProductivity } from "../services/daily-productivity";
+import type { GamificationManager } from "../services/gamification-manager";
+import type { SoundEngine } from "../services/sound-engine";
+import type { WellnessManager } from "../services/wellness-manager";
 import { CursorChase } from "./cursor-chase";
 import type { FrameSource } from "./frame-source";
 import { computeGroundY } from "./ground";
@@ -81,15 +86,14 @@ export interface RoamingPetParts {
   bus: Bus<RoamingPetEvents>;
   bridge: AppBridge;
   settings: SettingsStore;
-  services: Pick<
-    PageServices,
-    | "activityManager"
-    | "soundEngine"
-    | "gamificationManager"
-    | "dailyProductivity"
-    | "wellnessManager"
-    | "languageManager"
-  >;
+  services: {
+    activityManager: ActivityManager;
+    soundEngine: SoundEngine;
+    gamificationManager: GamificationManager;
+    dailyProductivity: DailyProductivity;
+    wellnessManager: WellnessManager;
+    languageManager: LanguageManager;
+  };
   island: IslandController;
   islandPetRenderer: PetRenderer;
   islandPetPainter: PetPainter;

@@ -1,10 +1,16 @@
-import type { PageServices } from "../app/page-services";
+import type { PetRequestEvents } from "../app/pet-request-events";
+import type { AppBridge } from "../bridge/app-bridge";
+import type { Bus } from "../bus/event-bus";
+import type { ActivityManager } from "../island/activity-manager";
+import type { IslandEvents } from "../island/island-events";
+import type { StatusWidgetsModule } from "../modules/status-widgets-module";
+import type { MoodManager } from "../services/mood-manager";
 import type { AppMode } from "../bridge/records";
 import type { IslandState } from "../island/island-state";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
-import { devPanelSetting } from "./debug-panel-events";
-import type { TimerPhase } from "../services/timer-engine";
+import { devPanelSetting, type DebugPanelEvents } from "./debug-panel-events";
+import type { TimerEngine, TimerPhase } from "../services/timer-engine";
 import { type SettingsStore } from "../settings/settings";
 import { buildPanel, FPS_BADGE_ID, MOOD_ID, MOOD_REASON_ID } from "./debug-panel-markup";
 import {
@@ -28,15 +34,15 @@ export interface DebugPanelDelegate {
   onForceEnterIsland(): void;
 }
 
-export type DebugPanelServices = Pick<
-  PageServices,
-  | "eventBus"
-  | "appBridge"
-  | "moodManager"
-  | "timerEngine"
-  | "statusWidgetsModule"
-  | "activityManager"
->;
+/** What the panel uses of the page's services. */
+export interface DebugPanelServices {
+  eventBus: Bus<DebugPanelEvents & IslandEvents & PetRequestEvents>;
+  appBridge: AppBridge;
+  moodManager: MoodManager;
+  timerEngine: TimerEngine;
+  statusWidgetsModule: StatusWidgetsModule;
+  activityManager: ActivityManager;
+}
 
 export interface DebugPanelEnvironment {
   win: Window;

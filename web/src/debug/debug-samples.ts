@@ -1,4 +1,4 @@
-import type { BusEvents } from "../bus/bus-events";
+import type { DebugPanelEvents } from "./debug-panel-events";
 import type { ActivityItem } from "../island/activity";
 import type { IslandNotification } from "../island/notification";
 
@@ -157,7 +157,7 @@ export function generatedNotification(value: string, nowMs: number): ActivityIte
   };
 }
 
-type Summary = BusEvents["context:set-summary"];
+type Summary = DebugPanelEvents["context:set-summary"];
 
 export const SUMMARY_SAMPLES: readonly [Summary, Summary, Summary] = [
   { summary: "Got 3 lines from VS Code", actions: CODE_ACTIONS, type: "code" },
@@ -176,7 +176,7 @@ export const SUMMARY_SAMPLES: readonly [Summary, Summary, Summary] = [
   },
 ];
 
-export const CHIP_SAMPLES: readonly BusEvents["context:attach-chip"][] = [
+export const CHIP_SAMPLES: readonly DebugPanelEvents["context:attach-chip"][] = [
   {
     id: "code-test",
     type: "code",
@@ -192,7 +192,7 @@ export const CHIP_SAMPLES: readonly BusEvents["context:attach-chip"][] = [
 ];
 
 /** The media buttons' track, playing or paused. */
-export function sampleMediaState(playing: boolean): BusEvents["media:simulate-state"] {
+export function sampleMediaState(playing: boolean): DebugPanelEvents["media:simulate-state"] {
   return {
     is_playing: playing,
     title: "Midnight Lanterns",

@@ -1,6 +1,10 @@
 import type { FrameSource } from "../app/frame-source";
 import type { MediaState } from "../bridge/records";
-import type { PageServices } from "../app/page-services";
+import type { AppBridge } from "../bridge/app-bridge";
+import type { Bus } from "../bus/event-bus";
+import type { TimerEngine } from "../services/timer-engine";
+import type { SettingsTabEvents } from "./views/settings-tab-events";
+import type { MusicViewsEvents } from "./views/music-events";
 import {
   Spring,
   SpringPresets,
@@ -8,7 +12,8 @@ import {
   type PetRenderer,
   type PetStateName,
 } from "../pet";
-import { IslandContent } from "./content/island-content";
+import { IslandContent, type IslandContentServices } from "./content/island-content";
+import type { IslandEvents } from "./island-events";
 import type { IslandState, OutsideBehavior } from "./island-state";
 import { sizeOfState } from "./island-state";
 import { watchIslandHidden } from "./island-visibility";
@@ -51,6 +56,13 @@ const PILL_PET_STATES: Partial<Record<IslandState, [PetStateName, number]>> = {
   translate: ["curious", 0.3],
   "tool-approval": ["curious", 0.3],
   "cloud-consent": ["curious", 0.3],
+};
+
+/** What the island uses of the page's services: its own, and what its content uses. */
+export type IslandControllerServices = IslandContentServices & {
+  eventBus: Bus<IslandEvents & SettingsTabEvents & MusicViewsEvents>;
+  appBridge: AppBridge;
+  timerEngine: TimerEngine;
 };
 
 /** States in which typing must reach the page, so the window takes the focus. */
@@ -96,7 +108,7 @@ export class IslandController extends Feature {
   constructor(
     readonly petRenderer: PetRenderer,
     readonly animController: PetAnimController,
-    private readonly services: PageServices,
+    private readonly services: IslandControllerServices,
     env: IslandEnvironment,
   ) {
     super();

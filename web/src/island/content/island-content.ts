@@ -1,5 +1,4 @@
 import type { FrameSource } from "../../app/frame-source";
-import type { PageServices } from "../../app/page-services";
 import type {
   BackendEventName,
   BackendEvents,
@@ -7,22 +6,38 @@ import type {
   MediaState,
   TrayAction,
 } from "../../bridge/records";
+import type { PetRequestEvents } from "../../app/pet-request-events";
+import type { AppBridge } from "../../bridge/app-bridge";
+import type { Bus } from "../../bus/event-bus";
+import type { LanguageManager } from "../../i18n/language-manager";
+import type { IslandModuleManager } from "../../modules/island-module-manager";
+import type { StatusWidgetsModule } from "../../modules/status-widgets-module";
+import type { TimerModule } from "../../modules/timer-module";
+import type { ClipboardHistory } from "../../services/clipboard-history";
+import type { GamificationEvents } from "../../services/gamification-manager";
+import type { MoodManager } from "../../services/mood-manager";
+import type { PetCare } from "../../services/pet-care";
+import type { SoundEngine } from "../../services/sound-engine";
+import type { TimerEngine } from "../../services/timer-engine";
+import type { UpdateChecker } from "../../services/update-checker";
 import type { ActivityItem } from "../activity";
+import type { ActivityManager } from "../activity-manager";
+import type { IslandEvents } from "../island-events";
 import type { IslandState } from "../island-state";
 import type { IslandNotification } from "../notification";
 import { Feature } from "../../lifecycle/feature";
 import { everyMs } from "../../lifecycle/timeouts";
 import type { SettingsStore } from "../../settings/settings";
-import { Drawers } from "../views/drawers";
-import { MusicViews } from "../views/music-views";
-import { NotificationCard } from "../views/notification-card";
-import { Readouts } from "../views/readouts";
-import { SettingsTab } from "../views/settings-tab";
-import { ToolsTab } from "../views/tools-tab";
+import { Drawers, type DrawersServices } from "../views/drawers";
+import { MusicViews, type MusicViewsServices } from "../views/music-views";
+import { NotificationCard, type NotificationCardServices } from "../views/notification-card";
+import { Readouts, type ReadoutsServices } from "../views/readouts";
+import { SettingsTab, type SettingsTabServices } from "../views/settings-tab";
+import { ToolsTab, type ToolsTabServices } from "../views/tools-tab";
 import { byId, onClick, type IslandViewContext } from "../views/view-context";
 import { HUB_LABELS } from "./labels";
 import { HUB_TABS, SLOT_NAMES, slotsMarkup, type HubTab, type SlotName } from "./markup";
-import { PetHub } from "./pet-hub";
+import { PetHub, type PetHubServices } from "./pet-hub";
 import { showUpdateBanner } from "./update-banner";
 
 export const HUB_SIZE = { width: 408, height: 472 } as const;
@@ -67,6 +82,33 @@ const INTERRUPTING_TYPES: ReadonlySet<string> = new Set([
   "notch_shelf",
 ]);
 
+/** What the content itself uses of the page's services, besides what its views use. */
+interface IslandContentOwnServices {
+  eventBus: Bus<PetRequestEvents & IslandEvents & GamificationEvents>;
+  activityManager: ActivityManager;
+  appBridge: AppBridge;
+  clipboardHistory: ClipboardHistory;
+  islandModuleManager: IslandModuleManager;
+  languageManager: LanguageManager;
+  moodManager: MoodManager;
+  petCare: PetCare;
+  soundEngine: SoundEngine;
+  statusWidgetsModule: StatusWidgetsModule;
+  timerEngine: TimerEngine;
+  timerModule: TimerModule;
+  updateChecker: UpdateChecker;
+}
+
+/** What the content and its views use of the page's services. */
+export type IslandContentServices = IslandContentOwnServices &
+  NotificationCardServices &
+  MusicViewsServices &
+  ReadoutsServices &
+  DrawersServices &
+  ToolsTabServices &
+  SettingsTabServices &
+  PetHubServices;
+
 const TICK_MS = 1000;
 const TRAY_POMODORO_SEC = 1500;
 
@@ -95,7 +137,7 @@ export class IslandContent extends Feature {
   private readonly ctx: IslandViewContext;
 
   constructor(
-    private readonly services: PageServices,
+    private readonly services: IslandContentServices,
     env: { win: Window; frames: FrameSource; settings: SettingsStore },
   ) {
     super();
@@ -108,7 +150,6 @@ export class IslandContent extends Feature {
       if (el) this.slots.set(name, el);
     }
     this.ctx = {
-      services,
       root: this.container,
       win: env.win,
       frames: env.frames,
@@ -118,17 +159,17 @@ export class IslandContent extends Feature {
       requestState: (state) => this.requestState(state),
       collapse: () => this.onRequestCollapse(),
     };
-    this.notificationCard = new NotificationCard(this.ctx, {
+    this.notificationCard = new NotificationCard(this.ctx, services, {
       show: (notification) => this.setNotification(notification),
       drinkWater: () => this.petHub.drinkWater(),
     });
-    this.music = new MusicViews(this.ctx);
-    this.readouts = new Readouts(this.ctx, () => this.music.getIsMusicPlaying());
+    this.music = new MusicViews(this.ctx, services);
+    this.readouts = new Readouts(this.ctx, services, () => this.music.getIsMusicPlaying());
     const progressChanged = () => this.refreshProgressUI();
-    this.drawers = new Drawers(this.ctx, progressChanged);
-    this.toolsTab = new ToolsTab(this.ctx, this.readouts, progressChanged);
-    this.petHub = new PetHub(this.ctx, this.readouts);
-    this.settingsTab = new SettingsTab(this.ctx, this.readouts, {
+    this.drawers = new Drawers(this.ctx, services, progressChanged);
+    this.toolsTab = new ToolsTab(this.ctx, services, this.readouts, progressChanged);
+    this.petHub = new PetHub(this.ctx, services, this.readouts);
+    this.settingsTab = new SettingsTab(this.ctx, services, this.readouts, {
       applyUiTranslations: (code) => this.applyUiTranslations(code),
       syncPetName: () => this.petHub.syncPetNameUI(),
       syncAmbientMixer: () => this.toolsTab.renderAmbientButtons(),

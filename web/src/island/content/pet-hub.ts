@@ -2,6 +2,31 @@ import type { ClipboardSuggestion } from "../../services/smart-clipboard";
 import { byId, onClick, setText, type IslandViewContext } from "../views/view-context";
 import type { Readouts } from "../views/readouts";
 import { Feature } from "../../lifecycle/feature";
+import type { DailyProductivity } from "../../services/daily-productivity";
+import type { Bus } from "../../bus/event-bus";
+import type { PetRequestEvents } from "../../app/pet-request-events";
+import type { SmartClipboardEvents } from "../../services/smart-clipboard";
+import type { RoamingPetEvents } from "../../app/roaming-pet-events";
+import type { GamificationManager } from "../../services/gamification-manager";
+import type { LanguageManager } from "../../i18n/language-manager";
+import type { MoodManager } from "../../services/mood-manager";
+import type { PetCare } from "../../services/pet-care";
+import type { SmartClipboard } from "../../services/smart-clipboard";
+import type { SoundEngine } from "../../services/sound-engine";
+import type { WellnessManager } from "../../services/wellness-manager";
+
+/** What the Pet tab uses of the page's services. */
+export interface PetHubServices {
+  dailyProductivity: DailyProductivity;
+  eventBus: Bus<PetRequestEvents & SmartClipboardEvents & RoamingPetEvents>;
+  gamificationManager: GamificationManager;
+  languageManager: LanguageManager;
+  moodManager: MoodManager;
+  petCare: PetCare;
+  smartClipboard: SmartClipboard;
+  soundEngine: SoundEngine;
+  wellnessManager: WellnessManager;
+}
 
 /** The Pet tab of the hub: care, water, actions and the day's recap. */
 export class PetHub extends Feature {
@@ -9,6 +34,7 @@ export class PetHub extends Feature {
 
   constructor(
     private readonly ctx: IslandViewContext,
+    private readonly services: PetHubServices,
     private readonly readouts: Readouts,
   ) {
     super();
@@ -16,7 +42,9 @@ export class PetHub extends Feature {
 
   /** Wires the tab's buttons and bus listeners. */
   override start(): void {
-    const { root, services, collapse, requestState } = this.ctx;
+    const { root, collapse, requestState } = this.ctx;
+
+    const { services } = this;
     const { eventBus: bus, petCare, moodManager, soundEngine, languageManager } = services;
 
     const careAction = (
@@ -117,7 +145,7 @@ export class PetHub extends Feature {
 
   /** A glass of water: its experience for the progress record and today's tally, a chirp, the views. */
   drinkWater(): void {
-    const { wellnessManager, soundEngine } = this.ctx.services;
+    const { wellnessManager, soundEngine } = this.services;
     this.award(wellnessManager.drinkWater().xpAwarded, "Drank water");
     soundEngine.playCuteChirp("happy");
     this.refreshWaterUI();
@@ -127,26 +155,28 @@ export class PetHub extends Feature {
 
   /** Experience for the progress record and for today's tally. */
   private award(xp: number, reason: string): void {
-    const { gamificationManager, dailyProductivity } = this.ctx.services;
+    const { gamificationManager, dailyProductivity } = this.services;
     gamificationManager.addXP(xp, reason);
     dailyProductivity.recordXP(xp);
   }
 
   refreshPetCareUI(): void {
-    const { energy, happiness } = this.ctx.services.petCare.applyDecay();
+    const { energy, happiness } = this.services.petCare.applyDecay();
     this.setMeter("care-energy", energy);
     this.setMeter("care-happy", happiness);
   }
 
   refreshWaterUI(): void {
-    const { waterGlasses, waterGoal } = this.ctx.services.wellnessManager.getState();
+    const { waterGlasses, waterGoal } = this.services.wellnessManager.getState();
     setText(this.ctx.root, "water-count-val", `${waterGlasses} / ${waterGoal}`);
     const fill = byId(this.ctx.root, "water-progress-fill");
     if (fill) fill.style.width = `${Math.min(100, Math.round((waterGlasses / waterGoal) * 100))}%`;
   }
 
   refreshDailyRecapUI(): void {
-    const { services, root } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const today = services.dailyProductivity.getTodayStats();
     setText(root, "recap-focus-val", `${today.focusMinutes}m`);
     setText(root, "recap-xp-val", String(today.xpEarned));
@@ -157,13 +187,13 @@ export class PetHub extends Feature {
   updateChaseButtonLabel(): void {
     const button = byId(this.ctx.root, "btn-pet-chase");
     if (!button) return;
-    const texts = this.ctx.services.languageManager.t().petHub;
+    const texts = this.services.languageManager.t().petHub;
     button.textContent = this.isChasingCursor ? texts.stopChase : texts.chaseCursor;
     button.classList.toggle("active-toggle", this.isChasingCursor);
   }
 
   syncPetNameUI(): void {
-    setText(this.ctx.root, "expanded-pet-name", this.ctx.services.wellnessManager.getPetName());
+    setText(this.ctx.root, "expanded-pet-name", this.services.wellnessManager.getPetName());
   }
 
   private setMeter(prefix: string, value: number): void {
@@ -186,12 +216,12 @@ export class PetHub extends Feature {
   /** Writes the offered JSON back pretty-printed; whatever fails, the pill goes. */
   private async formatClipboardJson(): Promise<void> {
     this.hideClipboardPill();
-    const suggestion = this.ctx.services.smartClipboard.getCurrentSuggestion();
+    const suggestion = this.services.smartClipboard.getCurrentSuggestion();
     if (suggestion?.type !== "json") return;
     try {
       const pretty = JSON.stringify(JSON.parse(suggestion.content), null, 2);
       await this.ctx.win.navigator.clipboard.writeText(pretty);
-      this.ctx.services.soundEngine.playCuteChirp("happy");
+      this.services.soundEngine.playCuteChirp("happy");
     } catch {
       // Text that only looked like JSON, or a refused clipboard: nothing to do.
     }

@@ -6,6 +6,13 @@ import { defineSetting } from "../../settings/settings";
 import { ButtonFlash, writeClipboard } from "./button-flash";
 import { SHELF_FILES, withDroppedPaths, type ShelfFile } from "./shelf-files";
 import { byId, onClick, setText, type IslandViewContext } from "./view-context";
+import type { ActivityManager } from "../activity-manager";
+import type { AppBridge } from "../../bridge/app-bridge";
+import type { ClipboardHistory } from "../../services/clipboard-history";
+import type { DailyProductivity } from "../../services/daily-productivity";
+import type { GamificationManager } from "../../services/gamification-manager";
+import type { LanguageManager } from "../../i18n/language-manager";
+import type { SoundEngine } from "../../services/sound-engine";
 
 /** The header shared by the shelf and the clipboard list: titles left, clear and close right. */
 function drawerHeader(
@@ -93,6 +100,17 @@ export function clipPreview(text: string): string {
   return text.replace(/\s+/g, " ").slice(0, CLIP_PREVIEW_CHARS);
 }
 
+/** What the drawers use of the page's services. */
+export interface DrawersServices {
+  activityManager: ActivityManager;
+  appBridge: AppBridge;
+  clipboardHistory: ClipboardHistory;
+  dailyProductivity: DailyProductivity;
+  gamificationManager: GamificationManager;
+  languageManager: LanguageManager;
+  soundEngine: SoundEngine;
+}
+
 /** The file shelf, the clipboard list and the quick memo. */
 export class Drawers extends Feature {
   /** Newest first, at most twelve. */
@@ -102,6 +120,7 @@ export class Drawers extends Feature {
 
   constructor(
     readonly ctx: IslandViewContext,
+    private readonly services: DrawersServices,
     /** Redraws what shows the user's progress (level badge, daily recap) after an award. */
     private readonly onProgress: () => void = () => {},
   ) {
@@ -120,7 +139,9 @@ export class Drawers extends Feature {
 
   /** Wires the three drawers' controls. */
   override start(): void {
-    const { root, services, collapse } = this.ctx;
+    const { root, collapse } = this.ctx;
+
+    const { services } = this;
     const { clipboardHistory, activityManager } = services;
     this.own(() => this.flash.dispose());
 
@@ -175,7 +196,9 @@ export class Drawers extends Feature {
   }
 
   renderShelfList(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const texts = services.languageManager.t().petHub;
     const count = this.shelfFiles.length;
     const badge = byId(root, "shelf-count-top");
@@ -208,7 +231,9 @@ export class Drawers extends Feature {
   }
 
   renderClipboardList(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const dict = services.languageManager.t();
     const entries = services.clipboardHistory.getAll();
     const title = dict.petHub.clipboardTitle;
@@ -249,7 +274,7 @@ export class Drawers extends Feature {
 
   updateMemoCharCount(): void {
     const length = this.memoArea()?.value.length ?? 0;
-    const word = this.ctx.services.languageManager.t().scratchpad.characters;
+    const word = this.services.languageManager.t().scratchpad.characters;
     setText(this.ctx.root, "memo-char-count", `${length} ${word}`);
   }
 
@@ -260,13 +285,13 @@ export class Drawers extends Feature {
 
   onDragLeave(): void {
     byId(this.ctx.root, "shelf-drop-zone")?.classList.remove("drag-active");
-    if (this.shelfFiles.length === 0) this.ctx.services.activityManager.remove(SHELF_ACTIVITY.id);
+    if (this.shelfFiles.length === 0) this.services.activityManager.remove(SHELF_ACTIVITY.id);
   }
 
   onFilesDropped(paths: unknown): void {
     byId(this.ctx.root, "shelf-drop-zone")?.classList.remove("drag-active");
     if (Array.isArray(paths) && paths.length > 0) {
-      const { soundEngine, gamificationManager, dailyProductivity } = this.ctx.services;
+      const { soundEngine, gamificationManager, dailyProductivity } = this.services;
       this.addShelfFiles(paths);
       soundEngine.playCuteChirp("happy");
       gamificationManager.addXP(DROP_XP, "Parked file in Notch Shelf");
@@ -277,7 +302,9 @@ export class Drawers extends Feature {
   }
 
   relabel(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const { petHub, scratchpad } = services.languageManager.t();
     const labels: [string, string][] = [
       ["lbl-shelf-title", petHub.shelfTitle],
@@ -304,7 +331,7 @@ export class Drawers extends Feature {
    * back for the new drag.
    */
   private showShelfActivity(): void {
-    const { activityManager } = this.ctx.services;
+    const { activityManager } = this.services;
     activityManager.push(SHELF_ACTIVITY);
     const shown = byId(this.ctx.root, "shelf-drop-zone")?.closest(".island-slot.active");
     if (!shown && activityManager.getCurrent()?.id === SHELF_ACTIVITY.id) {
@@ -327,7 +354,7 @@ export class Drawers extends Feature {
     const idx = Number(button.dataset.idx);
     const file = this.shelfFiles[idx];
     if (!file) return;
-    const { appBridge, languageManager } = this.ctx.services;
+    const { appBridge, languageManager } = this.services;
     switch (button.dataset.act) {
       case "open":
         void appBridge.openShelfFile(file.path);
@@ -356,7 +383,7 @@ export class Drawers extends Feature {
     if (!button) return;
     e.stopPropagation();
     const id = button.dataset.clipId ?? "";
-    const { clipboardHistory, soundEngine, languageManager } = this.ctx.services;
+    const { clipboardHistory, soundEngine, languageManager } = this.services;
     const entry = clipboardHistory.getAll().find((item) => item.id === id);
     if (!entry) return;
     switch (button.dataset.clipAct) {
@@ -381,7 +408,7 @@ export class Drawers extends Feature {
   }
 
   private async copyMemo(button: HTMLElement): Promise<void> {
-    const { soundEngine, languageManager } = this.ctx.services;
+    const { soundEngine, languageManager } = this.services;
     if (!(await writeClipboard(this.ctx.win, this.memoArea()?.value ?? ""))) return;
     soundEngine.playCuteChirp("click");
     this.flash.show(button, languageManager.t().scratchpad.copied, MEMO_COPIED_MS, (b) => {

@@ -12,6 +12,12 @@ import {
 } from "./music-state";
 import { byId, onClick, setText, type IslandViewContext } from "./view-context";
 import { Waveform, type BarSet } from "./waveform";
+import type { ActivityManager } from "../activity-manager";
+import type { AppBridge } from "../../bridge/app-bridge";
+import type { Bus } from "../../bus/event-bus";
+import type { MusicViewsEvents } from "./music-events";
+import type { IslandEvents } from "../island-events";
+import type { LanguageManager } from "../../i18n/language-manager";
 
 export { formatMediaTime } from "./music-state";
 
@@ -104,6 +110,14 @@ const PLAY_BUTTONS = ["music-btn-play-pause", "music-pro-play", "hub-music-play"
 const PREV_BUTTONS = ["music-btn-prev", "music-pro-prev", "hub-music-prev"];
 const NEXT_BUTTONS = ["music-btn-next", "music-pro-next", "hub-music-next"];
 
+/** What the music views use of the page's services. */
+export interface MusicViewsServices {
+  activityManager: ActivityManager;
+  appBridge: AppBridge;
+  eventBus: Bus<MusicViewsEvents & IslandEvents>;
+  languageManager: LanguageManager;
+}
+
 /**
  * The compact music pill, the now-playing card, the hub's music card and the
  * idle wave, all fed by `updateMusicUi`, which also keeps the `music_live`
@@ -121,7 +135,10 @@ export class MusicViews extends Feature {
   private idleBars: BarSet | null = null;
   private hidden = false;
 
-  constructor(readonly ctx: IslandViewContext) {
+  constructor(
+    readonly ctx: IslandViewContext,
+    private readonly services: MusicViewsServices,
+  ) {
     super();
     this.waveform = new Waveform(ctx.frames);
     // The wave may run before `start`; it stops with the views all the same.
@@ -130,7 +147,9 @@ export class MusicViews extends Feature {
 
   /** Wires the play, skip and card controls and follows the island's state. */
   override start(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const own = (disposer: Disposer) => this.own(disposer);
     for (const id of PLAY_BUTTONS) own(onClick(root, id, () => this.togglePlayPause()));
     for (const id of PREV_BUTTONS) {
@@ -157,7 +176,9 @@ export class MusicViews extends Feature {
   /** Applies a media state to every view and to the `music_live` activity. */
   updateMusicUi(state: MediaState | null | undefined): void {
     if (!state || typeof state !== "object") return;
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     services.eventBus.emit("music:ambient-update", state);
 
     const texts = musicTexts(state, services.languageManager.t().music);
@@ -251,7 +272,7 @@ export class MusicViews extends Feature {
 
   /** The one handler of the three play buttons: flips at once, the back end follows. */
   private togglePlayPause(): void {
-    const { services } = this.ctx;
+    const { services } = this;
     const playing = !this.mirror.isMusicPlaying;
     this.mirror.isMusicPlaying = playing;
     this.mirror.mediaLastUpdateMs = Date.now();
@@ -265,7 +286,7 @@ export class MusicViews extends Feature {
   }
 
   private pushMusicLive(dancing: boolean, autoDismissMs?: number): void {
-    this.ctx.services.activityManager.push({
+    this.services.activityManager.push({
       id: MUSIC_LIVE_ID,
       type: "music_active",
       islandState: "music",

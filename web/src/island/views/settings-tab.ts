@@ -13,6 +13,18 @@ import { WALK_WINDOWS } from "../../app/roaming-pet-events";
 import { NET_SPEED_PILL, type Readouts } from "./readouts";
 import { SETTINGS_LABELS } from "./settings-tab-markup";
 import { byId, onClick, type IslandViewContext } from "./view-context";
+import type { AppBridge } from "../../bridge/app-bridge";
+import type { Bus } from "../../bus/event-bus";
+import type { SettingsTabEvents } from "./settings-tab-events";
+import type { RoamingPetEvents } from "../../app/roaming-pet-events";
+import type { FullscreenAutoHideEvents } from "../../app/fullscreen-autohide";
+import type { GamificationManager } from "../../services/gamification-manager";
+import type { LanguageManager } from "../../i18n/language-manager";
+import type { MoodManager } from "../../services/mood-manager";
+import type { SkinManager } from "../../services/skin-manager";
+import type { SoundEngine } from "../../services/sound-engine";
+import type { WeatherService } from "../../services/weather-service";
+import type { WellnessManager } from "../../services/wellness-manager";
 
 export { settingsTabMarkup } from "./settings-tab-markup";
 
@@ -35,6 +47,19 @@ export interface SettingsTabHooks {
   syncAmbientMixer(): void;
 }
 
+/** What the Settings tab uses of the page's services. */
+export interface SettingsTabServices {
+  appBridge: AppBridge;
+  eventBus: Bus<SettingsTabEvents & RoamingPetEvents & FullscreenAutoHideEvents>;
+  gamificationManager: GamificationManager;
+  languageManager: LanguageManager;
+  moodManager: MoodManager;
+  skinManager: SkinManager;
+  soundEngine: SoundEngine;
+  weatherService: WeatherService;
+  wellnessManager: WellnessManager;
+}
+
 /**
  * The hub's Settings tab: pet name, skins, level and wardrobe, weather and
  * wellness, and the core preferences. Each control is set once from its
@@ -47,6 +72,7 @@ export class SettingsTab extends Feature {
 
   constructor(
     readonly ctx: IslandViewContext,
+    private readonly services: SettingsTabServices,
     private readonly readouts: Readouts,
     private readonly hooks: SettingsTabHooks,
   ) {
@@ -55,7 +81,9 @@ export class SettingsTab extends Feature {
 
   /** Sets up every control once, in a fixed order. */
   override start(): void {
-    const { root, services, settings } = this.ctx;
+    const { root, settings } = this.ctx;
+
+    const { services } = this;
     const { eventBus: bus, appBridge, wellnessManager, moodManager, soundEngine } = services;
     this.own(() => (this.disposed = true));
 
@@ -156,7 +184,7 @@ export class SettingsTab extends Feature {
   /** Fills the monitor list, the primary monitor selected; one "Monitor 1" when none is known. */
   async populateMonitorsDropdown(): Promise<void> {
     const load = ++this.monitorLoads;
-    const monitors = await this.ctx.services.appBridge.getAvailableMonitors();
+    const monitors = await this.services.appBridge.getAvailableMonitors();
     if (load !== this.monitorLoads || this.disposed) return;
     const list = byId<HTMLSelectElement>(this.ctx.root, "setting-monitor");
     if (!list) return;
@@ -176,7 +204,7 @@ export class SettingsTab extends Feature {
   renderSkinsPicker(): void {
     const grid = byId(this.ctx.root, "skins-picker-grid");
     if (!grid) return;
-    const { skinManager } = this.ctx.services;
+    const { skinManager } = this.services;
     const current = skinManager.getCurrentSkin().id;
     grid.innerHTML = skinManager
       .getPresets()
@@ -195,7 +223,7 @@ export class SettingsTab extends Feature {
   renderWardrobe(): void {
     const grid = byId(this.ctx.root, "wardrobe-items-grid");
     if (!grid) return;
-    const { gamificationManager, languageManager } = this.ctx.services;
+    const { gamificationManager, languageManager } = this.services;
     const stats = gamificationManager.getStats();
     const equipped = gamificationManager.getEquippedAccessory();
     const texts = languageManager.t().settings;
@@ -218,7 +246,9 @@ export class SettingsTab extends Feature {
   }
 
   relabel(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const texts = services.languageManager.t();
     for (const [id, text] of SETTINGS_LABELS) {
       const el = byId(root, id);
@@ -228,7 +258,9 @@ export class SettingsTab extends Feature {
   }
 
   private wirePetName(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const input = byId<HTMLInputElement>(root, "setting-pet-name");
     if (!input) return;
     const { wellnessManager, eventBus, soundEngine } = services;
@@ -246,7 +278,9 @@ export class SettingsTab extends Feature {
   }
 
   private wireWeather(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const { weatherService, soundEngine } = services;
     const toggle = byId<HTMLInputElement>(root, "setting-weather-toggle");
     const city = byId<HTMLInputElement>(root, "setting-weather-city");
@@ -300,7 +334,7 @@ export class SettingsTab extends Feature {
       onChange: (on: boolean) => void,
     ) => HTMLInputElement | null,
   ): void {
-    const { appBridge } = this.ctx.services;
+    const { appBridge } = this.services;
     let changedByUser = false;
     const box = checkbox("setting-autostart", false, (on) => {
       changedByUser = true;
@@ -316,7 +350,7 @@ export class SettingsTab extends Feature {
     e.stopPropagation();
     const button = (e.target as Element).closest<HTMLElement>("[data-skin-id]");
     if (!button) return;
-    const { skinManager, soundEngine } = this.ctx.services;
+    const { skinManager, soundEngine } = this.services;
     if (!skinManager.selectSkin(button.dataset.skinId ?? "")) return;
     soundEngine.playCuteChirp("click");
     this.renderSkinsPicker();
@@ -327,7 +361,7 @@ export class SettingsTab extends Feature {
     const card = (e.target as Element).closest<HTMLElement>("[data-acc-id]");
     if (!card) return;
     const id = (card.dataset.accId ?? "") as PetAccessory;
-    const { gamificationManager } = this.ctx.services;
+    const { gamificationManager } = this.services;
     if (!isUnlocked(id, gamificationManager.getStats())) return;
     gamificationManager.equipAccessory(id);
     this.renderWardrobe();

@@ -7,6 +7,16 @@ import { quickCalc } from "../../services/quick-calc";
 import { ButtonFlash, writeClipboard } from "./button-flash";
 import type { Readouts } from "./readouts";
 import { byId, onClick, setText, type IslandViewContext } from "./view-context";
+import type { ActivityManager } from "../activity-manager";
+import type { AppBridge } from "../../bridge/app-bridge";
+import type { DailyProductivity } from "../../services/daily-productivity";
+import type { Bus } from "../../bus/event-bus";
+import type { PetWardrobeEvents } from "../../app/pet-wardrobe";
+import type { GamificationManager } from "../../services/gamification-manager";
+import type { LanguageManager } from "../../i18n/language-manager";
+import type { SoundEngine } from "../../services/sound-engine";
+import type { TimerEngine } from "../../services/timer-engine";
+import type { WellnessManager } from "../../services/wellness-manager";
 
 type HubText = keyof {
   [K in keyof Dictionary["petHub"] as Dictionary["petHub"][K] extends string ? K : never]: true;
@@ -153,6 +163,19 @@ export function reminderBadge(dueSec: number): string {
   return `${pad(at.getHours())}:${pad(at.getMinutes())}`;
 }
 
+/** What the Tools tab uses of the page's services. */
+export interface ToolsTabServices {
+  activityManager: ActivityManager;
+  appBridge: AppBridge;
+  dailyProductivity: DailyProductivity;
+  eventBus: Bus<PetWardrobeEvents>;
+  gamificationManager: GamificationManager;
+  languageManager: LanguageManager;
+  soundEngine: SoundEngine;
+  timerEngine: TimerEngine;
+  wellnessManager: WellnessManager;
+}
+
 /** The hub's Tools tab: calculator, timer card, ambient sounds, to-dos, reminders and drawer buttons. */
 export class ToolsTab extends Feature {
   private readonly flash = new ButtonFlash();
@@ -163,6 +186,7 @@ export class ToolsTab extends Feature {
 
   constructor(
     readonly ctx: IslandViewContext,
+    private readonly services: ToolsTabServices,
     private readonly readouts: Readouts,
     /** Redraws what shows the user's progress (level badge, daily recap) after an award. */
     private readonly onProgress: () => void = () => {},
@@ -172,7 +196,9 @@ export class ToolsTab extends Feature {
 
   /** Wires the tab's controls. */
   override start(): void {
-    const { root, services, requestState } = this.ctx;
+    const { root, requestState } = this.ctx;
+
+    const { services } = this;
     const { timerEngine, soundEngine } = services;
     this.own(() => this.flash.dispose());
     const input = (id: string, type: string, handler: (el: HTMLInputElement) => void) => {
@@ -256,7 +282,9 @@ export class ToolsTab extends Feature {
 
   /** Redraws the timer card from the timer engine. */
   syncHubTimerCard(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const { timerEngine, languageManager } = services;
     const state = timerEngine.getState();
     const seconds =
@@ -272,7 +300,7 @@ export class ToolsTab extends Feature {
 
   /** Marks the chip of the sound engine's current mode. */
   renderAmbientButtons(): void {
-    const mode = this.ctx.services.soundEngine.getAmbientMode();
+    const mode = this.services.soundEngine.getAmbientMode();
     for (const [id, chipMode] of AMBIENT_CHIPS) {
       byId(this.ctx.root, id)?.classList.toggle("active", chipMode === mode);
     }
@@ -281,7 +309,7 @@ export class ToolsTab extends Feature {
   renderTodoList(): void {
     const list = byId(this.ctx.root, "todo-list");
     if (!list) return;
-    list.innerHTML = this.ctx.services.wellnessManager
+    list.innerHTML = this.services.wellnessManager
       .getState()
       .todos.map((todo) => {
         const id = escapeHtml(todo.id);
@@ -297,7 +325,7 @@ export class ToolsTab extends Feature {
   /** Reloads the pending reminders from the store and draws the first four. */
   async loadReminders(): Promise<void> {
     const load = ++this.reminderLoads;
-    const all = await this.ctx.services.appBridge.listReminders();
+    const all = await this.services.appBridge.listReminders();
     if (load !== this.reminderLoads) return;
     const list = byId(this.ctx.root, "reminder-list");
     if (!list) return;
@@ -310,7 +338,7 @@ export class ToolsTab extends Feature {
   /** A fired reminder's card: its text under the reminders title, gone after 6.5 s. */
   showReminderCard(entry: ReminderEntry | null | undefined): void {
     if (!entry || typeof entry.text !== "string") return;
-    const { activityManager, languageManager } = this.ctx.services;
+    const { activityManager, languageManager } = this.services;
     activityManager.push({
       id: `reminder_${entry.id}`,
       type: "normal_notif",
@@ -327,7 +355,9 @@ export class ToolsTab extends Feature {
   }
 
   relabel(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const texts = services.languageManager.t().petHub;
     for (const [id, key] of TOOLS_LABELS) setText(root, id, texts[key]);
     for (const [id, key] of TOOLS_PLACEHOLDERS) {
@@ -339,7 +369,7 @@ export class ToolsTab extends Feature {
   private showCalcResult(text: string): void {
     const button = byId(this.ctx.root, "quick-calc-result");
     if (!button) return;
-    const result = quickCalc(text, this.ctx.services.languageManager.getLang());
+    const result = quickCalc(text, this.services.languageManager.getLang());
     this.calcResult = result ?? "";
     if (result) {
       button.textContent = result;
@@ -353,7 +383,7 @@ export class ToolsTab extends Feature {
   private async copyCalcResult(button: HTMLElement): Promise<void> {
     const value = this.calcResult.replace(/^=\s*/, "");
     if (value === "") return;
-    const { soundEngine, languageManager } = this.ctx.services;
+    const { soundEngine, languageManager } = this.services;
     if (!(await writeClipboard(this.ctx.win, value))) return;
     soundEngine.playCuteChirp("click");
     this.flash.show(button, languageManager.t().petHub.shelfCopied, CALC_COPIED_MS, () => {
@@ -362,7 +392,7 @@ export class ToolsTab extends Feature {
   }
 
   private chooseAmbient(mode: string): void {
-    const { soundEngine, eventBus } = this.ctx.services;
+    const { soundEngine, eventBus } = this.services;
     const slider = byId<HTMLInputElement>(this.ctx.root, "ambient-volume-slider");
     const volume = slider ? (Number(slider.value) / 100) * AMBIENT_FULL : AMBIENT_WITHOUT_SLIDER;
     if (mode === "off") {
@@ -378,9 +408,9 @@ export class ToolsTab extends Feature {
   private addTodo(): void {
     const input = byId<HTMLInputElement>(this.ctx.root, "todo-input");
     if (!input || input.value.trim() === "") return;
-    this.ctx.services.wellnessManager.addTodo(input.value);
+    this.services.wellnessManager.addTodo(input.value);
     input.value = "";
-    this.ctx.services.soundEngine.playCuteChirp("click");
+    this.services.soundEngine.playCuteChirp("click");
     this.renderTodoList();
   }
 
@@ -388,8 +418,7 @@ export class ToolsTab extends Feature {
     const box = e.target as HTMLElement;
     const id = box.dataset?.todoId;
     if (id === undefined) return;
-    const { wellnessManager, gamificationManager, dailyProductivity, soundEngine } =
-      this.ctx.services;
+    const { wellnessManager, gamificationManager, dailyProductivity, soundEngine } = this.services;
     const result = wellnessManager.toggleTodo(id);
     if (result?.done && result.xpAwarded > 0) {
       gamificationManager.addXP(result.xpAwarded, "Completed daily task");
@@ -404,7 +433,7 @@ export class ToolsTab extends Feature {
     e.stopPropagation();
     const button = (e.target as Element).closest<HTMLElement>("[data-todo-del]");
     if (!button) return;
-    this.ctx.services.wellnessManager.removeTodo(button.dataset.todoDel ?? "");
+    this.services.wellnessManager.removeTodo(button.dataset.todoDel ?? "");
     this.renderTodoList();
   }
 
@@ -413,7 +442,9 @@ export class ToolsTab extends Feature {
    * text in the input and plays no chirp, so it does not pass for success.
    */
   private async addReminder(): Promise<void> {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const input = byId<HTMLInputElement>(root, "reminder-input");
     const text = input?.value.trim() ?? "";
     if (!input || text === "") return;
@@ -434,7 +465,7 @@ export class ToolsTab extends Feature {
     const button = (e.target as Element).closest<HTMLElement>("[data-rem-del]");
     if (!button) return;
     const id = Number(button.dataset.remDel);
-    void this.ctx.services.appBridge.deleteReminder(id).then(() => this.loadReminders());
+    void this.services.appBridge.deleteReminder(id).then(() => this.loadReminders());
   }
 }
 
