@@ -67,7 +67,7 @@ const PHASES = new Map<string, TimerPhase>([
   ["phase-long", "long_break"],
 ]);
 
-/** The hardware buttons' texts for the pet; their overrides are set in `runMilestone6`. */
+/** The hardware buttons' texts for the pet; their overrides are set in `runTimerHardwareOrAuditButton`. */
 const HARDWARE_SAYS = new Map([
   ["battery-low", "Simulating 14% low battery"],
   ["battery-full", "Simulating 100% charging battery"],
@@ -225,7 +225,7 @@ export class DebugPanel extends Feature {
       this.services.moodManager.setMood(data.forcemood, "Forced via developer panel", true);
       this.refreshMilestone5Info();
     } else if (data.m6 !== undefined) {
-      this.runMilestone6(data.m6);
+      this.runTimerHardwareOrAuditButton(data.m6);
     }
   }
 
@@ -258,7 +258,11 @@ export class DebugPanel extends Feature {
     this.services.eventBus.emit("pet:say", { text });
   }
 
-  private runMilestone6(value: string): void {
+  /**
+   * The timer, hardware, layout-audit and sample-card buttons (`data-m6`): each
+   * forces what time, the hardware or the back end would otherwise bring.
+   */
+  private runTimerHardwareOrAuditButton(value: string): void {
     const { timerEngine, statusWidgetsModule: status, eventBus } = this.services;
     const body = this.env.win.document.body;
     if (value === "timer-10x" || value === "timer-60x") {
