@@ -1,3 +1,5 @@
+// The cursor chase: polls the pointer's position from the back end and draws the red dot the pet
+// runs after.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { Disposer } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";

@@ -1,3 +1,5 @@
+// Hides both page layers while a full-screen application is in front, when the stored switch allows
+// it.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { Bus } from "../bus/event-bus";
 import { Feature } from "../lifecycle/feature";

@@ -1,3 +1,5 @@
+// Keeps the back end told which parts of the page take the pointer: measures the registered
+// elements and sends their rectangles.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { HitRect } from "../bridge/records";
 import { listenDom, type Disposer } from "../lifecycle/disposables";

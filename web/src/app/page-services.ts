@@ -1,3 +1,4 @@
+// Builds the page's single service instances in their one order, and starts and disposes them.
 import { AppBridge } from "../bridge/app-bridge";
 import type { BusEvents, PageBus } from "../bus/bus-events";
 import { EventBus } from "../bus/event-bus";

@@ -1,3 +1,4 @@
+// Feeds the island and free pets' behaviour schedulers from the bus, the back end and the pointer.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { Bus } from "../bus/event-bus";
 import type { IslandEvents } from "../island/island-events";

@@ -1,3 +1,4 @@
+// Carries out what the back end, hot keys and the rest of the page ask of the pet.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { Bus } from "../bus/event-bus";
 import type { PetRequestEvents } from "./pet-request-events";

@@ -1,3 +1,4 @@
+// Dresses both pets: the equipped accessory, or headphones while an ambient sound plays.
 import type { Bus } from "../bus/event-bus";
 import type { GamificationEvents } from "../services/gamification-manager";
 import { Feature } from "../lifecycle/feature";

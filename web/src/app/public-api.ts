@@ -1,8 +1,8 @@
+// The page's scripting object, `window.pelko`, over the application object.
 import type { AppMode } from "../bridge/records";
 import type { IslandState } from "../island/island-state";
 import type { IslandNotification } from "../island/notification";
 import type { PetAccessory, PetStateName } from "../pet";
-// The page's scripting object, `window.pelko`, over the application object.
 import type { IslandController } from "../island/island-controller";
 import type { PetAnimController } from "../pet/anim-controller";
 import type { SkinManager } from "../services/skin-manager";

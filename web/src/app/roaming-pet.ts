@@ -1,3 +1,5 @@
+// The free pet: where it is, how it leaves and re-enters the island, and how it moves on the
+// desktop layer.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { AppMode, WalkableWindow } from "../bridge/records";
 import type { Bus } from "../bus/event-bus";

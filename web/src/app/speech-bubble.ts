@@ -1,3 +1,4 @@
+// The text bubble beside the free pet.
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 

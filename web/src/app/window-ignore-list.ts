@@ -1,3 +1,4 @@
+// The stored list of processes whose windows the pet never walks on.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { Bus } from "../bus/event-bus";
 import { Feature } from "../lifecycle/feature";

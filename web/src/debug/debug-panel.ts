@@ -1,3 +1,5 @@
+// The developer panel: buttons that force what otherwise only events or time bring about, and a
+// frame-rate badge.
 import type { PetRequestEvents } from "../app/pet-request-events";
 import type { AppBridge } from "../bridge/app-bridge";
 import type { Bus } from "../bus/event-bus";

@@ -1,3 +1,4 @@
+// The sample cards, summaries and media states the developer panel shows.
 import type { DebugPanelEvents } from "./debug-panel-events";
 import type { ActivityItem } from "../island/activity";
 import type { IslandNotification } from "../island/notification";

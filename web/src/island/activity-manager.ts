@@ -1,3 +1,5 @@
+// The stack of items that want the island's attention, and the auto-dismiss timer of the leading
+// one.
 import { Feature } from "../lifecycle/feature";
 import {
   BASE_IDLE_ID,

@@ -1,3 +1,4 @@
+// The island pill: its states, springs and pointer rules, and the content inside it.
 import type { FrameSource } from "../app/frame-source";
 import type { MediaState } from "../bridge/records";
 import type { AppBridge } from "../bridge/app-bridge";

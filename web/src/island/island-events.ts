@@ -1,3 +1,4 @@
+// The island's bus events.
 import type { Empty } from "../bus/event-bus";
 import type { IslandState } from "./island-state";
 

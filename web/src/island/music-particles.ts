@@ -1,3 +1,4 @@
+// The dots that rise from the island while music plays, drawn on a canvas of their own.
 import type { FrameSource } from "../app/frame-source";
 import { artworkUrl } from "./views/music-state";
 import {

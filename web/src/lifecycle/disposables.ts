@@ -1,3 +1,4 @@
+// Removers of what an owner set up, undone together, and the DOM listener that answers one.
 /** Undoes one thing that was set up: a subscription, a listener, a timer. */
 export type Disposer = () => void;
 

@@ -1,3 +1,4 @@
+// Keeps the island's modules: their stored configuration, their start and their ticks.
 import type { Bus } from "../bus/event-bus";
 import type { Disposer } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";

@@ -1,3 +1,4 @@
+// The contract of an island module and of the context it is started with.
 import type { Bus } from "../bus/event-bus";
 import type { PetRequestEvents } from "../app/pet-request-events";
 import type { ActivityManager } from "../island/activity-manager";

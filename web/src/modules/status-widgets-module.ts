@@ -1,3 +1,5 @@
+// The island module of the system read-outs: polls the system status and raises the low-battery
+// card.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { SystemStatus } from "../bridge/records";
 import type { Bus } from "../bus/event-bus";

@@ -1,3 +1,5 @@
+// The island module of the focus timer: ticks the engine and puts its activity and cards on the
+// island.
 import type { Bus } from "../bus/event-bus";
 import type { PetRequestEvents } from "../app/pet-request-events";
 import type { ActivityItem } from "../island/activity";

@@ -1,3 +1,4 @@
+// Chooses what a pet does next when left alone, and how it reacts to typing, cards and the pointer.
 import { Feature } from "../lifecycle/feature";
 import { Timeouts } from "../lifecycle/timeouts";
 import type { PetAnimController } from "./anim-controller";

@@ -1,3 +1,4 @@
+// Experience, levels, streaks and the accessories they unlock.
 import type { Bus } from "../bus/event-bus";
 import type { TimerEngineEvents } from "./timer-engine";
 import type { PetRequestEvents } from "../app/pet-request-events";

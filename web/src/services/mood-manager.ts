@@ -1,3 +1,4 @@
+// The pet's mood: follows activity, music and notifications, and asks for animation states.
 import type { Bus } from "../bus/event-bus";
 import type { PetRequestEvents } from "../app/pet-request-events";
 import type { MusicViewsEvents } from "../island/views/music-events";

@@ -1,3 +1,4 @@
+// Suggestions for copied text: watches the clipboard and offers what fits.
 import type { AppBridge } from "../bridge/app-bridge";
 import { requireHost } from "../bridge/host";
 import type { Bus, Empty } from "../bus/event-bus";

@@ -1,3 +1,4 @@
+// Every sound the page plays: chimes, chirps and the ambient focus sounds.
 import { Feature } from "../lifecycle/feature";
 import { onOffSetting } from "../settings/settings";
 import {

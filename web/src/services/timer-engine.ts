@@ -1,3 +1,5 @@
+// The focus timer: countdowns, the stopwatch and pomodoro phases, stored across reloads,
+// and the focus history.
 import type { Bus } from "../bus/event-bus";
 import { Feature } from "../lifecycle/feature";
 import { defineSetting, jsonSetting, type SettingsStore } from "../settings/settings";

@@ -1,3 +1,4 @@
+// Asks the release feed whether a newer version exists.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { Bus } from "../bus/event-bus";
 import { afterMs } from "../lifecycle/timeouts";

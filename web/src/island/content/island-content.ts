@@ -1,3 +1,5 @@
+// Everything drawn inside the pill: the slots and the hub, the views in them, and the back-end
+// events they follow.
 import type { FrameSource } from "../../app/frame-source";
 import type {
   BackendEventName,

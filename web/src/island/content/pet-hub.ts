@@ -1,3 +1,4 @@
+// The hub's Pet tab: care, water, the daily recap and the pet's own buttons.
 import type { ClipboardSuggestion } from "../../services/smart-clipboard";
 import { byId, onClick, setText, type IslandViewContext } from "../views/view-context";
 import type { Readouts } from "../views/readouts";

@@ -1,3 +1,4 @@
+// Short confirmations on buttons ("Copied"), and writing to the system clipboard.
 import { type Disposer } from "../../lifecycle/disposables";
 import { afterMs } from "../../lifecycle/timeouts";
 

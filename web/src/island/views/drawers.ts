@@ -1,3 +1,4 @@
+// The island's drawers: the file shelf, the clipboard list and the quick memo.
 import type { ActivityItem } from "../activity";
 import { listenDom } from "../../lifecycle/disposables";
 import { Feature } from "../../lifecycle/feature";

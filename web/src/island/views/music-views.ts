@@ -1,3 +1,4 @@
+// The music views: the compact pill, the now-playing card, the hub's music card and the idle wave.
 import type { MediaState } from "../../bridge/records";
 import type { Disposer } from "../../lifecycle/disposables";
 import { Feature } from "../../lifecycle/feature";

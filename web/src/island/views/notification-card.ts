@@ -1,3 +1,5 @@
+// The notification slot's card: captured system notifications and the page's own cards, with their
+// actions.
 import type { AppNotification } from "../../bridge/records";
 import { trueFalseSetting } from "../../settings/settings";
 import type { ActivityItem } from "../activity";

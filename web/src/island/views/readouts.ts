@@ -1,3 +1,5 @@
+// The island's read-outs and badges with their timers: volume and status read-outs, clock, weather,
+// network, power, wellness.
 import type {
   BrightnessPayload,
   DeviceEventPayload,

@@ -1,3 +1,5 @@
+// The hub's Settings tab: pet name, skins, level and wardrobe, weather, wellness and the core
+// preferences.
 import type { OutsideBehavior } from "../island-state";
 import { outsideBehaviorSetting, readOutsideBehavior } from "../outside-behavior";
 import { listenDom } from "../../lifecycle/disposables";

@@ -1,3 +1,4 @@
+// The hub's Tools tab: the focus timer card, focus sounds, to-dos, reminders and the calculator.
 import type { ReminderEntry } from "../../bridge/records";
 import type { Dictionary } from "../../i18n/dictionary";
 import { listenDom } from "../../lifecycle/disposables";

@@ -1,3 +1,5 @@
+// What every view inside the island works with, and the helpers they share to find and wire
+// elements.
 import type { FrameSource } from "../../app/frame-source";
 import { listenDom, type Disposer } from "../../lifecycle/disposables";
 import type { SettingsStore } from "../../settings/settings";
