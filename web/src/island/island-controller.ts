@@ -146,6 +146,7 @@ export class IslandController extends Feature {
   override start(): void {
     this.content.start();
     this.own(() => this.content.dispose());
+    this.musicParticles.start();
     this.own(() => this.musicParticles.dispose());
     const bus = this.services.eventBus;
     this.own(
