@@ -72,9 +72,9 @@ export function createPageServices({ win, settings }: PageEnvironment): PageServ
   const soundEngine = add(new SoundEngine(win as unknown as AudioPlatform));
   const timerEngine = add(new TimerEngine(eventBus, settings, soundEngine));
   // Modules are started and stopped by their manager, once the island gives them a context.
-  const timerModule = new TimerModule(eventBus, timerEngine);
-  const statusWidgetsModule = new StatusWidgetsModule(eventBus, appBridge, settings, soundEngine);
-  const islandModuleManager = add(new IslandModuleManager(eventBus, settings, win));
+  const timerModule = new TimerModule(timerEngine);
+  const statusWidgetsModule = new StatusWidgetsModule(appBridge, settings, soundEngine);
+  const islandModuleManager = add(new IslandModuleManager(settings, win));
   const languageManager = add(new LanguageManager(settings));
   const gamificationManager = add(new GamificationManager(eventBus, settings, languageManager));
   const smartClipboard = add(new SmartClipboard(eventBus, appBridge, settings, win));

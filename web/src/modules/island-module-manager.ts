@@ -1,5 +1,4 @@
 // Keeps the island's modules: their stored configuration, their start and their ticks.
-import type { Bus } from "../bus/event-bus";
 import type { Disposer } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import { everyMs } from "../lifecycle/timeouts";
@@ -61,7 +60,6 @@ export class IslandModuleManager extends Feature {
   private isReducedMotion = false;
 
   constructor(
-    readonly bus: Bus<object>,
     readonly settings: SettingsStore,
     private readonly win: Window,
   ) {

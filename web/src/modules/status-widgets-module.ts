@@ -2,8 +2,6 @@
 // card.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { SystemStatus } from "../bridge/records";
-import type { Bus } from "../bus/event-bus";
-import type { PetRequestEvents } from "../app/pet-request-events";
 import type { ActivityItem } from "../island/activity";
 import type { SoundEngine } from "../services/sound-engine";
 import { defineSetting, jsonSetting, type SettingsStore } from "../settings/settings";
@@ -118,7 +116,6 @@ export class StatusWidgetsModule implements IslandModule {
   private stored: { pinned: StatusWidgetId | null; enabled: Set<StatusWidgetId> } | null = null;
 
   constructor(
-    readonly bus: Bus<PetRequestEvents>,
     private readonly bridge: AppBridge,
     private readonly settings: SettingsStore,
     private readonly sounds: Pick<SoundEngine, "playPurgeSound">,

@@ -1,7 +1,5 @@
 // The island module of the focus timer: ticks the engine and puts its activity and cards on the
 // island.
-import type { Bus } from "../bus/event-bus";
-import type { PetRequestEvents } from "../app/pet-request-events";
 import type { ActivityItem } from "../island/activity";
 import type { IslandNotificationAction } from "../island/notification";
 import type { PomodoroConfig, TimerEngine, TimerPhase } from "../services/timer-engine";
@@ -84,10 +82,7 @@ export class TimerModule implements IslandModule {
   private context: IslandModuleContext | null = null;
   private unsubscribe: (() => void) | null = null;
 
-  constructor(
-    readonly bus: Bus<PetRequestEvents>,
-    private readonly engine: TimerEngine,
-  ) {}
+  constructor(private readonly engine: TimerEngine) {}
 
   /** Only the module manager starts it, with the island's context. */
   start(context: IslandModuleContext): void {

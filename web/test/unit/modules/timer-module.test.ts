@@ -29,7 +29,7 @@ function makeModule({ started = true } = {}) {
     requestCollapse: () => {},
     isPelkoInside: () => true,
   };
-  const module = new TimerModule(bus, engine);
+  const module = new TimerModule(engine);
   if (started) module.start(context);
   cleanup.push(() => {
     module.stop();
