@@ -71,7 +71,8 @@ export function createPageServices({ win, settings }: PageEnvironment): PageServ
   const activityManager = add(new ActivityManager());
   const soundEngine = add(new SoundEngine(win as unknown as AudioPlatform));
   const timerEngine = add(new TimerEngine(eventBus, settings, soundEngine));
-  // Modules are started and stopped by their manager, once the island gives them a context.
+  // Modules are started and stopped by their manager, once the island gives them a context;
+  // the status module reads its stored widget choices when first asked for them.
   const timerModule = new TimerModule(timerEngine);
   const statusWidgetsModule = new StatusWidgetsModule(appBridge, settings, soundEngine);
   const islandModuleManager = add(new IslandModuleManager(settings, win));
