@@ -56,9 +56,6 @@ export class ActivityManager extends Feature {
     super();
     // Nobody listens yet: this only puts the permanent bottom in place.
     this.push(BASE_IDLE);
-  }
-
-  override start(): void {
     this.own(() => {
       this.onStateTransition = null;
     });
