@@ -1,3 +1,5 @@
+// The page's entry point: builds the services and, once the document is ready, the application
+// object.
 import "../styles/main.css";
 import { AppMain } from "./app/app-main";
 import { windowFrames } from "./app/frame-source";

@@ -1,3 +1,5 @@
+// The application object: builds the pets, the island and the page-wide features, and starts them
+// in order.
 import type { AppMode } from "../bridge/records";
 import { DebugPanel } from "../debug/debug-panel";
 import { sampleNotification } from "../debug/debug-samples";

@@ -1,5 +1,9 @@
+// The cursor chase: polls the pointer's position from the back end and draws the red dot the pet
+// runs after.
 import type { AppBridge } from "../bridge/app-bridge";
-import { everyMs, type Disposer } from "../lifecycle/disposables";
+import type { Disposer } from "../lifecycle/disposables";
+import { Feature } from "../lifecycle/feature";
+import { everyMs } from "../lifecycle/timeouts";
 import type { Point } from "./roaming-rules";
 
 const POLL_MS = 50;
@@ -10,7 +14,7 @@ const DOT_ID = "pelko-laser-dot";
  * of the back end every 50 ms and becomes the target; a failed or empty
  * answer keeps the last one.
  */
-export class CursorChase {
+export class CursorChase extends Feature {
   isChasingCursor = false;
   chaseTargetPos: Point | null = null;
   chaseCelebrateUntil = 0;
@@ -22,9 +26,20 @@ export class CursorChase {
     private readonly bridge: AppBridge,
     /** Polling goes on only while this holds (the pet stands free). */
     private readonly canPoll: () => boolean,
-  ) {}
+  ) {
+    super();
+  }
 
-  start(): void {
+  /** Leaves the dot and the poll behind when the pet's feature goes. */
+  override start(): void {
+    this.own(() => {
+      this.stopChasing();
+      this.laserDotEl?.remove();
+      this.laserDotEl = null;
+    });
+  }
+
+  startChasing(): void {
     this.isChasingCursor = true;
     this.showDot(true);
     this.stopPoll = everyMs(POLL_MS, () => {
@@ -38,18 +53,12 @@ export class CursorChase {
     });
   }
 
-  stop(): void {
+  stopChasing(): void {
     this.isChasingCursor = false;
     this.stopPoll?.();
     this.stopPoll = null;
     this.showDot(false);
     this.chaseTargetPos = null;
-  }
-
-  dispose(): void {
-    this.stop();
-    this.laserDotEl?.remove();
-    this.laserDotEl = null;
   }
 
   private showDot(shown: boolean): void {

@@ -1,3 +1,5 @@
+// The page's one frame pump: runs the frame handlers and sleeps as long as the slowest motion
+// allows.
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import type { FrameSource } from "./frame-source";

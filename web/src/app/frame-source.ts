@@ -1,3 +1,4 @@
+// The page's clock, animation frames and timers, as one seam the frame loop and the views share.
 /** Animation frames, timers and the page clock, behind a seam so tests can step time by hand. */
 export interface FrameSource {
   /** Calls `callback` on the next frame with the frame's time stamp in ms of the page clock. */

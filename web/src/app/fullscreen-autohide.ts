@@ -1,5 +1,7 @@
+// Hides both page layers while a full-screen application is in front, when the stored switch allows
+// it.
 import type { AppBridge } from "../bridge/app-bridge";
-import type { PageBus } from "../bus/bus-events";
+import type { Bus } from "../bus/event-bus";
 import { Feature } from "../lifecycle/feature";
 import { onOffSetting, type SettingsStore } from "../settings/settings";
 
@@ -21,7 +23,7 @@ export class FullscreenAutoHide extends Feature {
 
   constructor(
     private readonly body: HTMLElement,
-    private readonly bus: PageBus,
+    private readonly bus: Bus<FullscreenAutoHideEvents>,
     private readonly bridge: AppBridge,
     private readonly settings: SettingsStore,
     /** Told whether both layers are hidden now; nothing needs to move meanwhile. */

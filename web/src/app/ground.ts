@@ -1,3 +1,4 @@
+// Where the free pet's ground line lies on the page.
 /** Room kept between the ground line and the bottom of the page. */
 const GROUND_MARGIN = 160;
 const MIN_GROUND = 100;

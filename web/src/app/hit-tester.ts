@@ -1,6 +1,8 @@
+// Keeps the back end told which parts of the page take the pointer: measures the registered
+// elements and sends their rectangles.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { HitRect } from "../bridge/records";
-import { afterMs, listenDom, type Disposer } from "../lifecycle/disposables";
+import { listenDom, type Disposer } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import type { FrameSource } from "./frame-source";
 
@@ -37,7 +39,8 @@ export class HitTester extends Feature {
   private scratch: number[] = [];
   private latest: HitRect[] = [];
   private lastIpcTime = 0;
-  private cancelPendingSend: Disposer | null = null;
+  /** The send that carries the latest list once the send interval allows it. */
+  private readonly trailingSend = this.ownTimeout();
   private overlayEl: HTMLElement | null = null;
   private isDebugOverlayVisible = false;
   /** While both page layers are hidden nothing may take the mouse. */
@@ -137,12 +140,9 @@ export class HitTester extends Feature {
     if (force || elapsed >= SEND_INTERVAL_MS) {
       this.cancelTrailingSend();
       this.send(rects);
-    } else if (this.cancelPendingSend === null) {
+    } else if (!this.trailingSend.pending) {
       // The trailing send carries whatever list is the latest when it fires.
-      this.cancelPendingSend = afterMs(SEND_INTERVAL_MS - elapsed, () => {
-        this.cancelPendingSend = null;
-        this.send(this.latest);
-      });
+      this.trailingSend.set(SEND_INTERVAL_MS - elapsed, () => this.send(this.latest));
     }
   }
 
@@ -211,8 +211,7 @@ export class HitTester extends Feature {
   }
 
   private cancelTrailingSend(): void {
-    this.cancelPendingSend?.();
-    this.cancelPendingSend = null;
+    this.trailingSend.cancel();
   }
 
   private send(rects: HitRect[]): void {

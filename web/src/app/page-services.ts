@@ -1,3 +1,4 @@
+// Builds the page's single service instances in their one order, and starts and disposes them.
 import { AppBridge } from "../bridge/app-bridge";
 import type { BusEvents, PageBus } from "../bus/bus-events";
 import { EventBus } from "../bus/event-bus";
@@ -70,11 +71,11 @@ export function createPageServices({ win, settings }: PageEnvironment): PageServ
   const activityManager = add(new ActivityManager());
   const soundEngine = add(new SoundEngine(win as unknown as AudioPlatform));
   const timerEngine = add(new TimerEngine(eventBus, settings, soundEngine));
-  const timerModule = add(new TimerModule(eventBus, timerEngine));
-  const statusWidgetsModule = add(
-    new StatusWidgetsModule(eventBus, appBridge, settings, soundEngine),
-  );
-  const islandModuleManager = add(new IslandModuleManager(eventBus, settings, win));
+  // Modules are started and stopped by their manager, once the island gives them a context;
+  // the status module reads its stored widget choices when first asked for them.
+  const timerModule = new TimerModule(timerEngine);
+  const statusWidgetsModule = new StatusWidgetsModule(appBridge, settings, soundEngine);
+  const islandModuleManager = add(new IslandModuleManager(settings, win));
   const languageManager = add(new LanguageManager(settings));
   const gamificationManager = add(new GamificationManager(eventBus, settings, languageManager));
   const smartClipboard = add(new SmartClipboard(eventBus, appBridge, settings, win));

@@ -1,5 +1,8 @@
+// Feeds the island and free pets' behaviour schedulers from the bus, the back end and the pointer.
 import type { AppBridge } from "../bridge/app-bridge";
-import type { PageBus } from "../bus/bus-events";
+import type { Bus } from "../bus/event-bus";
+import type { IslandEvents } from "../island/island-events";
+import type { MusicViewsEvents } from "../island/views/music-events";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import { BehaviorScheduler, type BehaviorSchedulerOptions, type ScheduledPet } from "../pet";
@@ -7,7 +10,7 @@ import type { PetLocation } from "./roaming-pet";
 
 export interface PetBehaviourParts {
   win: Window;
-  bus: PageBus;
+  bus: Bus<IslandEvents & MusicViewsEvents>;
   bridge: AppBridge;
   islandPet: ScheduledPet;
   freePet: ScheduledPet;
@@ -38,7 +41,10 @@ export class PetBehaviour extends Feature {
   override start(): void {
     const { bus, bridge, win } = this.parts;
     const both = [this.freeBehaviorScheduler, this.islandBehaviorScheduler];
-    this.own(() => both.forEach((scheduler) => scheduler.dispose()));
+    for (const scheduler of both) {
+      scheduler.start();
+      this.own(() => scheduler.dispose());
+    }
     this.own(
       bus.on("island:notification-appeared", (payload) => {
         const focusMode = payload?.isFocusMode === true;

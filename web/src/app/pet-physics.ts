@@ -1,3 +1,5 @@
+// The free pet's physics: gravity, bounces, the ground line, window tops as platforms, drag and
+// fling.
 import { computeGroundY } from "./ground";
 
 /** A window top the pet may stand on, in page px: its frame's left, top and width. */

@@ -1,23 +1,9 @@
+// Carries out what the back end, hot keys and the rest of the page ask of the pet.
 import type { AppBridge } from "../bridge/app-bridge";
-import type { Empty, PageBus } from "../bus/bus-events";
+import type { Bus } from "../bus/event-bus";
+import type { PetRequestEvents } from "./pet-request-events";
 import { Feature } from "../lifecycle/feature";
-import type { PetStateName } from "../pet";
 import type { RoamingPet } from "./roaming-pet";
-
-/** A request for a pet animation state; listeners check it at run time. */
-export interface PetAction {
-  type: "state";
-  payload: PetStateName;
-}
-
-export interface PetRequestEvents {
-  /** Asks the pet to leave the island, or to come back into it. */
-  "app:toggle-mode": Empty;
-  /** Sent from all over the page; goes to the pet that is shown. */
-  "pet:action": PetAction;
-  /** Shown beside the free pet while it is out of the island. */
-  "pet:say": { text: string };
-}
 
 /**
  * What the back end, hot keys and the rest of the page ask of the pet: to
@@ -25,7 +11,7 @@ export interface PetRequestEvents {
  */
 export class PetRequests extends Feature {
   constructor(
-    private readonly bus: PageBus,
+    private readonly bus: Bus<PetRequestEvents>,
     private readonly bridge: AppBridge,
     private readonly pet: RoamingPet,
   ) {

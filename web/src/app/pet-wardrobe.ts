@@ -1,4 +1,6 @@
-import type { PageBus } from "../bus/bus-events";
+// Dresses both pets: the equipped accessory, or headphones while an ambient sound plays.
+import type { Bus } from "../bus/event-bus";
+import type { GamificationEvents } from "../services/gamification-manager";
 import { Feature } from "../lifecycle/feature";
 import type { PetAccessory } from "../pet";
 import type { GamificationManager } from "../services/gamification-manager";
@@ -11,7 +13,7 @@ export interface PetWardrobeEvents {
 /** Dresses both pets: the equipped accessory, or headphones while an ambient sound plays. */
 export class PetWardrobe extends Feature {
   constructor(
-    private readonly bus: PageBus,
+    private readonly bus: Bus<PetWardrobeEvents & GamificationEvents>,
     private readonly gamification: GamificationManager,
     private readonly wear: (name: PetAccessory) => void,
   ) {

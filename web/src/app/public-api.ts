@@ -1,10 +1,14 @@
+// The page's scripting object, `window.pelko`, over the application object.
 import type { AppMode } from "../bridge/records";
 import type { IslandState } from "../island/island-state";
 import type { IslandNotification } from "../island/notification";
 import type { PetAccessory, PetStateName } from "../pet";
+import type { IslandController } from "../island/island-controller";
+import type { PetAnimController } from "../pet/anim-controller";
+import type { SkinManager } from "../services/skin-manager";
 import type { PetSkin } from "../services/skin-presets";
 import type { Disposer } from "../lifecycle/disposables";
-import type { AppMain, PetLocation } from "./app-main";
+import type { PetLocation } from "./roaming-pet";
 
 /** The page's scripting object, `window.pelko`; every member acts at the time of the call. */
 export interface PelkoPublicApi {
@@ -40,7 +44,19 @@ declare global {
   }
 }
 
-export function createPublicApi(app: AppMain): PelkoPublicApi {
+/** What the scripting object drives: the application object's pets, island and mode. */
+export interface PublicApiTarget {
+  readonly petLocation: PetLocation;
+  readonly currentMode: AppMode;
+  readonly islandController: Pick<IslandController, "setState" | "getState" | "notify">;
+  readonly services: { skinManager: Pick<SkinManager, "loadFromJson"> };
+  activeAnimController(): PetAnimController;
+  sayBesidePet(text: string): void;
+  wearAccessory(name: PetAccessory): void;
+  setMode(mode: AppMode): void;
+}
+
+export function createPublicApi(app: PublicApiTarget): PelkoPublicApi {
   return {
     pet: {
       setState: (name) => app.activeAnimController().setState(name),
@@ -66,7 +82,7 @@ export function createPublicApi(app: AppMain): PelkoPublicApi {
 }
 
 /** Installs `window.pelko` for `app`; the disposer takes it away again. */
-export function installPublicApi(win: Window, app: AppMain): Disposer {
+export function installPublicApi(win: Window, app: PublicApiTarget): Disposer {
   const api = createPublicApi(app);
   win.pelko = api;
   return () => {

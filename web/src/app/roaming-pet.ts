@@ -1,12 +1,20 @@
+// The free pet: where it is, how it leaves and re-enters the island, and how it moves on the
+// desktop layer.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { AppMode, WalkableWindow } from "../bridge/records";
-import type { Empty, PageBus } from "../bus/bus-events";
+import type { Bus } from "../bus/event-bus";
+import { WALK_WINDOWS, type RoamingPetEvents } from "./roaming-pet-events";
 import type { IslandController } from "../island/island-controller";
-import { afterMs, listenDom, type Disposer } from "../lifecycle/disposables";
+import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import type { BehaviorScheduler, PetAnimController, PetPainter, PetRenderer } from "../pet";
-import { onOffSetting, type SettingsStore } from "../settings/settings";
-import type { PageServices } from "./page-services";
+import { type SettingsStore } from "../settings/settings";
+import type { LanguageManager } from "../i18n/language-manager";
+import type { ActivityManager } from "../island/activity-manager";
+import type { DailyProductivity } from "../services/daily-productivity";
+import type { GamificationManager } from "../services/gamification-manager";
+import type { SoundEngine } from "../services/sound-engine";
+import type { WellnessManager } from "../services/wellness-manager";
 import { CursorChase } from "./cursor-chase";
 import type { FrameSource } from "./frame-source";
 import { computeGroundY } from "./ground";
@@ -37,20 +45,6 @@ export type { Point } from "./roaming-rules";
 
 /** Where the pet is. */
 export type PetLocation = "inIsland" | "leaving" | "free" | "dragging" | "approaching" | "entering";
-
-export interface RoamingPetEvents {
-  /** Asks for cursor chase on or off. */
-  "pet:toggle-chase-cursor": boolean;
-  "pet:chase-state-changed": boolean;
-  /** Asks for a falling star. */
-  "pet:drop-star": Empty;
-  "pet:star-caught": { total: number };
-  /** The free pet may stand on window tops, or not. */
-  "settings:walk-windows-changed": boolean;
-}
-
-/** Whether the free pet stands on window tops; anything but "off" means yes. */
-export const WALK_WINDOWS = onOffSetting("pelko_walk_windows", true);
 
 /** A double click here stays with the island instead of sending the pet out. */
 const HUB_OR_CONTROL = ".slot-expanded, button, input, select, textarea";
@@ -91,18 +85,17 @@ const STAR_SVG =
 export interface RoamingPetParts {
   win: Window;
   frames: FrameSource;
-  bus: PageBus;
+  bus: Bus<RoamingPetEvents>;
   bridge: AppBridge;
   settings: SettingsStore;
-  services: Pick<
-    PageServices,
-    | "activityManager"
-    | "soundEngine"
-    | "gamificationManager"
-    | "dailyProductivity"
-    | "wellnessManager"
-    | "languageManager"
-  >;
+  services: {
+    activityManager: ActivityManager;
+    soundEngine: SoundEngine;
+    gamificationManager: GamificationManager;
+    dailyProductivity: DailyProductivity;
+    wellnessManager: WellnessManager;
+    languageManager: LanguageManager;
+  };
   island: IslandController;
   islandPetRenderer: PetRenderer;
   islandPetPainter: PetPainter;
@@ -149,7 +142,7 @@ export class RoamingPet extends Feature {
   /** The work area's scale factor: screen px per page px. */
   private scale = 1;
   private readonly random: () => number;
-  private cancelLandingReturn: Disposer = () => {};
+  private readonly landingReturn = this.ownTimeout();
   /** Bench switch: the shown pet keeps its last drawn pose and asks for no frames. */
   motionPaused = false;
   private readonly placed = { x: NaN, y: NaN, extra: "" };
@@ -183,9 +176,9 @@ export class RoamingPet extends Feature {
     this.physics.setWalkOnWindows(settings.get(WALK_WINDOWS));
     this.scale = win.devicePixelRatio || 1;
     this.lastTimeSec = this.parts.frames.now() / 1000;
+    this.chase.start();
     this.own(() => this.chase.dispose());
     this.own(() => this.clearFallingStar());
-    this.own(() => this.cancelLandingReturn());
 
     this.own(
       listenDom(island.el, "dblclick", (e) => {
@@ -366,7 +359,7 @@ export class RoamingPet extends Feature {
   setChaseCursor(on: boolean): void {
     if (on === this.chase.isChasingCursor) return;
     const { bus, freeAnimController, services } = this.parts;
-    this.chase.stop();
+    this.chase.stopChasing();
     if (on) {
       // The flag goes up first: the hop out sees the chase as already on.
       this.chase.isChasingCursor = true;
@@ -375,7 +368,7 @@ export class RoamingPet extends Feature {
       this.parts.freeScheduler().setEnabled(false);
       services.soundEngine.playCuteChirp("happy");
       this.sayBesidePet(services.languageManager.t().petHub.chaseStartedMsg, 3000);
-      this.chase.start();
+      this.chase.startChasing();
       this.wake();
     } else {
       bus.emit("pet:chase-state-changed", false);
@@ -566,8 +559,7 @@ export class RoamingPet extends Feature {
     const anim = this.parts.freeAnimController;
     anim.impactVelocity = speed;
     anim.setState("landing", 0.12);
-    this.cancelLandingReturn();
-    this.cancelLandingReturn = afterMs(LANDING_RETURN_MS, () => {
+    this.landingReturn.set(LANDING_RETURN_MS, () => {
       if (anim.getStateName() === "landing") anim.setState("idle", 0.25);
     });
     if (!this.hasShownLandingHint) {

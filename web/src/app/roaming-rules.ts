@@ -1,3 +1,5 @@
+// The free pet's rules as pure functions: releases, the flight's easing, the falling star, window
+// records in page px.
 import type { WalkableWindow } from "../bridge/records";
 import type { Platform, Velocity } from "./pet-physics";
 

@@ -1,11 +1,12 @@
-import { afterMs, listenDom, type Disposer } from "../lifecycle/disposables";
+// The text bubble beside the free pet.
+import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 
 /** The text bubble beside the free pet; a click hides it. */
 export class SpeechBubble extends Feature {
   readonly el: HTMLDivElement;
   private readonly textEl: HTMLSpanElement;
-  private cancelPendingHide: Disposer | null = null;
+  private readonly pendingHide = this.ownTimeout();
   private left = NaN;
   private top = NaN;
 
@@ -25,19 +26,17 @@ export class SpeechBubble extends Feature {
 
   override start(): void {
     this.own(listenDom(this.el, "click", () => this.hide()));
-    this.own(() => this.cancelHide());
   }
 
   say(text: string, ms = 4200): void {
-    this.cancelHide();
     // Outside text: shown as plain text, never as markup.
     this.textEl.textContent = text;
     this.el.classList.add("visible");
-    this.cancelPendingHide = afterMs(ms, () => this.hide());
+    this.pendingHide.set(ms, () => this.hide());
   }
 
   hide(): void {
-    this.cancelHide();
+    this.pendingHide.cancel();
     this.el.classList.remove("visible");
   }
 
@@ -52,10 +51,5 @@ export class SpeechBubble extends Feature {
     this.top = top;
     this.el.style.left = `${left}px`;
     this.el.style.top = `${top}px`;
-  }
-
-  private cancelHide(): void {
-    this.cancelPendingHide?.();
-    this.cancelPendingHide = null;
   }
 }

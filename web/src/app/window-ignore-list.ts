@@ -1,5 +1,6 @@
+// The stored list of processes whose windows the pet never walks on.
 import type { AppBridge } from "../bridge/app-bridge";
-import type { PageBus } from "../bus/bus-events";
+import type { Bus } from "../bus/event-bus";
 import { Feature } from "../lifecycle/feature";
 import { defineSetting, type SettingsStore } from "../settings/settings";
 
@@ -29,7 +30,7 @@ export interface WindowIgnoreListEvents {
 /** Hands the stored ignore list, and every later one, to the desktop services. */
 export class WindowIgnoreList extends Feature {
   constructor(
-    private readonly bus: PageBus,
+    private readonly bus: Bus<WindowIgnoreListEvents>,
     private readonly bridge: AppBridge,
     private readonly settings: SettingsStore,
   ) {

@@ -1,10 +1,19 @@
-import type { PageServices } from "../app/page-services";
-import type { AppMode, MediaState } from "../bridge/records";
+// The developer panel: buttons that force what otherwise only events or time bring about, and a
+// frame-rate badge.
+import type { PetRequestEvents } from "../app/pet-request-events";
+import type { AppBridge } from "../bridge/app-bridge";
+import type { Bus } from "../bus/event-bus";
+import type { ActivityManager } from "../island/activity-manager";
+import type { IslandEvents } from "../island/island-events";
+import type { StatusWidgetsModule } from "../modules/status-widgets-module";
+import type { MoodManager } from "../services/mood-manager";
+import type { AppMode } from "../bridge/records";
 import type { IslandState } from "../island/island-state";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
-import type { TimerPhase } from "../services/timer-engine";
-import { trueFalseSetting, type SettingsStore } from "../settings/settings";
+import { devPanelSetting, type DebugPanelEvents } from "./debug-panel-events";
+import type { TimerEngine, TimerPhase } from "../services/timer-engine";
+import { type SettingsStore } from "../settings/settings";
 import { buildPanel, FPS_BADGE_ID, MOOD_ID, MOOD_REASON_ID } from "./debug-panel-markup";
 import {
   CHIP_SAMPLES,
@@ -12,21 +21,6 @@ import {
   sampleMediaState,
   SUMMARY_SAMPLES,
 } from "./debug-samples";
-
-export interface DebugPanelEvents {
-  /** Opens (true) or closes (false) the developer panel. */
-  "debug:toggle": { open: boolean };
-  /** Samples of features the page does not have; nothing hears them. */
-  "media:simulate-state": Pick<
-    MediaState,
-    "is_playing" | "title" | "artist" | "album" | "has_session"
-  >;
-  "context:set-summary": { summary: string; actions: unknown[]; type: string };
-  "context:attach-chip": { id: string; type: string; label: string; data: unknown };
-}
-
-/** Whether the developer panel may open: only the exact text "true" allows it. */
-export const devPanelSetting = trueFalseSetting("pelko_dev_panel", false);
 
 /** What the panel asks of the application object. */
 export interface DebugPanelDelegate {
@@ -42,15 +36,15 @@ export interface DebugPanelDelegate {
   onForceEnterIsland(): void;
 }
 
-export type DebugPanelServices = Pick<
-  PageServices,
-  | "eventBus"
-  | "appBridge"
-  | "moodManager"
-  | "timerEngine"
-  | "statusWidgetsModule"
-  | "activityManager"
->;
+/** What the panel uses of the page's services. */
+export interface DebugPanelServices {
+  eventBus: Bus<DebugPanelEvents & IslandEvents & PetRequestEvents>;
+  appBridge: AppBridge;
+  moodManager: MoodManager;
+  timerEngine: TimerEngine;
+  statusWidgetsModule: StatusWidgetsModule;
+  activityManager: ActivityManager;
+}
 
 export interface DebugPanelEnvironment {
   win: Window;
@@ -75,7 +69,7 @@ const PHASES = new Map<string, TimerPhase>([
   ["phase-long", "long_break"],
 ]);
 
-/** The hardware buttons' texts for the pet; their overrides are set in `runMilestone6`. */
+/** The hardware buttons' texts for the pet; their overrides are set in `runTimerHardwareOrAuditButton`. */
 const HARDWARE_SAYS = new Map([
   ["battery-low", "Simulating 14% low battery"],
   ["battery-full", "Simulating 100% charging battery"],
@@ -96,7 +90,7 @@ export class DebugPanel extends Feature {
   lastFpsTime: number;
   /** Called with the new visibility after every toggle that is not refused. */
   onVisibilityChange: ((visible: boolean) => void) | null = null;
-  private moodRefresh: ReturnType<typeof setTimeout> | null = null;
+  private readonly moodRefresh = this.ownTimeout();
 
   constructor(
     private readonly services: DebugPanelServices,
@@ -138,10 +132,6 @@ export class DebugPanel extends Feature {
         this.toggle(typeof request?.open === "boolean" ? request.open : undefined),
       ),
     );
-    this.own(() => {
-      if (this.moodRefresh !== null) clearTimeout(this.moodRefresh);
-      this.moodRefresh = null;
-    });
   }
 
   isDevPanelEnabled(): boolean {
@@ -185,13 +175,12 @@ export class DebugPanel extends Feature {
 
   /** Writes the mood and its reason on a later task. */
   refreshMilestone5Info(): void {
-    if (this.moodRefresh !== null) return;
-    this.moodRefresh = setTimeout(() => {
-      this.moodRefresh = null;
+    if (this.moodRefresh.pending) return;
+    this.moodRefresh.set(0, () => {
       const { mood, reason } = this.services.moodManager.getMoodState();
       this.find(MOOD_ID).textContent = mood;
       this.find(MOOD_REASON_ID).textContent = reason;
-    }, 0);
+    });
   }
 
   private find(id: string): HTMLElement {
@@ -238,7 +227,7 @@ export class DebugPanel extends Feature {
       this.services.moodManager.setMood(data.forcemood, "Forced via developer panel", true);
       this.refreshMilestone5Info();
     } else if (data.m6 !== undefined) {
-      this.runMilestone6(data.m6);
+      this.runTimerHardwareOrAuditButton(data.m6);
     }
   }
 
@@ -271,7 +260,11 @@ export class DebugPanel extends Feature {
     this.services.eventBus.emit("pet:say", { text });
   }
 
-  private runMilestone6(value: string): void {
+  /**
+   * The timer, hardware, layout-audit and sample-card buttons (`data-m6`): each
+   * forces what time, the hardware or the back end would otherwise bring.
+   */
+  private runTimerHardwareOrAuditButton(value: string): void {
     const { timerEngine, statusWidgetsModule: status, eventBus } = this.services;
     const body = this.env.win.document.body;
     if (value === "timer-10x" || value === "timer-60x") {

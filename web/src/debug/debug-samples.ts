@@ -1,4 +1,5 @@
-import type { BusEvents } from "../bus/bus-events";
+// The sample cards, summaries and media states the developer panel shows.
+import type { DebugPanelEvents } from "./debug-panel-events";
 import type { ActivityItem } from "../island/activity";
 import type { IslandNotification } from "../island/notification";
 
@@ -157,7 +158,7 @@ export function generatedNotification(value: string, nowMs: number): ActivityIte
   };
 }
 
-type Summary = BusEvents["context:set-summary"];
+type Summary = DebugPanelEvents["context:set-summary"];
 
 export const SUMMARY_SAMPLES: readonly [Summary, Summary, Summary] = [
   { summary: "Got 3 lines from VS Code", actions: CODE_ACTIONS, type: "code" },
@@ -176,7 +177,7 @@ export const SUMMARY_SAMPLES: readonly [Summary, Summary, Summary] = [
   },
 ];
 
-export const CHIP_SAMPLES: readonly BusEvents["context:attach-chip"][] = [
+export const CHIP_SAMPLES: readonly DebugPanelEvents["context:attach-chip"][] = [
   {
     id: "code-test",
     type: "code",
@@ -192,7 +193,7 @@ export const CHIP_SAMPLES: readonly BusEvents["context:attach-chip"][] = [
 ];
 
 /** The media buttons' track, playing or paused. */
-export function sampleMediaState(playing: boolean): BusEvents["media:simulate-state"] {
+export function sampleMediaState(playing: boolean): DebugPanelEvents["media:simulate-state"] {
   return {
     is_playing: playing,
     title: "Midnight Lanterns",

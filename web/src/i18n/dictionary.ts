@@ -1,3 +1,4 @@
+// The shape every language's texts share.
 import type { en } from "./dictionaries/en";
 
 /** One language's texts; every language carries exactly the English keys. */

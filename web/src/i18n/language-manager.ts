@@ -1,3 +1,4 @@
+// The interface language: which one is chosen and stored, and its texts.
 import { Feature } from "../lifecycle/feature";
 import { defineSetting, type SettingsStore } from "../settings/settings";
 import type { Dictionary } from "./dictionary";

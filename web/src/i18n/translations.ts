@@ -1,3 +1,4 @@
+// The languages the page speaks and their dictionaries.
 import type { Dictionary } from "./dictionary";
 import { az } from "./dictionaries/az";
 import { en } from "./dictionaries/en";

@@ -1,3 +1,5 @@
+// The stack of items that want the island's attention, and the auto-dismiss timer of the leading
+// one.
 import { Feature } from "../lifecycle/feature";
 import {
   BASE_IDLE_ID,
@@ -44,7 +46,7 @@ export class ActivityManager extends Feature {
   private pushes = 0;
   private readonly pushed = new WeakMap<PrioritisedItem, Pushed>();
   private activeItem: ActivityItem | null = null;
-  private autoDismissTimer: ReturnType<typeof setTimeout> | null = null;
+  private readonly autoDismissTimeout = this.ownTimeout();
   private dismissStartTime = 0;
   private dismissRemainingMs = 0;
   private isPelkoOutside = false;
@@ -54,12 +56,9 @@ export class ActivityManager extends Feature {
     super();
     // Nobody listens yet: this only puts the permanent bottom in place.
     this.push(BASE_IDLE);
-  }
-
-  override dispose(): void {
-    this.stopTimer();
-    this.onStateTransition = null;
-    super.dispose();
+    this.own(() => {
+      this.onStateTransition = null;
+    });
   }
 
   /** Sets the one transition callback; the returned function unsets it. */
@@ -116,7 +115,7 @@ export class ActivityManager extends Feature {
   }
 
   pauseAutoDismiss(): void {
-    if (this.autoDismissTimer === null || !(this.activeItem?.autoDismissMs ?? 0)) return;
+    if (!this.autoDismissTimeout.pending || !(this.activeItem?.autoDismissMs ?? 0)) return;
     this.stopTimer();
     // From what was left at the last start, so pausing twice never gives time back.
     const elapsed = Date.now() - this.dismissStartTime;
@@ -124,7 +123,7 @@ export class ActivityManager extends Feature {
   }
 
   resumeAutoDismiss(): void {
-    if (this.autoDismissTimer !== null || !this.activeItem || this.dismissRemainingMs <= 0) return;
+    if (this.autoDismissTimeout.pending || !this.activeItem || this.dismissRemainingMs <= 0) return;
     this.startTimer(this.activeItem.id, this.dismissRemainingMs);
   }
 
@@ -190,15 +189,10 @@ export class ActivityManager extends Feature {
   private startTimer(id: string, ms: number): void {
     this.dismissStartTime = Date.now();
     this.dismissRemainingMs = ms;
-    this.autoDismissTimer = setTimeout(() => {
-      this.autoDismissTimer = null;
-      this.remove(id);
-    }, ms);
+    this.autoDismissTimeout.set(ms, () => this.remove(id));
   }
 
   private stopTimer(): void {
-    if (this.autoDismissTimer === null) return;
-    clearTimeout(this.autoDismissTimer);
-    this.autoDismissTimer = null;
+    this.autoDismissTimeout.cancel();
   }
 }

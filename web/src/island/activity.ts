@@ -1,3 +1,4 @@
+// Activity items and their default priorities.
 import type { PetStateName } from "../pet";
 import type { IslandState } from "./island-state";
 

@@ -1,6 +1,11 @@
+// The island pill: its states, springs and pointer rules, and the content inside it.
 import type { FrameSource } from "../app/frame-source";
 import type { MediaState } from "../bridge/records";
-import type { PageServices } from "../app/page-services";
+import type { AppBridge } from "../bridge/app-bridge";
+import type { Bus } from "../bus/event-bus";
+import type { TimerEngine } from "../services/timer-engine";
+import type { SettingsTabEvents } from "./views/settings-tab-events";
+import type { MusicViewsEvents } from "./views/music-events";
 import {
   Spring,
   SpringPresets,
@@ -8,7 +13,8 @@ import {
   type PetRenderer,
   type PetStateName,
 } from "../pet";
-import { IslandContent } from "./content/island-content";
+import { IslandContent, type IslandContentServices } from "./content/island-content";
+import type { IslandEvents } from "./island-events";
 import type { IslandState, OutsideBehavior } from "./island-state";
 import { sizeOfState } from "./island-state";
 import { watchIslandHidden } from "./island-visibility";
@@ -53,6 +59,13 @@ const PILL_PET_STATES: Partial<Record<IslandState, [PetStateName, number]>> = {
   "cloud-consent": ["curious", 0.3],
 };
 
+/** What the island uses of the page's services: its own, and what its content uses. */
+export type IslandControllerServices = IslandContentServices & {
+  eventBus: Bus<IslandEvents & SettingsTabEvents & MusicViewsEvents>;
+  appBridge: AppBridge;
+  timerEngine: TimerEngine;
+};
+
 /** States in which typing must reach the page, so the window takes the focus. */
 const TYPING_STATES: ReadonlySet<string> = new Set(["memo", "shelf", "clipboard"]);
 
@@ -81,8 +94,8 @@ export class IslandController extends Feature {
   /** Told when the pill starts moving, so a sleeping frame loop runs again. */
   onNeedsFrame: () => void = () => {};
   private currentTrackTitle = "";
-  private notifTimeout: ReturnType<typeof setTimeout> | null = null;
-  private rippleTimeout: ReturnType<typeof setTimeout> | null = null;
+  private readonly notifyTimeout = this.ownTimeout();
+  private readonly rippleTimeout = this.ownTimeout();
   private isPelkoOutside = false;
   private readonly widthSpring = new Spring(START_SIZE.width, SpringPresets.liquid);
   private readonly heightSpring = new Spring(START_SIZE.height, SpringPresets.liquid);
@@ -96,7 +109,7 @@ export class IslandController extends Feature {
   constructor(
     readonly petRenderer: PetRenderer,
     readonly animController: PetAnimController,
-    private readonly services: PageServices,
+    private readonly services: IslandControllerServices,
     env: IslandEnvironment,
   ) {
     super();
@@ -133,7 +146,7 @@ export class IslandController extends Feature {
   override start(): void {
     this.content.start();
     this.own(() => this.content.dispose());
-    this.own(() => this.clearTimeouts());
+    this.musicParticles.start();
     this.own(() => this.musicParticles.dispose());
     const bus = this.services.eventBus;
     this.own(
@@ -182,13 +195,6 @@ export class IslandController extends Feature {
     this.setState("idle");
   }
 
-  private clearTimeouts(): void {
-    if (this.notifTimeout !== null) clearTimeout(this.notifTimeout);
-    if (this.rippleTimeout !== null) clearTimeout(this.rippleTimeout);
-    this.notifTimeout = null;
-    this.rippleTimeout = null;
-  }
-
   getState(): IslandState {
     return this.currentState;
   }
@@ -235,15 +241,14 @@ export class IslandController extends Feature {
   /** Shows a card at once, outside the activity stack. */
   notify(notification: IslandNotification): void {
     this.content.setNotification(notification);
-    if (this.notifTimeout !== null) clearTimeout(this.notifTimeout);
+    this.notifyTimeout.cancel();
     this.setState(notification.actions?.length ? "notification-actions" : "notification");
     this.services.eventBus.emit("island:notification-appeared", {
       isFocusMode: this.services.timerEngine.isFocusModeActive(),
     });
-    this.notifTimeout = setTimeout(() => {
-      this.notifTimeout = null;
+    this.notifyTimeout.set(NOTIFY_MS, () => {
       if (this.currentState.startsWith("notification")) this.setState("idle");
-    }, NOTIFY_MS);
+    });
   }
 
   /** The island's look while the pet is out on the desktop (true) or back inside. */
@@ -277,11 +282,7 @@ export class IslandController extends Feature {
     // Reading the layout restarts the animation when the class comes back.
     void this.el.offsetWidth;
     this.el.classList.add("island-pop-ripple");
-    if (this.rippleTimeout !== null) clearTimeout(this.rippleTimeout);
-    this.rippleTimeout = setTimeout(() => {
-      this.rippleTimeout = null;
-      this.el.classList.remove("island-pop-ripple");
-    }, RIPPLE_MS);
+    this.rippleTimeout.set(RIPPLE_MS, () => this.el.classList.remove("island-pop-ripple"));
   }
 
   triggerDockEnterOvershoot(): void {

@@ -1,4 +1,5 @@
-import type { Empty } from "../bus/bus-events";
+// The island's bus events.
+import type { Empty } from "../bus/event-bus";
 import type { IslandState } from "./island-state";
 
 /** The island's bus events. */

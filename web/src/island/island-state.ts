@@ -1,3 +1,4 @@
+// The island's states and their sizes.
 /** The island states that have a size of their own. */
 export type SizedIslandState =
   | "collapsed"

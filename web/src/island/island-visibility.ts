@@ -1,3 +1,4 @@
+// Tells whether the island is out of sight, so views stop animating meanwhile.
 import type { Disposer } from "../lifecycle/disposables";
 
 /**

@@ -1,4 +1,6 @@
+// The dots that rise from the island while music plays, drawn on a canvas of their own.
 import type { FrameSource } from "../app/frame-source";
+import { Feature } from "../lifecycle/feature";
 import { artworkUrl } from "./views/music-state";
 import {
   blankParticle,
@@ -35,7 +37,7 @@ const DRAW_INTERVAL_MS = 1000 / 30 - 4;
  * the track's artwork. Its frame loop runs from `setPlaying(true)` until the
  * last dot has faded after playback stops, and not while the island is hidden.
  */
-export class MusicParticles {
+export class MusicParticles extends Feature {
   readonly canvas: HTMLCanvasElement;
   private ctx: CanvasRenderingContext2D | null | undefined;
   /** Live dots first (`count` of them); the rest are dead ones kept for reuse. */
@@ -62,6 +64,14 @@ export class MusicParticles {
     private readonly frames: FrameSource,
     private readonly random: () => number = Math.random,
   ) {
+    super();
+    // Ends the loop for good: every dot goes and no frame is requested again.
+    this.own(() => {
+      this.isPlaying = false;
+      this.hidden = true;
+      this.count = 0;
+      this.artworkGeneration += 1;
+    });
     this.canvas = doc.createElement("canvas");
     this.canvas.className = "island-music-particles-canvas";
     this.canvas.width = CANVAS_WIDTH;
@@ -96,14 +106,6 @@ export class MusicParticles {
   setHidden(hidden: boolean): void {
     this.hidden = hidden;
     if (!hidden && (this.isPlaying || this.count > 0)) this.requestFrame();
-  }
-
-  /** Ends the loop for good: every dot goes and no frame is requested again. */
-  dispose(): void {
-    this.isPlaying = false;
-    this.hidden = true;
-    this.count = 0;
-    this.artworkGeneration += 1;
   }
 
   /** Live dots. */

@@ -1,3 +1,4 @@
+// What a notification card shows.
 /** A button on a notification card. */
 export interface IslandNotificationAction {
   id: string;

@@ -1,3 +1,4 @@
+// How the island looks while the pet is outside, as stored.
 import { textSetting, type SettingsStore } from "../settings/settings";
 import type { OutsideBehavior } from "./island-state";
 

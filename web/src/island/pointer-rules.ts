@@ -1,3 +1,4 @@
+// What clicks, double clicks, Escape and hovering do to the pill, as pure rules.
 import type { IslandState } from "./island-state";
 
 // The pill's own pointer and key rules, kept apart from the DOM so that each

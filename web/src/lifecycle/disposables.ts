@@ -1,3 +1,4 @@
+// Removers of what an owner set up, undone together, and the DOM listener that answers one.
 /** Undoes one thing that was set up: a subscription, a listener, a timer. */
 export type Disposer = () => void;
 
@@ -60,16 +61,4 @@ export function listenDom<E extends Event = Event>(
   const handler = listener as (event: Event) => void;
   target.addEventListener(type, handler, options);
   return once(() => target.removeEventListener(type, handler, options));
-}
-
-/** Calls `callback` once after `ms`; the disposer cancels it if it has not run. */
-export function afterMs(ms: number, callback: () => void): Disposer {
-  const id = setTimeout(callback, ms);
-  return () => clearTimeout(id);
-}
-
-/** Calls `callback` every `ms`, the first time `ms` from now; the disposer stops it. */
-export function everyMs(ms: number, callback: () => void): Disposer {
-  const id = setInterval(callback, ms);
-  return () => clearInterval(id);
 }

@@ -1,4 +1,6 @@
+// The one lifecycle of the page's services and features, and the list that starts them in order.
 import { Disposables, type Disposer } from "./disposables";
+import { Timeout } from "./timeouts";
 
 /** Something that is set up in one step and can be taken down again. */
 export interface Lifecycle {
@@ -26,6 +28,13 @@ export abstract class Feature implements Lifecycle {
   /** Keeps `disposer` until this feature is disposed; answers it for early removal. */
   protected own(disposer: Disposer): Disposer {
     return this.owned.add(disposer);
+  }
+
+  /** A timeout slot that is cancelled when this feature is disposed. */
+  protected ownTimeout(): Timeout {
+    const timeout = new Timeout();
+    this.own(() => timeout.cancel());
+    return timeout;
   }
 }
 

@@ -1,5 +1,7 @@
-import type { PageBus } from "../bus/bus-events";
+// Keeps the island's modules: their stored configuration, their start and their ticks.
+import type { Disposer } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
+import { everyMs } from "../lifecycle/timeouts";
 import { defineSetting, jsonSetting, type SettingsStore } from "../settings/settings";
 import type { IslandModule, IslandModuleContext } from "./island-module";
 
@@ -52,12 +54,12 @@ export class IslandModuleManager extends Feature {
   private readonly modules = new Map<string, IslandModule>();
   private configs: Record<string, ModuleConfig> = {};
   private context: IslandModuleContext | null = null;
-  private readonly ticks = new Map<string, ReturnType<typeof setInterval>>();
+  /** The running tick of each module, by id. */
+  private readonly ticks = new Map<string, Disposer>();
   private isIslandVisible = true;
   private isReducedMotion = false;
 
   constructor(
-    readonly bus: PageBus,
     readonly settings: SettingsStore,
     private readonly win: Window,
   ) {
@@ -68,7 +70,13 @@ export class IslandModuleManager extends Feature {
   override start(): void {
     this.configs = { ...this.settings.get(islandModulesSetting) };
     this.applyReduceMotion();
+    // The modules' life is the manager's: the ones it started stop with it.
     this.own(() => {
+      if (this.context) {
+        for (const module of this.modules.values()) {
+          if (this.isEnabled(module.id)) this.stopModule(module);
+        }
+      }
       for (const id of [...this.ticks.keys()]) this.clearTick(id);
       this.context = null;
     });
@@ -196,16 +204,16 @@ export class IslandModuleManager extends Feature {
   private scheduleTick(module: IslandModule): void {
     this.clearTick(module.id);
     if (!module.onTick) return;
-    const id = setInterval(() => {
+    const stop = everyMs(tickPeriodMs(module.updateRateHz), () => {
       if (this.isIslandVisible && this.isEnabled(module.id)) module.onTick?.();
-    }, tickPeriodMs(module.updateRateHz));
-    this.ticks.set(module.id, id);
+    });
+    this.ticks.set(module.id, stop);
   }
 
   private clearTick(id: string): void {
-    const interval = this.ticks.get(id);
-    if (interval === undefined) return;
-    clearInterval(interval);
+    const stop = this.ticks.get(id);
+    if (stop === undefined) return;
+    stop();
     this.ticks.delete(id);
   }
 

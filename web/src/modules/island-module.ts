@@ -1,9 +1,11 @@
-import type { PageBus } from "../bus/bus-events";
+// The contract of an island module and of the context it is started with.
+import type { Bus } from "../bus/event-bus";
+import type { PetRequestEvents } from "../app/pet-request-events";
 import type { ActivityManager } from "../island/activity-manager";
 
 /** What a module gets to reach the island: the stack and the bus only. */
 export interface IslandModuleContext {
-  eventBus: PageBus;
+  eventBus: Bus<PetRequestEvents>;
   activityManager: ActivityManager;
   /** Opens the hub's Pet tab. */
   requestExpand(): void;

@@ -1,8 +1,8 @@
+// The island module of the system read-outs: polls the system status and raises the low-battery
+// card.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { SystemStatus } from "../bridge/records";
-import type { PageBus } from "../bus/bus-events";
 import type { ActivityItem } from "../island/activity";
-import { Feature } from "../lifecycle/feature";
 import type { SoundEngine } from "../services/sound-engine";
 import { defineSetting, jsonSetting, type SettingsStore } from "../settings/settings";
 import type { IslandModule, IslandModuleContext } from "./island-module";
@@ -92,7 +92,7 @@ const MONITOR_ICON = `<svg width="16" height="16" viewBox="0 0 24 24" fill="none
  * the island once per discharge and cheers the pet when mains power returns.
  * Its widget views are drawn only where someone asks for them.
  */
-export class StatusWidgetsModule extends Feature implements IslandModule {
+export class StatusWidgetsModule implements IslandModule {
   readonly id = "status";
   readonly name = "Status Widgets";
   readonly icon = MONITOR_ICON;
@@ -100,8 +100,6 @@ export class StatusWidgetsModule extends Feature implements IslandModule {
   readonly updateRateHz = 1;
 
   currentWidgetIndex = 0;
-  pinnedWidgetId: StatusWidgetId | null = null;
-  enabledWidgets = new Set<StatusWidgetId>(STATUS_WIDGET_IDS);
   latestStatus: SystemStatus = defaultStatus();
   readonly cpuHistory: number[] = [];
   readonly ramHistory: number[] = [];
@@ -114,35 +112,23 @@ export class StatusWidgetsModule extends Feature implements IslandModule {
   fakeCpuPercent: number | null = null;
 
   private context: IslandModuleContext | null = null;
-  private settingsLoaded = false;
+  /** The stored widget choices, read at their first use. */
+  private stored: { pinned: StatusWidgetId | null; enabled: Set<StatusWidgetId> } | null = null;
 
   constructor(
-    readonly bus: PageBus,
     private readonly bridge: AppBridge,
     private readonly settings: SettingsStore,
     private readonly sounds: Pick<SoundEngine, "playPurgeSound">,
-  ) {
-    super();
-  }
+  ) {}
 
-  /** The page starts it without a context (settings only); the module manager with one, which polls. */
-  override start(context?: IslandModuleContext): void {
-    if (!this.settingsLoaded) {
-      this.settingsLoaded = true;
-      this.loadSettings();
-    }
-    if (!context) return;
+  /** Only the module manager starts it, with the island's context; it polls at once. */
+  start(context: IslandModuleContext): void {
     this.context = context;
     void this.poll();
   }
 
   stop(): void {
     this.context = null;
-  }
-
-  override dispose(): void {
-    this.context = null;
-    super.dispose();
   }
 
   isActive(): boolean {
@@ -193,6 +179,23 @@ export class StatusWidgetsModule extends Feature implements IslandModule {
     }
   }
 
+  /** A `StatusWidgetId` that always shows while it is enabled. */
+  get pinnedWidgetId(): StatusWidgetId | null {
+    return this.storedWidgets().pinned;
+  }
+
+  set pinnedWidgetId(id: StatusWidgetId | null) {
+    this.storedWidgets().pinned = id;
+  }
+
+  get enabledWidgets(): Set<StatusWidgetId> {
+    return this.storedWidgets().enabled;
+  }
+
+  set enabledWidgets(ids: Set<StatusWidgetId>) {
+    this.storedWidgets().enabled = ids;
+  }
+
   getActiveWidgets(): StatusWidgetId[] {
     return STATUS_WIDGET_IDS.filter((id) => this.enabledWidgets.has(id));
   }
@@ -231,8 +234,10 @@ export class StatusWidgetsModule extends Feature implements IslandModule {
   }
 
   loadSettings(): void {
-    this.pinnedWidgetId = this.settings.get(pinnedStatusWidgetSetting);
-    this.enabledWidgets = new Set(this.settings.get(enabledStatusWidgetsSetting));
+    this.stored = {
+      pinned: this.settings.get(pinnedStatusWidgetSetting),
+      enabled: new Set(this.settings.get(enabledStatusWidgetsSetting)),
+    };
   }
 
   saveSettings(): void {
@@ -295,6 +300,11 @@ export class StatusWidgetsModule extends Feature implements IslandModule {
       const id = input.dataset.statusWidget;
       if (isWidgetId(id)) this.setWidgetEnabled(id, input.checked);
     };
+  }
+
+  private storedWidgets(): { pinned: StatusWidgetId | null; enabled: Set<StatusWidgetId> } {
+    if (this.stored === null) this.loadSettings();
+    return this.stored!;
   }
 
   private applyOverrides(): void {

@@ -1,3 +1,4 @@
+// The status widgets' texts and markup.
 import type { SystemStatus } from "../bridge/records";
 
 // Markup of the status widgets' three views. Every value drawn is a number

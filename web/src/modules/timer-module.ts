@@ -1,7 +1,7 @@
-import type { PageBus } from "../bus/bus-events";
+// The island module of the focus timer: ticks the engine and puts its activity and cards on the
+// island.
 import type { ActivityItem } from "../island/activity";
 import type { IslandNotificationAction } from "../island/notification";
-import { Feature } from "../lifecycle/feature";
 import type { PomodoroConfig, TimerEngine, TimerPhase } from "../services/timer-engine";
 import type { IslandModule, IslandModuleContext } from "./island-module";
 import {
@@ -72,7 +72,7 @@ const CLOCK_ICON = `<svg width="16" height="16" viewBox="0 0 24 24" fill="none" 
  * running-timer activity while a timer runs or is paused, and a card on the
  * island when a countdown or phase ends.
  */
-export class TimerModule extends Feature implements IslandModule {
+export class TimerModule implements IslandModule {
   readonly id = "timer";
   readonly name = "Timer & Focus";
   readonly icon = CLOCK_ICON;
@@ -82,16 +82,10 @@ export class TimerModule extends Feature implements IslandModule {
   private context: IslandModuleContext | null = null;
   private unsubscribe: (() => void) | null = null;
 
-  constructor(
-    readonly bus: PageBus,
-    private readonly engine: TimerEngine,
-  ) {
-    super();
-  }
+  constructor(private readonly engine: TimerEngine) {}
 
-  /** The page starts it without a context (nothing happens); the module manager starts it with one. */
-  override start(context?: IslandModuleContext): void {
-    if (!context) return;
+  /** Only the module manager starts it, with the island's context. */
+  start(context: IslandModuleContext): void {
     this.unsubscribe?.();
     this.context = context;
     this.unsubscribe = this.engine.subscribe(() => this.syncActivityState());
@@ -103,14 +97,6 @@ export class TimerModule extends Feature implements IslandModule {
     this.unsubscribe?.();
     this.unsubscribe = null;
     this.context?.activityManager.remove(RUNNING_ITEM_ID);
-  }
-
-  override dispose(): void {
-    this.unsubscribe?.();
-    this.unsubscribe = null;
-    this.engine.setOnPhaseEnd(null);
-    this.context = null;
-    super.dispose();
   }
 
   isActive(): boolean {

@@ -1,3 +1,4 @@
+// The timer module's views: the compact ring, the large card and the settings fields.
 import { escapeHtml } from "../services/escape-html";
 import type {
   FocusSession,

@@ -1,3 +1,4 @@
+// Drives one pet's animation: states, blends, springs, reactions and where the pet looks.
 import { blendPoses } from "./blend";
 import { FLOATING_ACCESSORIES, floatBobOffset } from "./float-bob";
 import type { PetAccessory, PetPose } from "./pose";

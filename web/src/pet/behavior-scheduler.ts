@@ -1,3 +1,5 @@
+// Chooses what a pet does next when left alone, and how it reacts to typing, cards and the pointer.
+import { Feature } from "../lifecycle/feature";
 import { Timeouts } from "../lifecycle/timeouts";
 import type { PetAnimController } from "./anim-controller";
 import type { PetStateName } from "./states";
@@ -73,7 +75,7 @@ export interface BehaviorSchedulerOptions {
  * sleep after 35 s without activity, waking on pointer movement, typing
  * along, dancing to music and turning to notifications.
  */
-export class BehaviorScheduler {
+export class BehaviorScheduler extends Feature {
   isEnabled = true;
   lastActivityTime: number;
   readonly sleepTimeoutMs = SLEEP_TIMEOUT_MS;
@@ -85,28 +87,24 @@ export class BehaviorScheduler {
   private readonly table: readonly DecisionRow[];
   private readonly now: () => number;
   private readonly random: () => number;
-  private typingResetTimer: (() => void) | null = null;
-  private notificationDismissTimer: (() => void) | null = null;
-  private readonly timeouts = new Timeouts();
+  private readonly typingReset = this.ownTimeout();
+  private readonly notificationReturn = this.ownTimeout();
+  /** The wakes still to come; several may overlap. */
+  private readonly wakes = new Timeouts();
 
   constructor(
     readonly controller: ScheduledPet,
     readonly isFreeMode = false,
     options: BehaviorSchedulerOptions = {},
   ) {
+    super();
+    this.own(() => this.wakes.clear());
     this.now = options.now ?? Date.now;
     this.random = options.random ?? Math.random;
     this.table = isFreeMode ? FREE_DECISIONS : ISLAND_DECISIONS;
     const created = this.now();
     this.lastActivityTime = created;
     this.nextDecisionTime = created + FIRST_DECISION_MS;
-  }
-
-  /** Cancels every pending return, typing end and wake. */
-  dispose(): void {
-    this.timeouts.clear();
-    this.typingResetTimer = null;
-    this.notificationDismissTimer = null;
   }
 
   setEnabled(enabled: boolean): void {
@@ -176,9 +174,7 @@ export class BehaviorScheduler {
     const state = this.state();
     if (state === "dragged") return;
     if (state !== "typing") this.controller.setState("typing", 0.15);
-    this.typingResetTimer?.();
-    this.typingResetTimer = this.timeouts.after(TYPING_HOLD_MS, () => {
-      this.typingResetTimer = null;
+    this.typingReset.set(TYPING_HOLD_MS, () => {
       if (this.state() !== "typing") return;
       if (this.isMusicPlaying) {
         this.controller.setState("dance", 0.25);
@@ -190,8 +186,7 @@ export class BehaviorScheduler {
   }
 
   onNotificationAppeared(focusMode = false): void {
-    this.notificationDismissTimer?.();
-    this.notificationDismissTimer = null;
+    this.notificationReturn.cancel();
     const state = this.state();
     this.stateBeforeNotification = state === "sleep" || state === "wake" ? "sleep" : state;
     this.isNotificationActive = true;
@@ -202,9 +197,7 @@ export class BehaviorScheduler {
   onNotificationDismissed(): void {
     this.isNotificationActive = false;
     this.lastActivityTime = this.now();
-    this.notificationDismissTimer?.();
-    this.notificationDismissTimer = this.timeouts.after(NOTIFICATION_RETURN_MS, () => {
-      this.notificationDismissTimer = null;
+    this.notificationReturn.set(NOTIFICATION_RETURN_MS, () => {
       if (this.isMusicPlaying) this.controller.setState("dance", 0.25);
       else if (this.stateBeforeNotification === "sleep") this.controller.setState("sleep", 0.6);
       else this.controller.setState("idle");
@@ -217,7 +210,7 @@ export class BehaviorScheduler {
     this.lastActivityTime = this.now();
     if (this.state() !== "sleep" || !this.isEnabled || this.isNotificationActive) return;
     this.controller.setState("wake");
-    this.timeouts.after(WAKE_TO_IDLE_MS, () => {
+    this.wakes.after(WAKE_TO_IDLE_MS, () => {
       if (this.state() === "wake") this.controller.setState("idle");
     });
   }

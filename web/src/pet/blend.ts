@@ -1,3 +1,4 @@
+// Mixes two poses by weight.
 import { POSE_NUMERIC_FIELDS, createDefaultPose, type PetPose } from "./pose";
 
 /**

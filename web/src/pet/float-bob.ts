@@ -1,3 +1,4 @@
+// The float of the indicator overlays.
 import type { PetAccessory } from "./pose";
 
 /** The indicator overlays: they float up and down while shown. */

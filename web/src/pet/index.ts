@@ -1,3 +1,4 @@
+// The pet's public parts, gathered for the rest of the page.
 export { PetRenderer, FLOATING_CLASS } from "./renderer";
 export { PetPainter, REDRAW_EPSILON_PX } from "./pet-painter";
 export {

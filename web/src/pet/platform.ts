@@ -1,3 +1,4 @@
+// Which laptop the typing pet gets.
 export type PetPlatform = "macos" | "windows" | "linux";
 
 interface NavigatorWithUaData {

@@ -1,3 +1,4 @@
+// A pet's pose: what each part of the figure shows and where, and the accessories it may wear.
 /** Eye drawings the figure carries; any other value hides both eyes. */
 export type PetEyeType = "normal" | "happy" | "sleep" | "alert";
 

@@ -1,3 +1,4 @@
+// Puts one pet on the page: its element, its figure and what it wears.
 import "../../styles/pet.css";
 import { ACCESSORY_IDS, petFigureMarkup } from "./figure";
 import type { PetAccessory, PetEyeType, PetMouthType, PetPose } from "./pose";

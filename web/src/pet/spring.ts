@@ -1,3 +1,4 @@
+// Damped springs for smooth motion.
 export interface SpringConfig {
   stiffness: number;
   damping: number;

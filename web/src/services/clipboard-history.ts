@@ -1,3 +1,4 @@
+// The stored list of copied texts.
 import { Feature } from "../lifecycle/feature";
 import { jsonSetting, type SettingsStore } from "../settings/settings";
 import { randomId } from "./random-id";

@@ -1,3 +1,4 @@
+// The day's tally of experience earned.
 import { Feature } from "../lifecycle/feature";
 import { jsonSetting, type SettingsStore } from "../settings/settings";
 import { finiteOr, isRecord } from "./stored-fields";

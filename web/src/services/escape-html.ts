@@ -1,3 +1,4 @@
+// Escapes outside text for markup.
 /**
  * Makes outside or user text safe inside element content and inside
  * double-quoted attribute values. The apostrophe is left as it is, so markup

@@ -1,4 +1,7 @@
-import type { PageBus } from "../bus/bus-events";
+// Experience, levels, streaks and the accessories they unlock.
+import type { Bus } from "../bus/event-bus";
+import type { TimerEngineEvents } from "./timer-engine";
+import type { PetRequestEvents } from "../app/pet-request-events";
 import type { LanguageManager } from "../i18n/language-manager";
 import { Feature } from "../lifecycle/feature";
 import type { PetAccessory } from "../pet";
@@ -137,7 +140,7 @@ export class GamificationManager extends Feature {
   private stats: GamificationStats = defaultStats();
 
   constructor(
-    readonly bus: PageBus,
+    readonly bus: Bus<GamificationEvents & TimerEngineEvents & PetRequestEvents>,
     readonly settings: SettingsStore,
     readonly language: LanguageManager,
   ) {

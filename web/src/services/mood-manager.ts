@@ -1,7 +1,11 @@
-import type { PageBus } from "../bus/bus-events";
-import { everyMs } from "../lifecycle/disposables";
+// The pet's mood: follows activity, music and notifications, and asks for animation states.
+import type { Bus } from "../bus/event-bus";
+import type { PetRequestEvents } from "../app/pet-request-events";
+import type { MusicViewsEvents } from "../island/views/music-events";
+import type { IslandEvents } from "../island/island-events";
+import type { GamificationEvents } from "./gamification-manager";
 import { Feature } from "../lifecycle/feature";
-import { Timeouts } from "../lifecycle/timeouts";
+import { Timeouts, everyMs } from "../lifecycle/timeouts";
 import type { PetStateName } from "../pet";
 import { trueFalseSetting, type SettingsStore } from "../settings/settings";
 
@@ -67,7 +71,7 @@ export class MoodManager extends Feature {
   private readonly timeouts = new Timeouts();
 
   constructor(
-    readonly bus: PageBus,
+    readonly bus: Bus<PetRequestEvents & MusicViewsEvents & IslandEvents & GamificationEvents>,
     readonly settings: SettingsStore,
     clock: MoodClock = {},
   ) {

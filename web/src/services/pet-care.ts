@@ -1,3 +1,4 @@
+// The pet's care meters and the care actions.
 import { Feature } from "../lifecycle/feature";
 import { jsonSetting, type SettingsStore } from "../settings/settings";
 import { finiteOr, isRecord } from "./stored-fields";

@@ -1,3 +1,4 @@
+// Ids for records the page creates.
 /** `prefix`, the current time in milliseconds, "_" and four random base-36 characters. */
 export function randomId(prefix: string, now = Date.now()): string {
   let tail = "";

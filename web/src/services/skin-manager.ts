@@ -1,3 +1,4 @@
+// Applies and remembers the pet's colour skin.
 import { Feature } from "../lifecycle/feature";
 import { textSetting, type SettingsStore } from "../settings/settings";
 import {

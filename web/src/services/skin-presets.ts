@@ -1,3 +1,4 @@
+// The skin presets and the colour properties a skin writes.
 /** The colour keys of a skin with the custom property each one writes, in the order they are applied. */
 export const SKIN_COLOR_PROPERTIES = [
   ["petBody", "--pet-body"],

@@ -1,7 +1,8 @@
+// Suggestions for copied text: watches the clipboard and offers what fits.
 import type { AppBridge } from "../bridge/app-bridge";
 import { requireHost } from "../bridge/host";
-import type { Empty, PageBus } from "../bus/bus-events";
-import { afterMs, everyMs, type Disposer } from "../lifecycle/disposables";
+import type { Bus, Empty } from "../bus/event-bus";
+import { everyMs } from "../lifecycle/timeouts";
 import { Feature } from "../lifecycle/feature";
 import { onOffSetting, type SettingsStore } from "../settings/settings";
 import { classifyText, type ClipboardSuggestion } from "./clipboard-classifier";
@@ -32,10 +33,10 @@ export class SmartClipboard extends Feature {
   private lastHash = "";
   private enabled = true;
   private currentAction: ClipboardSuggestion | null = null;
-  private dismissTimer: Disposer | null = null;
+  private readonly dismissTimeout = this.ownTimeout();
 
   constructor(
-    readonly bus: PageBus,
+    readonly bus: Bus<SmartClipboardEvents>,
     readonly bridge: AppBridge,
     readonly settings: SettingsStore,
     private readonly win: Window = window,
@@ -54,7 +55,6 @@ export class SmartClipboard extends Feature {
     if (this.enabled && this.bridge.isNativeHost) {
       this.own(everyMs(POLL_MS, () => void this.poll()));
     }
-    this.own(() => this.dismissTimer?.());
   }
 
   /** Straight to the host: the bridge's read falls back to the web clipboard, which must not be polled. */
@@ -79,8 +79,7 @@ export class SmartClipboard extends Feature {
     if (!action) return;
     this.currentAction = action;
     this.bus.emit("clipboard:action-suggested", action);
-    this.dismissTimer?.();
-    this.dismissTimer = afterMs(SUGGESTION_MS, () => this.clearAction());
+    this.dismissTimeout.set(SUGGESTION_MS, () => this.clearAction());
   }
 
   getCurrentAction(): ClipboardSuggestion | null {
@@ -93,8 +92,7 @@ export class SmartClipboard extends Feature {
   }
 
   clearAction(): void {
-    this.dismissTimer?.();
-    this.dismissTimer = null;
+    this.dismissTimeout.cancel();
     this.currentAction = null;
     this.bus.emit("clipboard:action-cleared", {});
   }

@@ -1,3 +1,4 @@
+// Every sound the page plays: chimes, chirps and the ambient focus sounds.
 import { Feature } from "../lifecycle/feature";
 import { onOffSetting } from "../settings/settings";
 import {
@@ -49,11 +50,8 @@ export class SoundEngine extends Feature {
     private readonly random: Random = Math.random,
   ) {
     super();
-  }
-
-  override dispose(): void {
-    this.stopAmbientSound();
-    super.dispose();
+    // Owned from the start: a sound played before `start` still stops with the engine.
+    this.own(() => this.stopAmbientSound());
   }
 
   /** The context, made at the first sound; a suspended one is asked to resume without waiting. */

@@ -1,4 +1,6 @@
-import type { PageBus } from "../bus/bus-events";
+// The focus timer: countdowns, the stopwatch and pomodoro phases, stored across reloads,
+// and the focus history.
+import type { Bus } from "../bus/event-bus";
 import { Feature } from "../lifecycle/feature";
 import { defineSetting, jsonSetting, type SettingsStore } from "../settings/settings";
 
@@ -142,23 +144,22 @@ export class TimerEngine extends Feature {
   private disposed = false;
 
   constructor(
-    readonly bus: PageBus,
+    readonly bus: Bus<TimerEngineEvents>,
     readonly settings: SettingsStore,
     private readonly chime: Chime,
   ) {
     super();
+    // Owned from the start: an engine disposed unstarted still stops answering.
+    this.own(() => {
+      this.disposed = true;
+      this.listeners.clear();
+      this.onPhaseEnd = null;
+    });
   }
 
   /** Restores the stored snapshot; neither saves nor notifies. */
   override start(): void {
     this.restore();
-  }
-
-  override dispose(): void {
-    this.disposed = true;
-    this.listeners.clear();
-    this.onPhaseEnd = null;
-    super.dispose();
   }
 
   /** Calls listener after every change; the returned function removes it. */

@@ -1,3 +1,4 @@
+// Day keys for the page's daily records.
 const pad = (value: number, width = 2) => String(value).padStart(width, "0");
 
 /**

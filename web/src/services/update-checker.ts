@@ -1,6 +1,7 @@
+// Asks the release feed whether a newer version exists.
 import type { AppBridge } from "../bridge/app-bridge";
-import type { PageBus } from "../bus/bus-events";
-import { afterMs } from "../lifecycle/disposables";
+import type { Bus } from "../bus/event-bus";
+import { afterMs } from "../lifecycle/timeouts";
 import { Feature } from "../lifecycle/feature";
 import {
   RELEASE_API_ORIGIN,
@@ -63,7 +64,7 @@ export class UpdateChecker extends Feature {
   private readonly releaseHost: string;
 
   constructor(
-    readonly bus: PageBus,
+    readonly bus: Bus<UpdateCheckerEvents>,
     readonly bridge: AppBridge,
     options: UpdateCheckerOptions = {},
   ) {

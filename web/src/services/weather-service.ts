@@ -1,3 +1,4 @@
+// The weather reading for the chosen city, and its stored settings.
 import { Feature } from "../lifecycle/feature";
 import { jsonSetting, type SettingsStore } from "../settings/settings";
 import { FORECAST_ORIGIN, GEOCODING_ORIGIN } from "./outside-services";

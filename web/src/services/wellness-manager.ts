@@ -1,3 +1,4 @@
+// Water, eye breaks, the hourly chime, the pet's name, caught stars and the day's to-dos, as stored.
 import { Feature } from "../lifecycle/feature";
 import { jsonSetting, type SettingsStore } from "../settings/settings";
 import { randomId } from "./random-id";

@@ -1,3 +1,4 @@
+// The Azerbaijani dictionary, in the English dictionary's shape.
 import type { Dictionary } from "../dictionary";
 
 export const az: Dictionary = {

@@ -1,3 +1,4 @@
+// The Turkish dictionary, in the English dictionary's shape.
 import type { Dictionary } from "../dictionary";
 
 export const tr: Dictionary = {

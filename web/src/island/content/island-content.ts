@@ -1,22 +1,40 @@
+// Everything drawn inside the pill: the slots and the hub, the views in them, and the back-end
+// events they follow.
 import type { FrameSource } from "../../app/frame-source";
-import type { PageServices } from "../../app/page-services";
 import type { BackendEventName, BackendEvents } from "../../bridge/contract";
 import type { HotkeyAction, MediaState, TrayAction } from "../../bridge/records";
+import type { PetRequestEvents } from "../../app/pet-request-events";
+import type { AppBridge } from "../../bridge/app-bridge";
+import type { Bus } from "../../bus/event-bus";
+import type { LanguageManager } from "../../i18n/language-manager";
+import type { IslandModuleManager } from "../../modules/island-module-manager";
+import type { StatusWidgetsModule } from "../../modules/status-widgets-module";
+import type { TimerModule } from "../../modules/timer-module";
+import type { ClipboardHistory } from "../../services/clipboard-history";
+import type { GamificationEvents } from "../../services/gamification-manager";
+import type { MoodManager } from "../../services/mood-manager";
+import type { PetCare } from "../../services/pet-care";
+import type { SoundEngine } from "../../services/sound-engine";
+import type { TimerEngine } from "../../services/timer-engine";
+import type { UpdateChecker } from "../../services/update-checker";
 import type { ActivityItem } from "../activity";
+import type { ActivityManager } from "../activity-manager";
+import type { IslandEvents } from "../island-events";
 import type { IslandState } from "../island-state";
 import type { IslandNotification } from "../notification";
 import { Feature } from "../../lifecycle/feature";
+import { everyMs } from "../../lifecycle/timeouts";
 import type { SettingsStore } from "../../settings/settings";
-import { Drawers } from "../views/drawers";
-import { MusicViews } from "../views/music-views";
-import { NotificationCard } from "../views/notification-card";
-import { Readouts } from "../views/readouts";
-import { SettingsTab } from "../views/settings-tab";
-import { ToolsTab } from "../views/tools-tab";
+import { Drawers, type DrawersServices } from "../views/drawers";
+import { MusicViews, type MusicViewsServices } from "../views/music-views";
+import { NotificationCard, type NotificationCardServices } from "../views/notification-card";
+import { Readouts, type ReadoutsServices } from "../views/readouts";
+import { SettingsTab, type SettingsTabServices } from "../views/settings-tab";
+import { ToolsTab, type ToolsTabServices } from "../views/tools-tab";
 import { byId, onClick, type IslandViewContext } from "../views/view-context";
 import { HUB_LABELS } from "./labels";
 import { HUB_TABS, SLOT_NAMES, slotsMarkup, type HubTab, type SlotName } from "./markup";
-import { PetHub } from "./pet-hub";
+import { PetHub, type PetHubServices } from "./pet-hub";
 import { showUpdateBanner } from "./update-banner";
 
 export const HUB_SIZE = { width: 408, height: 472 } as const;
@@ -61,6 +79,33 @@ const INTERRUPTING_TYPES: ReadonlySet<string> = new Set([
   "notch_shelf",
 ]);
 
+/** What the content itself uses of the page's services, besides what its views use. */
+interface IslandContentOwnServices {
+  eventBus: Bus<PetRequestEvents & IslandEvents & GamificationEvents>;
+  activityManager: ActivityManager;
+  appBridge: AppBridge;
+  clipboardHistory: ClipboardHistory;
+  islandModuleManager: IslandModuleManager;
+  languageManager: LanguageManager;
+  moodManager: MoodManager;
+  petCare: PetCare;
+  soundEngine: SoundEngine;
+  statusWidgetsModule: StatusWidgetsModule;
+  timerEngine: TimerEngine;
+  timerModule: TimerModule;
+  updateChecker: UpdateChecker;
+}
+
+/** What the content and its views use of the page's services. */
+export type IslandContentServices = IslandContentOwnServices &
+  NotificationCardServices &
+  MusicViewsServices &
+  ReadoutsServices &
+  DrawersServices &
+  ToolsTabServices &
+  SettingsTabServices &
+  PetHubServices;
+
 const TICK_MS = 1000;
 const TRAY_POMODORO_SEC = 1500;
 
@@ -89,7 +134,7 @@ export class IslandContent extends Feature {
   private readonly ctx: IslandViewContext;
 
   constructor(
-    private readonly services: PageServices,
+    private readonly services: IslandContentServices,
     env: { win: Window; frames: FrameSource; settings: SettingsStore },
   ) {
     super();
@@ -102,7 +147,6 @@ export class IslandContent extends Feature {
       if (el) this.slots.set(name, el);
     }
     this.ctx = {
-      services,
       root: this.container,
       win: env.win,
       frames: env.frames,
@@ -112,17 +156,17 @@ export class IslandContent extends Feature {
       requestState: (state) => this.requestState(state),
       collapse: () => this.onRequestCollapse(),
     };
-    this.notificationCard = new NotificationCard(this.ctx, {
+    this.notificationCard = new NotificationCard(this.ctx, services, {
       show: (notification) => this.setNotification(notification),
       drinkWater: () => this.petHub.drinkWater(),
     });
-    this.music = new MusicViews(this.ctx);
-    this.readouts = new Readouts(this.ctx, () => this.music.getIsMusicPlaying());
+    this.music = new MusicViews(this.ctx, services);
+    this.readouts = new Readouts(this.ctx, services, () => this.music.getIsMusicPlaying());
     const progressChanged = () => this.refreshProgressUI();
-    this.drawers = new Drawers(this.ctx, progressChanged);
-    this.toolsTab = new ToolsTab(this.ctx, this.readouts, progressChanged);
-    this.petHub = new PetHub(this.ctx, this.readouts);
-    this.settingsTab = new SettingsTab(this.ctx, this.readouts, {
+    this.drawers = new Drawers(this.ctx, services, progressChanged);
+    this.toolsTab = new ToolsTab(this.ctx, services, this.readouts, progressChanged);
+    this.petHub = new PetHub(this.ctx, services, this.readouts);
+    this.settingsTab = new SettingsTab(this.ctx, services, this.readouts, {
       applyUiTranslations: (code) => this.applyUiTranslations(code),
       syncPetName: () => this.petHub.syncPetNameUI(),
       syncAmbientMixer: () => this.toolsTab.renderAmbientButtons(),
@@ -132,10 +176,7 @@ export class IslandContent extends Feature {
   /** Loads, wires and fills every view and starts the content's timers, in their fixed order. */
   override start(): void {
     const { services } = this;
-    this.own(() => {
-      this.readouts.dispose();
-      this.music.dispose();
-    });
+    for (const view of this.views()) this.own(() => view.dispose());
     this.drawers.loadShelf();
     this.initModules();
     this.attachHandlers();
@@ -317,6 +358,11 @@ export class IslandContent extends Feature {
     this.petHub.refreshDailyRecapUI();
   }
 
+  /** The views, in the order they start; each is disposed with the content. */
+  private views(): Feature[] {
+    return [this.music, this.readouts, this.drawers, this.toolsTab, this.settingsTab, this.petHub];
+  }
+
   private requestState(state: IslandState): void {
     this.services.eventBus.emit("island:request-state", state);
   }
@@ -401,12 +447,7 @@ export class IslandContent extends Feature {
     for (const button of root.querySelectorAll<HTMLElement>(".hub-tab-btn")) {
       own(onClick(root, button.id, () => this.switchSubView(button.dataset.tab || "hub")));
     }
-    this.music.attach();
-    this.readouts.attach();
-    this.drawers.attach(own);
-    this.toolsTab.attach(own);
-    this.settingsTab.attach(own);
-    this.petHub.attach(own);
+    for (const view of this.views()) view.start();
     own(
       bus.on("gamification:stats-updated", () => {
         this.readouts.updateLevelBadge();
@@ -415,12 +456,13 @@ export class IslandContent extends Feature {
       }),
     );
     own(activityManager.setTransitionHandler((item) => this.routeActivity(item)));
-    const tick = this.ctx.win.setInterval(() => {
-      this.toolsTab.syncHubTimerCard();
-      this.music.tickMusicProgressUI();
-      if (this.currentSlotName === "collapsed") this.services.petCare.restTick();
-    }, TICK_MS);
-    own(() => this.ctx.win.clearInterval(tick));
+    own(
+      everyMs(TICK_MS, () => {
+        this.toolsTab.syncHubTimerCard();
+        this.music.tickMusicProgressUI();
+        if (this.currentSlotName === "collapsed") this.services.petCare.restTick();
+      }),
+    );
   }
 
   private registerBackendListeners(): void {

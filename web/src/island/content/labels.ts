@@ -1,3 +1,4 @@
+// The hub frame's and the Pet tab's labels, by element.
 import type { Dictionary } from "../../i18n/dictionary";
 
 type PetHubKey = {

@@ -1,3 +1,4 @@
+// The markup of the island's slots and the hub's tabs.
 import { clipboardMarkup, memoMarkup, shelfMarkup } from "../views/drawers";
 import { idleMusicWaveMarkup, musicCompactMarkup, nowPlayingMarkup } from "../views/music-views";
 import { notificationPlaceholderMarkup } from "../views/notification-card";

@@ -1,20 +1,51 @@
+// The hub's Pet tab: care, water, the daily recap and the pet's own buttons.
 import type { ClipboardSuggestion } from "../../services/smart-clipboard";
 import { byId, onClick, setText, type IslandViewContext } from "../views/view-context";
 import type { Readouts } from "../views/readouts";
-import type { Disposer } from "../../lifecycle/disposables";
+import { Feature } from "../../lifecycle/feature";
+import type { DailyProductivity } from "../../services/daily-productivity";
+import type { Bus } from "../../bus/event-bus";
+import type { PetRequestEvents } from "../../app/pet-request-events";
+import type { SmartClipboardEvents } from "../../services/smart-clipboard";
+import type { RoamingPetEvents } from "../../app/roaming-pet-events";
+import type { GamificationManager } from "../../services/gamification-manager";
+import type { LanguageManager } from "../../i18n/language-manager";
+import type { MoodManager } from "../../services/mood-manager";
+import type { PetCare } from "../../services/pet-care";
+import type { SmartClipboard } from "../../services/smart-clipboard";
+import type { SoundEngine } from "../../services/sound-engine";
+import type { WellnessManager } from "../../services/wellness-manager";
+
+/** What the Pet tab uses of the page's services. */
+export interface PetHubServices {
+  dailyProductivity: DailyProductivity;
+  eventBus: Bus<PetRequestEvents & SmartClipboardEvents & RoamingPetEvents>;
+  gamificationManager: GamificationManager;
+  languageManager: LanguageManager;
+  moodManager: MoodManager;
+  petCare: PetCare;
+  smartClipboard: SmartClipboard;
+  soundEngine: SoundEngine;
+  wellnessManager: WellnessManager;
+}
 
 /** The Pet tab of the hub: care, water, actions and the day's recap. */
-export class PetHub {
+export class PetHub extends Feature {
   isChasingCursor = false;
 
   constructor(
     private readonly ctx: IslandViewContext,
+    private readonly services: PetHubServices,
     private readonly readouts: Readouts,
-  ) {}
+  ) {
+    super();
+  }
 
-  /** Wires the tab's buttons and bus listeners, handing each remover to `own`. */
-  attach(own: (disposer: Disposer) => void): void {
-    const { root, services, collapse, requestState } = this.ctx;
+  /** Wires the tab's buttons and bus listeners. */
+  override start(): void {
+    const { root, collapse, requestState } = this.ctx;
+
+    const { services } = this;
     const { eventBus: bus, petCare, moodManager, soundEngine, languageManager } = services;
 
     const careAction = (
@@ -96,26 +127,26 @@ export class PetHub {
       ["btn-smart-clip-format", () => void this.formatClipboardJson()],
       ["btn-smart-clip-close", () => this.hideClipboardPill()],
     ];
-    for (const [id, handler] of handlers) own(onClick(root, id, handler));
+    for (const [id, handler] of handlers) this.own(onClick(root, id, handler));
 
-    own(
+    this.own(
       bus.on("pet:chase-state-changed", (chasing) => {
         this.isChasingCursor = Boolean(chasing);
         this.updateChaseButtonLabel();
       }),
     );
-    own(
+    this.own(
       bus.on("pet:star-caught", () => {
         this.refreshDailyRecapUI();
         this.readouts.updateLevelBadge();
       }),
     );
-    own(bus.on("clipboard:action-suggested", (s) => this.onSuggestion(s)));
+    this.own(bus.on("clipboard:action-suggested", (s) => this.onSuggestion(s)));
   }
 
   /** A glass of water: its experience for the progress record and today's tally, a chirp, the views. */
   drinkWater(): void {
-    const { wellnessManager, soundEngine } = this.ctx.services;
+    const { wellnessManager, soundEngine } = this.services;
     this.award(wellnessManager.drinkWater().xpAwarded, "Drank water");
     soundEngine.playCuteChirp("happy");
     this.refreshWaterUI();
@@ -125,26 +156,28 @@ export class PetHub {
 
   /** Experience for the progress record and for today's tally. */
   private award(xp: number, reason: string): void {
-    const { gamificationManager, dailyProductivity } = this.ctx.services;
+    const { gamificationManager, dailyProductivity } = this.services;
     gamificationManager.addXP(xp, reason);
     dailyProductivity.recordXP(xp);
   }
 
   refreshPetCareUI(): void {
-    const { energy, happiness } = this.ctx.services.petCare.applyDecay();
+    const { energy, happiness } = this.services.petCare.applyDecay();
     this.setMeter("care-energy", energy);
     this.setMeter("care-happy", happiness);
   }
 
   refreshWaterUI(): void {
-    const { waterGlasses, waterGoal } = this.ctx.services.wellnessManager.getState();
+    const { waterGlasses, waterGoal } = this.services.wellnessManager.getState();
     setText(this.ctx.root, "water-count-val", `${waterGlasses} / ${waterGoal}`);
     const fill = byId(this.ctx.root, "water-progress-fill");
     if (fill) fill.style.width = `${Math.min(100, Math.round((waterGlasses / waterGoal) * 100))}%`;
   }
 
   refreshDailyRecapUI(): void {
-    const { services, root } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const today = services.dailyProductivity.getTodayStats();
     setText(root, "recap-focus-val", `${today.focusMinutes}m`);
     setText(root, "recap-xp-val", String(today.xpEarned));
@@ -155,13 +188,13 @@ export class PetHub {
   updateChaseButtonLabel(): void {
     const button = byId(this.ctx.root, "btn-pet-chase");
     if (!button) return;
-    const texts = this.ctx.services.languageManager.t().petHub;
+    const texts = this.services.languageManager.t().petHub;
     button.textContent = this.isChasingCursor ? texts.stopChase : texts.chaseCursor;
     button.classList.toggle("active-toggle", this.isChasingCursor);
   }
 
   syncPetNameUI(): void {
-    setText(this.ctx.root, "expanded-pet-name", this.ctx.services.wellnessManager.getPetName());
+    setText(this.ctx.root, "expanded-pet-name", this.services.wellnessManager.getPetName());
   }
 
   private setMeter(prefix: string, value: number): void {
@@ -184,12 +217,12 @@ export class PetHub {
   /** Writes the offered JSON back pretty-printed; whatever fails, the pill goes. */
   private async formatClipboardJson(): Promise<void> {
     this.hideClipboardPill();
-    const suggestion = this.ctx.services.smartClipboard.getCurrentSuggestion();
+    const suggestion = this.services.smartClipboard.getCurrentSuggestion();
     if (suggestion?.type !== "json") return;
     try {
       const pretty = JSON.stringify(JSON.parse(suggestion.content), null, 2);
       await this.ctx.win.navigator.clipboard.writeText(pretty);
-      this.ctx.services.soundEngine.playCuteChirp("happy");
+      this.services.soundEngine.playCuteChirp("happy");
     } catch {
       // Text that only looked like JSON, or a refused clipboard: nothing to do.
     }

@@ -1,3 +1,4 @@
+// The banner that offers a newer release.
 import type { UpdateInfo } from "../../services/update-checker";
 import { RELEASE_WEB_ORIGIN, RELEASES_PAGE_URL } from "../../services/update-checker";
 import { byId, onClick, setText } from "../views/view-context";

@@ -1,4 +1,6 @@
-import { afterMs, type Disposer } from "../../lifecycle/disposables";
+// Short confirmations on buttons ("Copied"), and writing to the system clipboard.
+import { type Disposer } from "../../lifecycle/disposables";
+import { afterMs } from "../../lifecycle/timeouts";
 
 /**
  * Shows a short confirmation on a button ("Copied"), then puts its own text

@@ -1,10 +1,19 @@
+// The island's drawers: the file shelf, the clipboard list and the quick memo.
 import type { ActivityItem } from "../activity";
-import { afterMs, listenDom, type Disposer } from "../../lifecycle/disposables";
+import { listenDom } from "../../lifecycle/disposables";
+import { Feature } from "../../lifecycle/feature";
 import { escapeHtml } from "../../services/escape-html";
 import { defineSetting } from "../../settings/settings";
 import { ButtonFlash, writeClipboard } from "./button-flash";
 import { SHELF_FILES, withDroppedPaths, type ShelfFile } from "./shelf-files";
 import { byId, onClick, setText, type IslandViewContext } from "./view-context";
+import type { ActivityManager } from "../activity-manager";
+import type { AppBridge } from "../../bridge/app-bridge";
+import type { ClipboardHistory } from "../../services/clipboard-history";
+import type { DailyProductivity } from "../../services/daily-productivity";
+import type { GamificationManager } from "../../services/gamification-manager";
+import type { LanguageManager } from "../../i18n/language-manager";
+import type { SoundEngine } from "../../services/sound-engine";
 
 /** The header shared by the shelf and the clipboard list: titles left, clear and close right. */
 function drawerHeader(
@@ -92,18 +101,32 @@ export function clipPreview(text: string): string {
   return text.replace(/\s+/g, " ").slice(0, CLIP_PREVIEW_CHARS);
 }
 
+/** What the drawers use of the page's services. */
+export interface DrawersServices {
+  activityManager: ActivityManager;
+  appBridge: AppBridge;
+  clipboardHistory: ClipboardHistory;
+  dailyProductivity: DailyProductivity;
+  gamificationManager: GamificationManager;
+  languageManager: LanguageManager;
+  soundEngine: SoundEngine;
+}
+
 /** The file shelf, the clipboard list and the quick memo. */
-export class Drawers {
+export class Drawers extends Feature {
   /** Newest first, at most twelve. */
   shelfFiles: ShelfFile[] = [];
   private readonly flash = new ButtonFlash();
-  private cancelMemoFocus: Disposer = () => {};
+  private readonly memoFocus = this.ownTimeout();
 
   constructor(
     readonly ctx: IslandViewContext,
+    private readonly services: DrawersServices,
     /** Redraws what shows the user's progress (level badge, daily recap) after an award. */
     private readonly onProgress: () => void = () => {},
-  ) {}
+  ) {
+    super();
+  }
 
   loadShelf(): void {
     this.shelfFiles = [...this.ctx.settings.get(SHELF_FILES)];
@@ -115,52 +138,53 @@ export class Drawers {
     this.renderShelfList();
   }
 
-  /** Wires the three drawers' controls, handing each remover to `own`. */
-  attach(own: (disposer: Disposer) => void): void {
-    const { root, services, collapse } = this.ctx;
-    const { clipboardHistory, activityManager } = services;
-    own(() => {
-      this.flash.dispose();
-      this.cancelMemoFocus();
-    });
+  /** Wires the three drawers' controls. */
+  override start(): void {
+    const { root, collapse } = this.ctx;
 
-    own(
+    const { services } = this;
+    const { clipboardHistory, activityManager } = services;
+    this.own(() => this.flash.dispose());
+
+    this.own(
       onClick(root, "btn-shelf-clear", () => {
         this.shelfFiles = [];
         this.saveShelf();
         this.renderShelfList();
       }),
     );
-    own(
+    this.own(
       onClick(root, "btn-shelf-close", () => {
         activityManager.remove(SHELF_ACTIVITY.id);
         collapse();
       }),
     );
     const shelfList = byId(root, "shelf-list");
-    if (shelfList) own(listenDom(shelfList, "click", (e) => this.onShelfRowClick(e)));
+    if (shelfList) this.own(listenDom(shelfList, "click", (e) => this.onShelfRowClick(e)));
 
-    own(
+    this.own(
       onClick(root, "btn-clipboard-clear", () => {
         clipboardHistory.clearUnpinned();
         this.renderClipboardList();
       }),
     );
-    own(onClick(root, "btn-clipboard-close", () => collapse()));
+    this.own(onClick(root, "btn-clipboard-close", () => collapse()));
     const clipList = byId(root, "clipboard-list");
-    if (clipList) own(listenDom(clipList, "click", (e) => this.onClipRowClick(e)));
+    if (clipList) this.own(listenDom(clipList, "click", (e) => this.onClipRowClick(e)));
 
     const memo = this.memoArea();
     if (memo) {
-      own(
+      this.own(
         listenDom(memo, "input", () => {
           this.ctx.settings.set(QUICK_MEMO, memo.value);
           this.updateMemoCharCount();
         }),
       );
     }
-    own(onClick(root, "btn-memo-copy", (e) => void this.copyMemo(e.currentTarget as HTMLElement)));
-    own(
+    this.own(
+      onClick(root, "btn-memo-copy", (e) => void this.copyMemo(e.currentTarget as HTMLElement)),
+    );
+    this.own(
       onClick(root, "btn-memo-clear", () => {
         if (!memo) return;
         memo.value = "";
@@ -169,11 +193,13 @@ export class Drawers {
         memo.focus({ preventScroll: true });
       }),
     );
-    own(onClick(root, "btn-memo-close", () => collapse()));
+    this.own(onClick(root, "btn-memo-close", () => collapse()));
   }
 
   renderShelfList(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const texts = services.languageManager.t().petHub;
     const count = this.shelfFiles.length;
     const badge = byId(root, "shelf-count-top");
@@ -206,7 +232,9 @@ export class Drawers {
   }
 
   renderClipboardList(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const dict = services.languageManager.t();
     const entries = services.clipboardHistory.getAll();
     const title = dict.petHub.clipboardTitle;
@@ -242,15 +270,12 @@ export class Drawers {
     const memo = this.memoArea();
     if (memo) memo.value = this.ctx.settings.get(QUICK_MEMO);
     this.updateMemoCharCount();
-    this.cancelMemoFocus();
-    this.cancelMemoFocus = afterMs(MEMO_FOCUS_DELAY_MS, () =>
-      this.memoArea()?.focus({ preventScroll: true }),
-    );
+    this.memoFocus.set(MEMO_FOCUS_DELAY_MS, () => this.memoArea()?.focus({ preventScroll: true }));
   }
 
   updateMemoCharCount(): void {
     const length = this.memoArea()?.value.length ?? 0;
-    const word = this.ctx.services.languageManager.t().scratchpad.characters;
+    const word = this.services.languageManager.t().scratchpad.characters;
     setText(this.ctx.root, "memo-char-count", `${length} ${word}`);
   }
 
@@ -261,13 +286,13 @@ export class Drawers {
 
   onDragLeave(): void {
     byId(this.ctx.root, "shelf-drop-zone")?.classList.remove("drag-active");
-    if (this.shelfFiles.length === 0) this.ctx.services.activityManager.remove(SHELF_ACTIVITY.id);
+    if (this.shelfFiles.length === 0) this.services.activityManager.remove(SHELF_ACTIVITY.id);
   }
 
   onFilesDropped(paths: unknown): void {
     byId(this.ctx.root, "shelf-drop-zone")?.classList.remove("drag-active");
     if (Array.isArray(paths) && paths.length > 0) {
-      const { soundEngine, gamificationManager, dailyProductivity } = this.ctx.services;
+      const { soundEngine, gamificationManager, dailyProductivity } = this.services;
       this.addShelfFiles(paths);
       soundEngine.playCuteChirp("happy");
       gamificationManager.addXP(DROP_XP, "Parked file in Notch Shelf");
@@ -278,7 +303,9 @@ export class Drawers {
   }
 
   relabel(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const { petHub, scratchpad } = services.languageManager.t();
     const labels: [string, string][] = [
       ["lbl-shelf-title", petHub.shelfTitle],
@@ -305,7 +332,7 @@ export class Drawers {
    * back for the new drag.
    */
   private showShelfActivity(): void {
-    const { activityManager } = this.ctx.services;
+    const { activityManager } = this.services;
     activityManager.push(SHELF_ACTIVITY);
     const shown = byId(this.ctx.root, "shelf-drop-zone")?.closest(".island-slot.active");
     if (!shown && activityManager.getCurrent()?.id === SHELF_ACTIVITY.id) {
@@ -328,7 +355,7 @@ export class Drawers {
     const idx = Number(button.dataset.idx);
     const file = this.shelfFiles[idx];
     if (!file) return;
-    const { appBridge, languageManager } = this.ctx.services;
+    const { appBridge, languageManager } = this.services;
     switch (button.dataset.act) {
       case "open":
         void appBridge.openShelfFile(file.path);
@@ -357,7 +384,7 @@ export class Drawers {
     if (!button) return;
     e.stopPropagation();
     const id = button.dataset.clipId ?? "";
-    const { clipboardHistory, soundEngine, languageManager } = this.ctx.services;
+    const { clipboardHistory, soundEngine, languageManager } = this.services;
     const entry = clipboardHistory.getAll().find((item) => item.id === id);
     if (!entry) return;
     switch (button.dataset.clipAct) {
@@ -382,7 +409,7 @@ export class Drawers {
   }
 
   private async copyMemo(button: HTMLElement): Promise<void> {
-    const { soundEngine, languageManager } = this.ctx.services;
+    const { soundEngine, languageManager } = this.services;
     if (!(await writeClipboard(this.ctx.win, this.memoArea()?.value ?? ""))) return;
     soundEngine.playCuteChirp("click");
     this.flash.show(button, languageManager.t().scratchpad.copied, MEMO_COPIED_MS, (b) => {

@@ -1,3 +1,4 @@
+// The music views' arithmetic and texts, apart from the page: progress, times, the live activity.
 import type { MediaState } from "../../bridge/records";
 import type { Dictionary } from "../../i18n/dictionary";
 import type { IslandState } from "../island-state";

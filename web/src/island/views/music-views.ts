@@ -1,5 +1,7 @@
+// The music views: the compact pill, the now-playing card, the hub's music card and the idle wave.
 import type { MediaState } from "../../bridge/records";
-import { Disposables, type Disposer } from "../../lifecycle/disposables";
+import type { Disposer } from "../../lifecycle/disposables";
+import { Feature } from "../../lifecycle/feature";
 import {
   artworkUrl,
   msOrZero,
@@ -11,13 +13,14 @@ import {
 } from "./music-state";
 import { byId, onClick, setText, type IslandViewContext } from "./view-context";
 import { Waveform, type BarSet } from "./waveform";
+import type { ActivityManager } from "../activity-manager";
+import type { AppBridge } from "../../bridge/app-bridge";
+import type { Bus } from "../../bus/event-bus";
+import type { MusicViewsEvents } from "./music-events";
+import type { IslandEvents } from "../island-events";
+import type { LanguageManager } from "../../i18n/language-manager";
 
 export { formatMediaTime } from "./music-state";
-
-export interface MusicViewsEvents {
-  /** A full media state, or only the playing flag after a local play or pause. */
-  "music:ambient-update": MediaState | { is_playing: boolean };
-}
 
 const MUSIC_LIVE_ID = "music_live";
 
@@ -108,31 +111,47 @@ const PLAY_BUTTONS = ["music-btn-play-pause", "music-pro-play", "hub-music-play"
 const PREV_BUTTONS = ["music-btn-prev", "music-pro-prev", "hub-music-prev"];
 const NEXT_BUTTONS = ["music-btn-next", "music-pro-next", "hub-music-next"];
 
+/** What the music views use of the page's services. */
+export interface MusicViewsServices {
+  activityManager: ActivityManager;
+  appBridge: AppBridge;
+  eventBus: Bus<MusicViewsEvents & IslandEvents>;
+  languageManager: LanguageManager;
+}
+
 /**
  * The compact music pill, the now-playing card, the hub's music card and the
  * idle wave, all fed by `updateMusicUi`, which also keeps the `music_live`
  * activity in step with playback.
  */
-export class MusicViews {
+export class MusicViews extends Feature {
   private readonly mirror: PlaybackMirror = {
     isMusicPlaying: false,
     mediaPositionMs: 0,
     mediaDurationMs: 0,
     mediaLastUpdateMs: 0,
   };
-  private readonly disposables = new Disposables();
   private readonly waveform: Waveform;
   private compactBars: BarSet | null = null;
   private idleBars: BarSet | null = null;
   private hidden = false;
 
-  constructor(readonly ctx: IslandViewContext) {
+  constructor(
+    readonly ctx: IslandViewContext,
+    private readonly services: MusicViewsServices,
+  ) {
+    super();
     this.waveform = new Waveform(ctx.frames);
+    // The wave may run before `start`; it stops with the views all the same.
+    this.own(() => this.waveform.show(null));
   }
 
-  attach(): void {
-    const { root, services } = this.ctx;
-    const own = (disposer: Disposer) => this.disposables.add(disposer);
+  /** Wires the play, skip and card controls and follows the island's state. */
+  override start(): void {
+    const { root } = this.ctx;
+
+    const { services } = this;
+    const own = (disposer: Disposer) => this.own(disposer);
     for (const id of PLAY_BUTTONS) own(onClick(root, id, () => this.togglePlayPause()));
     for (const id of PREV_BUTTONS) {
       own(onClick(root, id, () => void services.appBridge.mediaPrevious()));
@@ -155,15 +174,12 @@ export class MusicViews {
     own(services.eventBus.on("island:state-change", () => this.syncWaveform()));
   }
 
-  dispose(): void {
-    this.waveform.show(null);
-    this.disposables.dispose();
-  }
-
   /** Applies a media state to every view and to the `music_live` activity. */
   updateMusicUi(state: MediaState | null | undefined): void {
     if (!state || typeof state !== "object") return;
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     services.eventBus.emit("music:ambient-update", state);
 
     const texts = musicTexts(state, services.languageManager.t().music);
@@ -257,7 +273,7 @@ export class MusicViews {
 
   /** The one handler of the three play buttons: flips at once, the back end follows. */
   private togglePlayPause(): void {
-    const { services } = this.ctx;
+    const { services } = this;
     const playing = !this.mirror.isMusicPlaying;
     this.mirror.isMusicPlaying = playing;
     this.mirror.mediaLastUpdateMs = Date.now();
@@ -271,7 +287,7 @@ export class MusicViews {
   }
 
   private pushMusicLive(dancing: boolean, autoDismissMs?: number): void {
-    this.ctx.services.activityManager.push({
+    this.services.activityManager.push({
       id: MUSIC_LIVE_ID,
       type: "music_active",
       islandState: "music",

@@ -1,9 +1,19 @@
+// The notification slot's card: captured system notifications and the page's own cards, with their
+// actions.
 import type { AppNotification } from "../../bridge/records";
 import { trueFalseSetting } from "../../settings/settings";
 import type { ActivityItem } from "../activity";
 import type { IslandNotification } from "../notification";
 import { NotificationRenderer, type NotificationLayout } from "./notification-renderer";
 import type { IslandViewContext } from "./view-context";
+import type { ActivityManager } from "../activity-manager";
+import type { AppBridge } from "../../bridge/app-bridge";
+import type { Bus } from "../../bus/event-bus";
+import type { PetRequestEvents } from "../../app/pet-request-events";
+import type { IslandEvents } from "../island-events";
+import type { MoodManager } from "../../services/mood-manager";
+import type { TimerEngine } from "../../services/timer-engine";
+import type { TimerModule } from "../../modules/timer-module";
 
 /** Hides what a notification says: the card shows only who sent it. Nothing in the page sets it. */
 export const hideNotificationContentSetting = trueFalseSetting(
@@ -70,6 +80,16 @@ export interface NotificationCardHost {
   drinkWater(): void;
 }
 
+/** What the notification card uses of the page's services. */
+export interface NotificationCardServices {
+  activityManager: ActivityManager;
+  appBridge: AppBridge;
+  eventBus: Bus<PetRequestEvents & IslandEvents>;
+  moodManager: MoodManager;
+  timerEngine: TimerEngine;
+  timerModule: TimerModule;
+}
+
 /** Draws notification cards into the notification slot and shows captured notifications. */
 export class NotificationCard {
   private lastGeneratedMs = -1;
@@ -77,12 +97,15 @@ export class NotificationCard {
 
   constructor(
     readonly ctx: IslandViewContext,
+    private readonly services: NotificationCardServices,
     private readonly host: NotificationCardHost,
   ) {}
 
   /** Draws `notification` into the slot with the island's handlers; the pet turns to it. */
   render(slot: HTMLElement, notification: IslandNotification): void {
-    const { services, settings, win } = this.ctx;
+    const { settings, win } = this.ctx;
+
+    const { services } = this;
     if (!services.timerEngine.isFocusModeActive()) {
       services.eventBus.emit("pet:action", { type: "state", payload: "alert" });
     }
@@ -104,7 +127,7 @@ export class NotificationCard {
 
   /** A notification captured from another program; nothing while quiet mode is on. */
   onCaptured(captured: AppNotification | null | undefined): void {
-    const { moodManager, activityManager } = this.ctx.services;
+    const { moodManager, activityManager } = this.services;
     // The generic re-broadcast command can send any text under this name: only a record counts.
     if (typeof captured !== "object" || captured === null || moodManager.isQuietMode()) return;
     const { notification, item } = capturedNotification(captured, this.generatedId());
@@ -126,12 +149,12 @@ export class NotificationCard {
   }
 
   private dismiss(): void {
-    this.ctx.services.activityManager.dismissCurrent();
+    this.services.activityManager.dismissCurrent();
     this.ctx.collapse();
   }
 
   private onAction(actionId: string): void {
-    const { eventBus, activityManager, timerModule } = this.ctx.services;
+    const { eventBus, activityManager, timerModule } = this.services;
     eventBus.emit("island:notification-action", { actionId });
     if (actionId === "wellness_drank") {
       this.host.drinkWater();
@@ -147,7 +170,7 @@ export class NotificationCard {
   private async focusApp(notification: IslandNotification): Promise<void> {
     const name = notification.appName || notification.title || "";
     try {
-      await this.ctx.services.appBridge.focusAppWindow(name);
+      await this.services.appBridge.focusAppWindow(name);
     } catch {
       // "Couldn't open …" is not shown: the card is dismissed all the same.
     }

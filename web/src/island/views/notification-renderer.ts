@@ -1,3 +1,4 @@
+// Draws a notification card's markup and wires its buttons.
 import { listenDom, type Disposer } from "../../lifecycle/disposables";
 import { escapeHtml } from "../../services/escape-html";
 import type { IslandNotification, IslandNotificationAction } from "../notification";

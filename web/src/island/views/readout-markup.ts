@@ -1,3 +1,4 @@
+// The markup of the volume, brightness, device and lock-key read-outs.
 import { escapeHtml } from "../../services/escape-html";
 
 // Markup of the read-outs. Every outside or user text passes through

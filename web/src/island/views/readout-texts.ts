@@ -1,3 +1,4 @@
+// The read-outs' texts as pure functions: rates, power, the clock, greetings and chime slots.
 import type { PowerStatus } from "../../bridge/records";
 import type { Dictionary } from "../../i18n/dictionary";
 

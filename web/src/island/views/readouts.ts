@@ -1,10 +1,13 @@
+// The island's read-outs and badges with their timers: volume and status read-outs, clock, weather,
+// network, power, wellness.
 import type {
   BrightnessPayload,
   DeviceEventPayload,
   LockKeyPayload,
   VolumeState,
 } from "../../bridge/records";
-import { afterMs, Disposables, everyMs, type Disposer } from "../../lifecycle/disposables";
+import { Feature } from "../../lifecycle/feature";
+import { afterMs, everyMs } from "../../lifecycle/timeouts";
 import type { PetStateName } from "../../pet";
 import type { WeatherSnapshot } from "../../services/weather-service";
 import { onOffSetting } from "../../settings/settings";
@@ -27,6 +30,16 @@ import {
   powerBadgeText,
 } from "./readout-texts";
 import { byId, onClick, setText, type IslandViewContext } from "./view-context";
+import type { ActivityManager } from "../activity-manager";
+import type { AppBridge } from "../../bridge/app-bridge";
+import type { Bus } from "../../bus/event-bus";
+import type { PetRequestEvents } from "../../app/pet-request-events";
+import type { GamificationManager } from "../../services/gamification-manager";
+import type { LanguageManager } from "../../i18n/language-manager";
+import type { MoodManager } from "../../services/mood-manager";
+import type { SoundEngine } from "../../services/sound-engine";
+import type { WeatherService } from "../../services/weather-service";
+import type { WellnessManager } from "../../services/wellness-manager";
 
 /** Whether the idle pill shows the download rate. */
 export const NET_SPEED_PILL = onOffSetting("pelko_net_speed_pill", false);
@@ -61,45 +74,56 @@ const GREETING_DELAY_MS = 1700;
 const WATER_NOTICE_MS = 9000;
 const COLOR_TEXT = /^#[0-9A-F]{6}$/i;
 
+/** What the read-outs use of the page's services. */
+export interface ReadoutsServices {
+  activityManager: ActivityManager;
+  appBridge: AppBridge;
+  eventBus: Bus<PetRequestEvents>;
+  gamificationManager: GamificationManager;
+  languageManager: LanguageManager;
+  moodManager: MoodManager;
+  soundEngine: SoundEngine;
+  weatherService: WeatherService;
+  wellnessManager: WellnessManager;
+}
+
 /**
  * Read-outs, badges, the clock and the level badge, with their timers: the
  * short-lived volume and status read-outs that take the island for a moment,
  * the idle pill's clock, weather, network and power badges, and the wellness
  * run (hourly chime, night sleep, water reminder).
  */
-export class Readouts {
+export class Readouts extends Feature {
   private lastVolumeState: VolumeState = { percent: 50, muted: false };
   private lastOnlineState: boolean | null = null;
   /** The date and hour of the last chime. */
   private lastChimeSlot = "";
   private lastWaterReminderAt = Date.now();
-  private readonly disposables = new Disposables();
+  /** Set once disposed: answers that arrive later draw nothing. */
   private disposed = false;
 
   constructor(
     readonly ctx: IslandViewContext,
+    private readonly services: ReadoutsServices,
     private readonly isMusicPlaying: () => boolean,
-  ) {}
-
-  private own(disposer: Disposer): void {
-    this.disposables.add(disposer);
+  ) {
+    super();
+    this.own(() => {
+      this.disposed = true;
+    });
   }
 
-  attach(): void {
+  /** Wires the mute button; the clock, the timers and the greeting start on their own calls. */
+  override start(): void {
     this.own(onClick(this.ctx.root, "btn-volume-mute-toggle", () => void this.toggleMute()));
   }
 
-  dispose(): void {
-    this.disposed = true;
-    this.disposables.dispose();
-  }
-
   private get texts() {
-    return this.ctx.services.languageManager.t().petHub;
+    return this.services.languageManager.t().petHub;
   }
 
   private isQuiet(): boolean {
-    return this.ctx.services.moodManager.isQuietMode();
+    return this.services.moodManager.isQuietMode();
   }
 
   showVolumeHud(state: VolumeState): void {
@@ -115,7 +139,7 @@ export class Readouts {
     setText(root, "volume-percent-text", muted ? this.texts.volumeMuted : `${shown}%`);
     const icon = byId(root, "volume-svg-icon");
     if (icon) icon.innerHTML = speakerPaths(muted);
-    this.ctx.services.activityManager.push({
+    this.services.activityManager.push({
       id: "volume_hud_live",
       type: "volume_hud",
       islandState: "volume",
@@ -128,7 +152,7 @@ export class Readouts {
   showCustomHud(markup: string, durationMs = 2200, petState: PetStateName = "curious"): void {
     const body = byId(this.ctx.root, "hud-body");
     if (body) body.innerHTML = markup;
-    this.ctx.services.activityManager.push({
+    this.services.activityManager.push({
       id: "status_hud_live",
       type: "status_hud",
       islandState: "hud",
@@ -152,7 +176,7 @@ export class Readouts {
       connected,
       connected ? texts.deviceConnected : texts.deviceDisconnected,
     );
-    this.ctx.services.soundEngine.playCuteChirp(connected ? "happy" : "click");
+    this.services.soundEngine.playCuteChirp(connected ? "happy" : "click");
     this.showCustomHud(markup, 2600, connected ? "happy" : "curious");
   }
 
@@ -167,7 +191,9 @@ export class Readouts {
 
   /** Picks the colour under the cursor, copies it and shows it; a failed pick does nothing. */
   async triggerColorPicker(): Promise<void> {
-    const { services, win } = this.ctx;
+    const { win } = this.ctx;
+
+    const { services } = this;
     const picked = await services.appBridge.pickCursorColor();
     if (this.disposed || typeof picked !== "string" || !COLOR_TEXT.test(picked)) return;
     const color = picked.toUpperCase();
@@ -182,7 +208,7 @@ export class Readouts {
   }
 
   showRandomDailyTip(): void {
-    const { services } = this.ctx;
+    const { services } = this;
     const tips = this.texts.tips;
     const tip = tips[Math.floor(Math.random() * tips.length)] ?? "";
     services.soundEngine.playCuteChirp("happy");
@@ -217,7 +243,7 @@ export class Readouts {
       afterMs(GREETING_DELAY_MS, () => {
         if (this.isQuiet()) return;
         const hour = new Date().getHours();
-        const name = this.ctx.services.wellnessManager.getPetName();
+        const name = this.services.wellnessManager.getPetName();
         const text = `${name}: ${greetingFor(hour, this.texts)}`;
         this.showCustomHud(textRow(text), 3000, isNightHour(hour) ? "sleep" : "happy");
       }),
@@ -235,7 +261,9 @@ export class Readouts {
 
   /** The hub's level badge and the Settings tab's XP card. */
   updateLevelBadge(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const progress = services.gamificationManager.getProgress();
     const stats = services.gamificationManager.getStats();
     const name = services.wellnessManager.getPetName();
@@ -260,7 +288,7 @@ export class Readouts {
 
   /** Redraws the weather badge from the weather service's cached reading. */
   refreshWeatherBadge(): void {
-    const { weatherService } = this.ctx.services;
+    const { weatherService } = this.services;
     this.renderWeatherBadge(
       weatherService.getSettings().enabled ? weatherService.getCached() : null,
     );
@@ -285,12 +313,12 @@ export class Readouts {
 
   private async toggleMute(): Promise<void> {
     const { percent, muted } = this.lastVolumeState;
-    const state = await this.ctx.services.appBridge.setSystemVolume(percent, !muted);
+    const state = await this.services.appBridge.setSystemVolume(percent, !muted);
     if (state && !this.disposed) this.showVolumeHud(state);
   }
 
   private runWellness(): void {
-    const { services } = this.ctx;
+    const { services } = this;
     const now = new Date();
     const wellness = services.wellnessManager.getState();
     const slot = chimeSlot(now);
@@ -319,7 +347,7 @@ export class Readouts {
   }
 
   private remindWater(petName: string, nowMs: number): void {
-    const { services } = this.ctx;
+    const { services } = this;
     const texts = this.texts;
     services.soundEngine.playChime();
     this.ctx.setNotification({
@@ -338,7 +366,7 @@ export class Readouts {
   }
 
   private async checkNetwork(): Promise<void> {
-    const status = await this.ctx.services.appBridge.getSystemStatusInfo();
+    const status = await this.services.appBridge.getSystemStatusInfo();
     if (this.disposed || !status) return;
     const online = Boolean(status.network_connected);
     if (this.lastOnlineState !== null && this.lastOnlineState !== online && !this.isQuiet()) {
@@ -358,7 +386,7 @@ export class Readouts {
 
   private async checkPower(): Promise<void> {
     try {
-      const status = await this.ctx.services.appBridge.getPowerStatus();
+      const status = await this.services.appBridge.getPowerStatus();
       if (!this.disposed) this.showBadge("idle-power-badge", powerBadgeText(status));
     } catch {
       // The badge keeps what it showed.
@@ -366,7 +394,7 @@ export class Readouts {
   }
 
   private async refreshWeather(): Promise<void> {
-    const { weatherService } = this.ctx.services;
+    const { weatherService } = this.services;
     if (!weatherService.getSettings().enabled) {
       this.renderWeatherBadge(null);
       return;

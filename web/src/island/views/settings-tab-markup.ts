@@ -1,3 +1,4 @@
+// The Settings tab's markup and labels.
 import { en } from "../../i18n/dictionaries/en";
 import type { Dictionary } from "../../i18n/dictionary";
 import { LANGUAGES } from "../../i18n/translations";

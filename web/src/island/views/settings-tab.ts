@@ -1,29 +1,37 @@
+// The hub's Settings tab: pet name, skins, level and wardrobe, weather, wellness and the core
+// preferences.
 import type { OutsideBehavior } from "../island-state";
 import { outsideBehaviorSetting, readOutsideBehavior } from "../outside-behavior";
-import { listenDom, type Disposer } from "../../lifecycle/disposables";
+import { listenDom } from "../../lifecycle/disposables";
+import { Feature } from "../../lifecycle/feature";
 import type { PetAccessory } from "../../pet";
 import { escapeHtml } from "../../services/escape-html";
 import { STARTER_ACCESSORIES, UNLOCK_LADDER } from "../../services/gamification-manager";
 import { SOUND_ENABLED } from "../../services/sound-engine";
 import { onOffSetting, type Setting } from "../../settings/settings";
-import { devPanelSetting } from "../../debug/debug-panel";
+import { devPanelSetting } from "../../debug/debug-panel-events";
 import { FULLSCREEN_AUTOHIDE } from "../../app/fullscreen-autohide";
-import { WALK_WINDOWS } from "../../app/roaming-pet";
+import { WALK_WINDOWS } from "../../app/roaming-pet-events";
 import { NET_SPEED_PILL, type Readouts } from "./readouts";
 import { SETTINGS_LABELS } from "./settings-tab-markup";
 import { byId, onClick, type IslandViewContext } from "./view-context";
+import type { AppBridge } from "../../bridge/app-bridge";
+import type { Bus } from "../../bus/event-bus";
+import type { SettingsTabEvents } from "./settings-tab-events";
+import type { RoamingPetEvents } from "../../app/roaming-pet-events";
+import type { FullscreenAutoHideEvents } from "../../app/fullscreen-autohide";
+import type { GamificationManager } from "../../services/gamification-manager";
+import type { LanguageManager } from "../../i18n/language-manager";
+import type { MoodManager } from "../../services/mood-manager";
+import type { SkinManager } from "../../services/skin-manager";
+import type { SoundEngine } from "../../services/sound-engine";
+import type { WeatherService } from "../../services/weather-service";
+import type { WellnessManager } from "../../services/wellness-manager";
 
 export { settingsTabMarkup } from "./settings-tab-markup";
 
 /** Whether the pet drums its paws while the user types; the back end follows it. */
 export const BONGO_TYPING = onOffSetting("pelko_bongo_typing", true);
-
-export interface SettingsTabEvents {
-  "settings:outside-behavior-changed": OutsideBehavior;
-  "settings:dev-panel-changed": boolean;
-  /** The saved pet name. */
-  "pet:name-changed": string;
-}
 
 /** The wardrobe in its order, each accessory with the level that unlocks it. */
 export const WARDROBE: readonly (readonly [id: PetAccessory, level: number])[] = [
@@ -41,27 +49,45 @@ export interface SettingsTabHooks {
   syncAmbientMixer(): void;
 }
 
+/** What the Settings tab uses of the page's services. */
+export interface SettingsTabServices {
+  appBridge: AppBridge;
+  eventBus: Bus<SettingsTabEvents & RoamingPetEvents & FullscreenAutoHideEvents>;
+  gamificationManager: GamificationManager;
+  languageManager: LanguageManager;
+  moodManager: MoodManager;
+  skinManager: SkinManager;
+  soundEngine: SoundEngine;
+  weatherService: WeatherService;
+  wellnessManager: WellnessManager;
+}
+
 /**
  * The hub's Settings tab: pet name, skins, level and wardrobe, weather and
  * wellness, and the core preferences. Each control is set once from its
  * owner when the tab is attached and writes back on change.
  */
-export class SettingsTab {
+export class SettingsTab extends Feature {
   private disposed = false;
   /** Only the newest monitor query fills the list: an older answer arriving late is dropped. */
   private monitorLoads = 0;
 
   constructor(
     readonly ctx: IslandViewContext,
+    private readonly services: SettingsTabServices,
     private readonly readouts: Readouts,
     private readonly hooks: SettingsTabHooks,
-  ) {}
+  ) {
+    super();
+  }
 
-  /** Sets up every control once, in a fixed order, handing each remover to `own`. */
-  attach(own: (disposer: Disposer) => void): void {
-    const { root, services, settings } = this.ctx;
+  /** Sets up every control once, in a fixed order. */
+  override start(): void {
+    const { root, settings } = this.ctx;
+
+    const { services } = this;
     const { eventBus: bus, appBridge, wellnessManager, moodManager, soundEngine } = services;
-    own(() => (this.disposed = true));
+    this.own(() => (this.disposed = true));
 
     const control = <T extends HTMLInputElement | HTMLSelectElement>(
       id: string,
@@ -71,7 +97,7 @@ export class SettingsTab {
       const el = byId<T>(root, id);
       if (!el) return null;
       show(el);
-      own(listenDom(el, "change", () => onChange(el)));
+      this.own(listenDom(el, "change", () => onChange(el)));
       return el;
     };
     const checkbox = (id: string, checked: boolean, onChange: (on: boolean) => void) =>
@@ -92,8 +118,8 @@ export class SettingsTab {
         after(on);
       });
 
-    this.attachPetName(own);
-    this.attachWeather(own);
+    this.wirePetName();
+    this.wireWeather();
     const wellness = wellnessManager.getState();
     listBox("setting-water-interval", String(wellness.waterIntervalMin), (value) => {
       wellnessManager.setWaterInterval(Number(value));
@@ -152,15 +178,15 @@ export class SettingsTab {
     );
 
     const skins = byId(root, "skins-picker-grid");
-    if (skins) own(listenDom(skins, "click", (e) => this.onSkinClick(e)));
+    if (skins) this.own(listenDom(skins, "click", (e) => this.onSkinClick(e)));
     const wardrobe = byId(root, "wardrobe-items-grid");
-    if (wardrobe) own(listenDom(wardrobe, "click", (e) => this.onWardrobeClick(e)));
+    if (wardrobe) this.own(listenDom(wardrobe, "click", (e) => this.onWardrobeClick(e)));
   }
 
   /** Fills the monitor list, the primary monitor selected; one "Monitor 1" when none is known. */
   async populateMonitorsDropdown(): Promise<void> {
     const load = ++this.monitorLoads;
-    const monitors = await this.ctx.services.appBridge.getAvailableMonitors();
+    const monitors = await this.services.appBridge.getAvailableMonitors();
     if (load !== this.monitorLoads || this.disposed) return;
     const list = byId<HTMLSelectElement>(this.ctx.root, "setting-monitor");
     if (!list) return;
@@ -180,7 +206,7 @@ export class SettingsTab {
   renderSkinsPicker(): void {
     const grid = byId(this.ctx.root, "skins-picker-grid");
     if (!grid) return;
-    const { skinManager } = this.ctx.services;
+    const { skinManager } = this.services;
     const current = skinManager.getCurrentSkin().id;
     grid.innerHTML = skinManager
       .getPresets()
@@ -199,7 +225,7 @@ export class SettingsTab {
   renderWardrobe(): void {
     const grid = byId(this.ctx.root, "wardrobe-items-grid");
     if (!grid) return;
-    const { gamificationManager, languageManager } = this.ctx.services;
+    const { gamificationManager, languageManager } = this.services;
     const stats = gamificationManager.getStats();
     const equipped = gamificationManager.getEquippedAccessory();
     const texts = languageManager.t().settings;
@@ -222,7 +248,9 @@ export class SettingsTab {
   }
 
   relabel(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const texts = services.languageManager.t();
     for (const [id, text] of SETTINGS_LABELS) {
       const el = byId(root, id);
@@ -231,13 +259,15 @@ export class SettingsTab {
     }
   }
 
-  private attachPetName(own: (disposer: Disposer) => void): void {
-    const { root, services } = this.ctx;
+  private wirePetName(): void {
+    const { root } = this.ctx;
+
+    const { services } = this;
     const input = byId<HTMLInputElement>(root, "setting-pet-name");
     if (!input) return;
     const { wellnessManager, eventBus, soundEngine } = services;
     input.value = wellnessManager.getPetName();
-    own(
+    this.own(
       onClick(root, "btn-pet-name-save", () => {
         const name = wellnessManager.setPetName(input.value);
         input.value = name;
@@ -249,15 +279,17 @@ export class SettingsTab {
     );
   }
 
-  private attachWeather(own: (disposer: Disposer) => void): void {
-    const { root, services } = this.ctx;
+  private wireWeather(): void {
+    const { root } = this.ctx;
+
+    const { services } = this;
     const { weatherService, soundEngine } = services;
     const toggle = byId<HTMLInputElement>(root, "setting-weather-toggle");
     const city = byId<HTMLInputElement>(root, "setting-weather-city");
     const { enabled, city: cityName } = weatherService.getSettings();
     if (toggle) {
       toggle.checked = enabled;
-      own(
+      this.own(
         listenDom(toggle, "change", () => {
           weatherService.setEnabled(toggle.checked);
           if (!toggle.checked) {
@@ -273,7 +305,7 @@ export class SettingsTab {
     }
     if (!city) return;
     city.value = cityName;
-    own(
+    this.own(
       onClick(root, "btn-weather-save", () => {
         weatherService.setEnabled(true);
         if (toggle) toggle.checked = true;
@@ -304,7 +336,7 @@ export class SettingsTab {
       onChange: (on: boolean) => void,
     ) => HTMLInputElement | null,
   ): void {
-    const { appBridge } = this.ctx.services;
+    const { appBridge } = this.services;
     let changedByUser = false;
     const box = checkbox("setting-autostart", false, (on) => {
       changedByUser = true;
@@ -320,7 +352,7 @@ export class SettingsTab {
     e.stopPropagation();
     const button = (e.target as Element).closest<HTMLElement>("[data-skin-id]");
     if (!button) return;
-    const { skinManager, soundEngine } = this.ctx.services;
+    const { skinManager, soundEngine } = this.services;
     if (!skinManager.selectSkin(button.dataset.skinId ?? "")) return;
     soundEngine.playCuteChirp("click");
     this.renderSkinsPicker();
@@ -331,7 +363,7 @@ export class SettingsTab {
     const card = (e.target as Element).closest<HTMLElement>("[data-acc-id]");
     if (!card) return;
     const id = (card.dataset.accId ?? "") as PetAccessory;
-    const { gamificationManager } = this.ctx.services;
+    const { gamificationManager } = this.services;
     if (!isUnlocked(id, gamificationManager.getStats())) return;
     gamificationManager.equipAccessory(id);
     this.renderWardrobe();

@@ -1,3 +1,4 @@
+// The files parked on the shelf, as stored.
 import { jsonSetting } from "../../settings/settings";
 
 /** A file parked on the shelf; the file itself is never copied or watched. */

@@ -1,11 +1,23 @@
+// The hub's Tools tab: the focus timer card, focus sounds, to-dos, reminders and the calculator.
 import type { ReminderEntry } from "../../bridge/records";
 import type { Dictionary } from "../../i18n/dictionary";
-import { listenDom, type Disposer } from "../../lifecycle/disposables";
+import { listenDom } from "../../lifecycle/disposables";
+import { Feature } from "../../lifecycle/feature";
 import { escapeHtml } from "../../services/escape-html";
 import { quickCalc } from "../../services/quick-calc";
 import { ButtonFlash, writeClipboard } from "./button-flash";
 import type { Readouts } from "./readouts";
 import { byId, onClick, setText, type IslandViewContext } from "./view-context";
+import type { ActivityManager } from "../activity-manager";
+import type { AppBridge } from "../../bridge/app-bridge";
+import type { DailyProductivity } from "../../services/daily-productivity";
+import type { Bus } from "../../bus/event-bus";
+import type { PetWardrobeEvents } from "../../app/pet-wardrobe";
+import type { GamificationManager } from "../../services/gamification-manager";
+import type { LanguageManager } from "../../i18n/language-manager";
+import type { SoundEngine } from "../../services/sound-engine";
+import type { TimerEngine } from "../../services/timer-engine";
+import type { WellnessManager } from "../../services/wellness-manager";
 
 type HubText = keyof {
   [K in keyof Dictionary["petHub"] as Dictionary["petHub"][K] extends string ? K : never]: true;
@@ -152,8 +164,21 @@ export function reminderBadge(dueSec: number): string {
   return `${pad(at.getHours())}:${pad(at.getMinutes())}`;
 }
 
+/** What the Tools tab uses of the page's services. */
+export interface ToolsTabServices {
+  activityManager: ActivityManager;
+  appBridge: AppBridge;
+  dailyProductivity: DailyProductivity;
+  eventBus: Bus<PetWardrobeEvents>;
+  gamificationManager: GamificationManager;
+  languageManager: LanguageManager;
+  soundEngine: SoundEngine;
+  timerEngine: TimerEngine;
+  wellnessManager: WellnessManager;
+}
+
 /** The hub's Tools tab: calculator, timer card, ambient sounds, to-dos, reminders and drawer buttons. */
-export class ToolsTab {
+export class ToolsTab extends Feature {
   private readonly flash = new ButtonFlash();
   /** Only the newest reminder load draws: an older answer arriving late is dropped. */
   private reminderLoads = 0;
@@ -162,24 +187,29 @@ export class ToolsTab {
 
   constructor(
     readonly ctx: IslandViewContext,
+    private readonly services: ToolsTabServices,
     private readonly readouts: Readouts,
     /** Redraws what shows the user's progress (level badge, daily recap) after an award. */
     private readonly onProgress: () => void = () => {},
-  ) {}
+  ) {
+    super();
+  }
 
-  /** Wires the tab's controls, handing each remover to `own`. */
-  attach(own: (disposer: Disposer) => void): void {
-    const { root, services, requestState } = this.ctx;
+  /** Wires the tab's controls. */
+  override start(): void {
+    const { root, requestState } = this.ctx;
+
+    const { services } = this;
     const { timerEngine, soundEngine } = services;
-    own(() => this.flash.dispose());
+    this.own(() => this.flash.dispose());
     const input = (id: string, type: string, handler: (el: HTMLInputElement) => void) => {
       const el = byId<HTMLInputElement>(root, id);
-      if (el) own(listenDom(el, type, () => handler(el)));
+      if (el) this.own(listenDom(el, type, () => handler(el)));
     };
     const onEnter = (id: string, handler: () => void) => {
       const el = byId(root, id);
       if (el) {
-        own(
+        this.own(
           listenDom(el, "keydown", (e: KeyboardEvent) => {
             if (e.key === "Enter") handler();
           }),
@@ -188,7 +218,7 @@ export class ToolsTab {
     };
 
     input("quick-calc-input", "input", (el) => this.showCalcResult(el.value));
-    own(
+    this.own(
       onClick(
         root,
         "quick-calc-result",
@@ -196,7 +226,7 @@ export class ToolsTab {
       ),
     );
 
-    own(
+    this.own(
       onClick(root, "btn-focus-timer-toggle-run", () => {
         const state = timerEngine.getState();
         if (state === "running") timerEngine.pause();
@@ -205,7 +235,7 @@ export class ToolsTab {
         this.syncHubTimerCard();
       }),
     );
-    own(
+    this.own(
       onClick(root, "btn-focus-timer-reset", () => {
         timerEngine.reset();
         this.syncHubTimerCard();
@@ -214,7 +244,7 @@ export class ToolsTab {
     for (const chip of root.querySelectorAll<HTMLElement>(
       "#hub-focus-card [data-timer-sec], #hub-focus-card [data-timer-min]",
     )) {
-      own(
+      this.own(
         listenDom(chip, "click", (e) => {
           e.stopPropagation();
           const { seconds, label } = presetOf(chip);
@@ -226,33 +256,36 @@ export class ToolsTab {
     }
 
     for (const [id, mode] of AMBIENT_CHIPS) {
-      own(onClick(root, id, () => this.chooseAmbient(mode)));
+      this.own(onClick(root, id, () => this.chooseAmbient(mode)));
     }
     input("ambient-volume-slider", "input", (el) =>
       soundEngine.setAmbientVolume((Number(el.value) / 100) * AMBIENT_FULL),
     );
 
-    own(onClick(root, "btn-todo-add", () => this.addTodo()));
+    this.own(onClick(root, "btn-todo-add", () => this.addTodo()));
     onEnter("todo-input", () => this.addTodo());
     const todoList = byId(root, "todo-list");
     if (todoList) {
-      own(listenDom(todoList, "change", (e) => this.onTodoChecked(e)));
-      own(listenDom(todoList, "click", (e) => this.onTodoListClick(e)));
+      this.own(listenDom(todoList, "change", (e) => this.onTodoChecked(e)));
+      this.own(listenDom(todoList, "click", (e) => this.onTodoListClick(e)));
     }
 
-    own(onClick(root, "btn-reminder-add", () => void this.addReminder()));
+    this.own(onClick(root, "btn-reminder-add", () => void this.addReminder()));
     onEnter("reminder-input", () => void this.addReminder());
     const reminderList = byId(root, "reminder-list");
-    if (reminderList) own(listenDom(reminderList, "click", (e) => this.onReminderListClick(e)));
+    if (reminderList)
+      this.own(listenDom(reminderList, "click", (e) => this.onReminderListClick(e)));
 
-    own(onClick(root, "btn-tools-shelf", () => requestState("shelf")));
-    own(onClick(root, "btn-tools-clipboard", () => requestState("clipboard")));
-    own(onClick(root, "btn-tools-tip", () => this.readouts.showRandomDailyTip()));
+    this.own(onClick(root, "btn-tools-shelf", () => requestState("shelf")));
+    this.own(onClick(root, "btn-tools-clipboard", () => requestState("clipboard")));
+    this.own(onClick(root, "btn-tools-tip", () => this.readouts.showRandomDailyTip()));
   }
 
   /** Redraws the timer card from the timer engine. */
   syncHubTimerCard(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const { timerEngine, languageManager } = services;
     const state = timerEngine.getState();
     const seconds =
@@ -268,7 +301,7 @@ export class ToolsTab {
 
   /** Marks the chip of the sound engine's current mode. */
   renderAmbientButtons(): void {
-    const mode = this.ctx.services.soundEngine.getAmbientMode();
+    const mode = this.services.soundEngine.getAmbientMode();
     for (const [id, chipMode] of AMBIENT_CHIPS) {
       byId(this.ctx.root, id)?.classList.toggle("active", chipMode === mode);
     }
@@ -277,7 +310,7 @@ export class ToolsTab {
   renderTodoList(): void {
     const list = byId(this.ctx.root, "todo-list");
     if (!list) return;
-    list.innerHTML = this.ctx.services.wellnessManager
+    list.innerHTML = this.services.wellnessManager
       .getState()
       .todos.map((todo) => {
         const id = escapeHtml(todo.id);
@@ -293,7 +326,7 @@ export class ToolsTab {
   /** Reloads the pending reminders from the store and draws the first four. */
   async loadReminders(): Promise<void> {
     const load = ++this.reminderLoads;
-    const all = await this.ctx.services.appBridge.listReminders();
+    const all = await this.services.appBridge.listReminders();
     if (load !== this.reminderLoads) return;
     const list = byId(this.ctx.root, "reminder-list");
     if (!list) return;
@@ -306,7 +339,7 @@ export class ToolsTab {
   /** A fired reminder's card: its text under the reminders title, gone after 6.5 s. */
   showReminderCard(entry: ReminderEntry | null | undefined): void {
     if (!entry || typeof entry.text !== "string") return;
-    const { activityManager, languageManager } = this.ctx.services;
+    const { activityManager, languageManager } = this.services;
     activityManager.push({
       id: `reminder_${entry.id}`,
       type: "normal_notif",
@@ -323,7 +356,9 @@ export class ToolsTab {
   }
 
   relabel(): void {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const texts = services.languageManager.t().petHub;
     for (const [id, key] of TOOLS_LABELS) setText(root, id, texts[key]);
     for (const [id, key] of TOOLS_PLACEHOLDERS) {
@@ -335,7 +370,7 @@ export class ToolsTab {
   private showCalcResult(text: string): void {
     const button = byId(this.ctx.root, "quick-calc-result");
     if (!button) return;
-    const result = quickCalc(text, this.ctx.services.languageManager.getLang());
+    const result = quickCalc(text, this.services.languageManager.getLang());
     this.calcResult = result ?? "";
     if (result) {
       button.textContent = result;
@@ -349,7 +384,7 @@ export class ToolsTab {
   private async copyCalcResult(button: HTMLElement): Promise<void> {
     const value = this.calcResult.replace(/^=\s*/, "");
     if (value === "") return;
-    const { soundEngine, languageManager } = this.ctx.services;
+    const { soundEngine, languageManager } = this.services;
     if (!(await writeClipboard(this.ctx.win, value))) return;
     soundEngine.playCuteChirp("click");
     this.flash.show(button, languageManager.t().petHub.shelfCopied, CALC_COPIED_MS, () => {
@@ -358,7 +393,7 @@ export class ToolsTab {
   }
 
   private chooseAmbient(mode: string): void {
-    const { soundEngine, eventBus } = this.ctx.services;
+    const { soundEngine, eventBus } = this.services;
     const slider = byId<HTMLInputElement>(this.ctx.root, "ambient-volume-slider");
     const volume = slider ? (Number(slider.value) / 100) * AMBIENT_FULL : AMBIENT_WITHOUT_SLIDER;
     if (mode === "off") {
@@ -374,9 +409,9 @@ export class ToolsTab {
   private addTodo(): void {
     const input = byId<HTMLInputElement>(this.ctx.root, "todo-input");
     if (!input || input.value.trim() === "") return;
-    this.ctx.services.wellnessManager.addTodo(input.value);
+    this.services.wellnessManager.addTodo(input.value);
     input.value = "";
-    this.ctx.services.soundEngine.playCuteChirp("click");
+    this.services.soundEngine.playCuteChirp("click");
     this.renderTodoList();
   }
 
@@ -384,8 +419,7 @@ export class ToolsTab {
     const box = e.target as HTMLElement;
     const id = box.dataset?.todoId;
     if (id === undefined) return;
-    const { wellnessManager, gamificationManager, dailyProductivity, soundEngine } =
-      this.ctx.services;
+    const { wellnessManager, gamificationManager, dailyProductivity, soundEngine } = this.services;
     const result = wellnessManager.toggleTodo(id);
     if (result?.done && result.xpAwarded > 0) {
       gamificationManager.addXP(result.xpAwarded, "Completed daily task");
@@ -400,7 +434,7 @@ export class ToolsTab {
     e.stopPropagation();
     const button = (e.target as Element).closest<HTMLElement>("[data-todo-del]");
     if (!button) return;
-    this.ctx.services.wellnessManager.removeTodo(button.dataset.todoDel ?? "");
+    this.services.wellnessManager.removeTodo(button.dataset.todoDel ?? "");
     this.renderTodoList();
   }
 
@@ -409,7 +443,9 @@ export class ToolsTab {
    * text in the input and plays no chirp, so it does not pass for success.
    */
   private async addReminder(): Promise<void> {
-    const { root, services } = this.ctx;
+    const { root } = this.ctx;
+
+    const { services } = this;
     const input = byId<HTMLInputElement>(root, "reminder-input");
     const text = input?.value.trim() ?? "";
     if (!input || text === "") return;
@@ -430,7 +466,7 @@ export class ToolsTab {
     const button = (e.target as Element).closest<HTMLElement>("[data-rem-del]");
     if (!button) return;
     const id = Number(button.dataset.remDel);
-    void this.ctx.services.appBridge.deleteReminder(id).then(() => this.loadReminders());
+    void this.services.appBridge.deleteReminder(id).then(() => this.loadReminders());
   }
 }
 

@@ -1,5 +1,6 @@
+// What every view inside the island works with, and the helpers they share to find and wire
+// elements.
 import type { FrameSource } from "../../app/frame-source";
-import type { PageServices } from "../../app/page-services";
 import { listenDom, type Disposer } from "../../lifecycle/disposables";
 import type { SettingsStore } from "../../settings/settings";
 import type { IslandState } from "../island-state";
@@ -7,7 +8,6 @@ import type { IslandNotification } from "../notification";
 
 /** What every view inside the island works with. */
 export interface IslandViewContext {
-  services: PageServices;
   /** The island content's root: views look their elements up inside it when they draw. */
   root: HTMLElement;
   win: Window;

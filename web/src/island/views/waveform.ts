@@ -1,3 +1,4 @@
+// The animated music bars, advanced only while a shown slot holds them.
 import type { FrameSource } from "../../app/frame-source";
 
 /** Bar heights in px as style texts, built once so that frames allocate nothing. */

@@ -1,3 +1,4 @@
+// The calm animation states: idle, think, talk, peek and focus with headphones.
 import { createDefaultPose, type PetPose } from "../pose";
 import { clamp, TimedPetState, type PetAnimationState, type PetAnimContext } from "./state";
 

@@ -1,3 +1,4 @@
+// Every built-in animation state.
 import { HeadphonesFocusState, IdleState, PeekState, TalkState, ThinkState } from "./calm";
 import { DanceState, TypingState, WalkState } from "./motion";
 import {

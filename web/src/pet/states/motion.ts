@@ -1,3 +1,4 @@
+// The moving animation states: walk, dance and typing.
 import { createDefaultPose, type PetPose } from "../pose";
 import { isMacPlatform } from "../platform";
 import { TimedPetState } from "./state";

@@ -1,3 +1,4 @@
+// The reaction states: happy, curious, alert, dragged, landing and the notification reaction.
 import { createDefaultPose, type PetPose } from "../pose";
 import { clamp, TimedPetState, type PetAnimContext } from "./state";
 

@@ -1,3 +1,4 @@
+// The resting animation states: sleep and wake.
 import { createDefaultPose, type PetPose } from "../pose";
 import { TimedPetState } from "./state";
 

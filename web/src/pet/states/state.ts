@@ -1,3 +1,4 @@
+// What an animation state is, the names of the built-in ones and what they may read each frame.
 import type { PetPose } from "../pose";
 
 export const PET_STATE_NAMES = [

@@ -10,7 +10,7 @@ let managers: IslandModuleManager[] = [];
 
 function makeManager() {
   const bus = new EventBus<BusEvents>();
-  const manager = new IslandModuleManager(bus, new SettingsStore(localStorage), window);
+  const manager = new IslandModuleManager(new SettingsStore(localStorage), window);
   manager.start();
   managers.push(manager);
   const context: IslandModuleContext = {

@@ -34,20 +34,16 @@ function makeModule({ host = true } = {}) {
     isPelkoInside: () => true,
   };
   const purge = vi.fn();
-  const module = new StatusWidgetsModule(
-    bus,
-    new AppBridge(window),
-    new SettingsStore(localStorage),
-    { playPurgeSound: purge },
-  );
+  const module = new StatusWidgetsModule(new AppBridge(window), new SettingsStore(localStorage), {
+    playPurgeSound: purge,
+  });
   const realPush = activityManager.push.bind(activityManager);
   vi.spyOn(activityManager, "push").mockImplementation((item) => {
     if (item.id === LOW_BATTERY_ITEM_ID) cards.push(item);
     realPush(item);
   });
-  module.start();
   cleanup.push(() => {
-    module.dispose();
+    module.stop();
     activityManager.dispose();
   });
   const answer = (patch: Partial<SystemStatus> | null) => {

@@ -29,11 +29,10 @@ function makeModule({ started = true } = {}) {
     requestCollapse: () => {},
     isPelkoInside: () => true,
   };
-  const module = new TimerModule(bus, engine);
-  module.start();
+  const module = new TimerModule(engine);
   if (started) module.start(context);
   cleanup.push(() => {
-    module.dispose();
+    module.stop();
     engine.dispose();
     activityManager.dispose();
   });
