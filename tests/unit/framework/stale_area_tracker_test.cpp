@@ -123,6 +123,22 @@ TEST(StaleAreaTracker, SomethingChangingInPlaceFarAwayHidesNoWalkingPet) {
   EXPECT_GE(sweeps, 3);
 }
 
+TEST(StaleAreaTracker, APoseLeftBehindInPlaceIsSwept) {
+  StaleAreaTracker tracker;
+  auto t = Clock::time_point{} + 10s;
+  // Dancing, arms up, notes floating above; then asleep, far lower, the
+  // notes and a "z" still drawn above it.
+  t = draw_frames(tracker, t, 16ms, 120, [](int) { return DrawnRect{400, 800, 160, 200}; });
+  bool swept = false;
+  for (int frame = 0; frame < 180 && !swept; ++frame, t += 16ms) {
+    tracker.drawn({400, 850, 160, 150}, t);
+    tracker.drawn({400, 800, 24, 24}, t);
+    tracker.drawn({530, 800, 30, 30}, t);
+    swept = frame % 16 == 0 && tracker.should_sweep(t);
+  }
+  EXPECT_TRUE(swept);
+}
+
 TEST(StaleAreaTracker, WhatMovesRightAfterASweepIsSweptToo) {
   StaleAreaTracker tracker;
   auto t = Clock::time_point{} + 10s;
