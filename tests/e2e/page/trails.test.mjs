@@ -168,13 +168,19 @@ test("where the pet walked with its bubble, the desktop shows again", { skip }, 
     const walk = { path: [], from: boxOf(pet)[0], walked: 0, done: false };
     window.__e2eWalk = walk;
     const record = () => {
-      if (walk.done) return clearInterval(talking);
-      if (window.pelko.pet.getState() !== "walk") window.pelko.pet.setState("walk");
+      requestAnimationFrame(record);
+      // Once stopped it walks no more, so nothing covers its trail again.
+      const state = window.pelko.pet.getState();
+      if (walk.done) {
+        clearInterval(talking);
+        if (state === "walk") window.pelko.pet.setState("idle");
+        return;
+      }
+      if (state !== "walk") window.pelko.pet.setState("walk");
       const box = boxOf(pet);
       walk.path.push(box);
       if (bubble.classList.contains("visible")) walk.path.push(boxOf(bubble));
       walk.walked = Math.max(walk.walked, Math.abs(box[0] - walk.from));
-      requestAnimationFrame(record);
     };
     requestAnimationFrame(record);
   });
