@@ -76,7 +76,7 @@ TEST(StaleAreaTracker, AWalkingPetIsSweptAboutEveryTwoSecondsAndNoMoreOften) {
 int walk(StaleAreaTracker& tracker, Clock::time_point& t, int frames, int& x) {
   int sweeps = 0;
   for (int frame = 0; frame < frames; ++frame) {
-    x += frame % 20 < 11 ? 1 : 0;
+    x += frame % 25 < 22 ? 1 : 0;
     tracker.drawn({x - 160, 660, 320, 380}, t);
     if (frame % 16 == 0 && tracker.should_sweep(t)) {
       tracker.swept(t);
