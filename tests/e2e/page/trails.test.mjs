@@ -6,9 +6,11 @@
 // screen as a whole), so the check is skipped under it.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
+import { once } from "node:events";
 import { resolve } from "node:path";
 import { test } from "node:test";
 import { REPO, pastStartupGreeting, startPelko, windowBox } from "./lib/pelko.mjs";
+import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 const skip =
   process.env.PELKO_SANDBOX_COMPOSITOR === "xcompmgr" &&
@@ -31,17 +33,26 @@ function openBackdrop(t) {
     ["--title", BACKDROP, "--geometry", "1920x1080+0+0", "--colour", DESKTOP],
     { stdio: "ignore" },
   );
-  t.after(() => child.kill());
-  const id = execFileSync(
-    "xdotool",
-    ["search", "--sync", "--onlyvisible", "--name", `^${BACKDROP}$`],
-    {
-      encoding: "utf8",
-    },
-  )
-    .trim()
-    .split("\n")[0];
-  return windowBox(id);
+  // Gone before the next check opens its own, so no search finds the old one.
+  t.after(async () => {
+    child.kill();
+    if (child.exitCode === null && child.signalCode === null) await once(child, "exit");
+  });
+  // A search fails when a window goes while it is looked at (the server may
+  // still be closing the last check's): it is made again.
+  const deadline = Date.now() + DEADLINE_MS;
+  for (;;) {
+    try {
+      const found = execFileSync(
+        "xdotool",
+        ["search", "--sync", "--onlyvisible", "--name", `^${BACKDROP}$`],
+        { encoding: "utf8" },
+      );
+      return windowBox(found.trim().split("\n")[0]);
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+    }
+  }
 }
 
 /** The whole screen as it shows, 3 bytes a pixel; pixel(x, y) gives "rrggbb". */
