@@ -5,47 +5,49 @@
 
 namespace pelko::framework {
 
-void StaleAreaTracker::drawn(DrawnRect rect, Clock::time_point now) {
-  if (rect.width <= 0 || rect.height <= 0) return;
-  if (swept_once_ && now - swept_at_ < kSweepEcho) return;
-  const std::int64_t area = std::int64_t{rect.width} * rect.height;
-  // The largest draw of the latest window; a draw after a quiet spell starts a
-  // new window, so the figure never falls to nothing while drawing goes on.
-  if (now - recent_window_start_ > kRecentWindow) {
-    recent_window_start_ = now;
-    recent_max_area_ = area;
-  } else {
-    recent_max_area_ = std::max(recent_max_area_, area);
-  }
-  if (!has_union_) {
-    left_ = rect.x;
-    top_ = rect.y;
-    right_ = rect.x + rect.width;
-    bottom_ = rect.y + rect.height;
-    has_union_ = true;
-    return;
-  }
-  left_ = std::min(left_, rect.x);
-  top_ = std::min(top_, rect.y);
-  right_ = std::max(right_, rect.x + rect.width);
-  bottom_ = std::max(bottom_, rect.y + rect.height);
+void StaleAreaTracker::grow_to(int columns, int rows) {
+  if (columns <= columns_ && rows <= rows_) return;
+  const int new_columns = std::max(columns, columns_);
+  const int new_rows = std::max(rows, rows_);
+  std::vector<Clock::time_point> grown(static_cast<std::size_t>(new_columns) * new_rows);
+  for (int y = 0; y < rows_; ++y)
+    std::copy_n(last_drawn_.begin() + static_cast<std::ptrdiff_t>(y) * columns_, columns_,
+                grown.begin() + static_cast<std::ptrdiff_t>(y) * new_columns);
+  last_drawn_ = std::move(grown);
+  columns_ = new_columns;
+  rows_ = new_rows;
 }
 
-std::int64_t StaleAreaTracker::union_area() const {
-  if (!has_union_) return 0;
-  return std::int64_t{right_ - left_} * (bottom_ - top_);
+void StaleAreaTracker::drawn(DrawnRect rect, Clock::time_point now) {
+  if (rect.width <= 0 || rect.height <= 0) return;
+  // Nothing is drawn left of or above the view.
+  const int left = std::max(rect.x, 0) / kCell;
+  const int top = std::max(rect.y, 0) / kCell;
+  const int right = std::max(rect.x + rect.width - 1, 0) / kCell;
+  const int bottom = std::max(rect.y + rect.height - 1, 0) / kCell;
+  grow_to(right + 1, bottom + 1);
+  for (int y = top; y <= bottom; ++y) {
+    const auto row = last_drawn_.begin() + static_cast<std::ptrdiff_t>(y) * columns_;
+    std::fill(row + left, row + right + 1, now);
+  }
+  pending_ = true;
 }
 
 bool StaleAreaTracker::should_sweep(Clock::time_point now) const {
   if (swept_once_ && now - swept_at_ < kMinInterval) return false;
-  const std::int64_t area = union_area();
-  return area >= kMinStaleArea && area >= 2 * recent_max_area_;
+  const auto cells_needed = (kMinStaleArea + kCell * kCell - 1) / (kCell * kCell);
+  std::int64_t left_behind = 0;
+  for (const Clock::time_point at : last_drawn_) {
+    // Drawn since the last sweep (never drawn: the clock's start), and not lately.
+    if (at > swept_at_ && now - at > kRecentWindow && ++left_behind >= cells_needed) return true;
+  }
+  return false;
 }
 
 void StaleAreaTracker::swept(Clock::time_point now) {
-  has_union_ = false;
   swept_at_ = now;
   swept_once_ = true;
+  pending_ = false;
 }
 
 }  // namespace pelko::framework

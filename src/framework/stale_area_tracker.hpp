@@ -3,13 +3,18 @@
 // its whole page repainted into a fresh backing store (see
 // framework/gtk/stale_pixel_sweeper.hpp for why).
 //
-// It watches the areas the view redraws. A picture that only changes in
-// place (the pet breathing inside the pill) redraws the same small area over
-// and over; one that moved or shrank (a panel collapsing, the pet walking)
-// has, since the last sweep, redrawn an area well beyond anything it is
-// drawing now. That is the moment a sweep is worth its cost.
+// It watches the areas the view redraws. Each redraw covers where something
+// was as well as where it is now, so the areas redrawn since the last sweep
+// hold every pixel that may have been left behind. What is still being
+// redrawn (the pet breathing, a clock ticking) keeps being painted over;
+// what was redrawn since the last sweep but not lately is where something
+// was and is no more: the trail of the walking pet, the outline of a
+// collapsed panel, the ears of a pose the pet has left. A sweep is worth its
+// cost once that adds up. The view is followed in small square cells, so
+// things drawn near one another stay apart.
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace pelko::framework {
 
@@ -24,32 +29,34 @@ class StaleAreaTracker {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // How far back "what it is drawing now" reaches.
-  static constexpr std::chrono::milliseconds kRecentWindow{400};
-  // Draws this soon after a sweep are the sweep's own full repaints.
-  static constexpr std::chrono::milliseconds kSweepEcho{500};
-  // Areas below this never leave anything worth a full repaint.
+  // A cell's side in pixels.
+  static constexpr int kCell = 8;
+  // Cells drawn within this are still being drawn.
+  static constexpr std::chrono::milliseconds kRecentWindow{600};
+  // Areas left behind below this are not worth a full repaint.
   static constexpr std::int64_t kMinStaleArea = 48 * 48;
   // A full repaint costs about as much as dozens of small ones: never more often.
   static constexpr std::chrono::milliseconds kMinInterval{2000};
 
   void drawn(DrawnRect rect, Clock::time_point now);
-  // True when the area redrawn since the last sweep is at least twice the
-  // largest recent draw: the caller sweeps and calls `swept`.
+  // True when the cells drawn since the last sweep but not lately add up to
+  // kMinStaleArea: the caller sweeps and calls `swept`.
   bool should_sweep(Clock::time_point now) const;
+  // The whole view was painted afresh: nothing is left behind any more.
   void swept(Clock::time_point now);
   // Whether anything was drawn since the last sweep (a check is still due).
-  bool pending() const { return union_area() > 0; }
+  bool pending() const { return pending_; }
 
  private:
-  std::int64_t union_area() const;
+  void grow_to(int columns, int rows);
 
-  int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;  // union since the last sweep
-  bool has_union_ = false;
-  std::int64_t recent_max_area_ = 0;
-  Clock::time_point recent_window_start_{};
+  // When each cell was last drawn, row by row; grown to the largest view seen.
+  std::vector<Clock::time_point> last_drawn_;
+  int columns_ = 0;
+  int rows_ = 0;
   Clock::time_point swept_at_{};
   bool swept_once_ = false;
+  bool pending_ = false;
 };
 
 }  // namespace pelko::framework

@@ -1,6 +1,8 @@
 // Repainting a transparent web view afresh when old pixels are left behind.
 #include "framework/gtk/stale_pixel_sweeper.hpp"
 
+#include <cmath>
+
 #include "framework/entry_guard.hpp"
 
 namespace pelko::framework::gtk {
@@ -33,7 +35,30 @@ gboolean StalePixelSweeper::on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
     auto* self = static_cast<StalePixelSweeper*>(data);
     GdkRectangle clip{};
     if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return;
-    self->tracker_.drawn({clip.x, clip.y, clip.width, clip.height}, StaleAreaTracker::Clock::now());
+    // A draw of the whole view (a sweep's fresh store, the window shown
+    // again) says nothing about what moved. Within a pixel: while a sweep
+    // ends, WebKit may still draw at the narrowed size.
+    GtkAllocation view{};
+    gtk_widget_get_allocation(self->view_, &view);
+    if (clip.x <= 0 && clip.y <= 0 && clip.x + clip.width >= view.width - 1 &&
+        clip.y + clip.height >= view.height - 1)
+      return;
+    // Each piece on its own: things drawn far apart (the pet walking, a
+    // clock ticking in the pill) are tracked apart.
+    cairo_rectangle_list_t* pieces = cairo_copy_clip_rectangle_list(cr);
+    const auto now = StaleAreaTracker::Clock::now();
+    if (pieces->status == CAIRO_STATUS_SUCCESS) {
+      for (int i = 0; i < pieces->num_rectangles; ++i) {
+        const cairo_rectangle_t& piece = pieces->rectangles[i];
+        self->tracker_.drawn(
+            {static_cast<int>(piece.x), static_cast<int>(piece.y),
+             static_cast<int>(std::ceil(piece.width)), static_cast<int>(std::ceil(piece.height))},
+            now);
+      }
+    } else {
+      self->tracker_.drawn({clip.x, clip.y, clip.width, clip.height}, now);
+    }
+    cairo_rectangle_list_destroy(pieces);
     self->arm_check();
   });
   return FALSE;

@@ -1,14 +1,16 @@
-// Where the pet fell and where the hub stood, the screen shows the desktop
-// again: checked on the screen as the compositor (or, without one, the X
-// server) shows it. scripts/test runs this file under picom and without a
+// Where the pet fell or walked and where the hub stood, the screen shows the
+// desktop again: checked on the screen as the compositor (or, without one,
+// the X server) shows it. scripts/test runs this file under picom and without a
 // compositor. xcompmgr at times keeps stale pixels of a transparent window
 // that the window itself no longer has (it shows them until it repaints the
 // screen as a whole), so the check is skipped under it.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
+import { once } from "node:events";
 import { resolve } from "node:path";
 import { test } from "node:test";
 import { REPO, findWindow, pastStartupGreeting, startPelko, windowBox } from "./lib/pelko.mjs";
+import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 const skip =
   process.env.PELKO_SANDBOX_COMPOSITOR === "xcompmgr" &&
@@ -31,7 +33,11 @@ async function openBackdrop(t) {
     ["--title", BACKDROP, "--geometry", "1920x1080+0+0", "--colour", DESKTOP],
     { stdio: "ignore" },
   );
-  t.after(() => child.kill());
+  // Gone before the next check opens its own, so no search finds the old one.
+  t.after(async () => {
+    child.kill();
+    if (child.exitCode === null && child.signalCode === null) await once(child, "exit");
+  });
   return windowBox(await findWindow(["--onlyvisible", "--name", `^${BACKDROP}$`]));
 }
 
@@ -69,6 +75,38 @@ function toScreen(origin, ratio, [left, top, width, height]) {
   };
 }
 
+/** Page boxes of the pet, its bubble and the island as they show now. */
+function shownNow(pelko) {
+  return pelko.run(() => {
+    const boxOf = (selector) => {
+      const el = document.querySelector(selector);
+      const style = el && getComputedStyle(el);
+      if (!el || style.display === "none" || style.visibility === "hidden") return null;
+      const box = el.getBoundingClientRect();
+      return [box.left, box.top, box.width, box.height];
+    };
+    return [".pelko-pet-container.full-mode", ".pelko-speech-bubble", ".pelko-island"]
+      .map(boxOf)
+      .filter(Boolean);
+  });
+}
+
+/**
+ * The middle of each place passed (page boxes), in screen px, away from what
+ * shows now and from the shadows around it, and on the backdrop.
+ */
+function pointsPassed(path, now, { origin, ratio, backdrop }) {
+  const shownNow = now.map((box) => toScreen(origin, ratio, box));
+  const points = [];
+  for (const box of path.map((box) => toScreen(origin, ratio, box))) {
+    const point = { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+    if (shownNow.some((shown) => near(shown, point, 60)) || !near(backdrop, point, -10)) continue;
+    if (points.some((p) => Math.abs(p.x - point.x) + Math.abs(p.y - point.y) < 24)) continue;
+    points.push(point);
+  }
+  return points;
+}
+
 function near(box, { x, y }, margin) {
   return (
     x >= box.x - margin &&
@@ -98,32 +136,59 @@ test("where the pet fell, the desktop shows again", { skip }, async (t) => {
     requestAnimationFrame(record);
   });
   await pelko.waitFor(() => window.pelko.pet.getLocation() === "free", { what: "the pet landed" });
-  const { path, now } = await pelko.run(() => {
-    const boxOf = (selector) => {
-      const el = document.querySelector(selector);
-      const style = el && getComputedStyle(el);
-      if (!el || style.display === "none" || style.visibility === "hidden") return null;
+  const path = await pelko.run(() => window.__e2ePath);
+  const points = pointsPassed(path, await shownNow(pelko), { origin, ratio, backdrop });
+  assert.ok(points.length >= 5, `the pet's path gave ${points.length} points to look at`);
+  assert.deepEqual(await pointsNotShowingTheDesktop(points), []);
+});
+
+test("where the pet walked with its bubble, the desktop shows again", { skip }, async (t) => {
+  const backdrop = openBackdrop(t);
+  const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
+  const origin = pelko.screenOrigin();
+  const ratio = await pelko.run(() => window.devicePixelRatio || 1);
+  await pelko.run(() => window.pelko.app.setMode("free"));
+  await pelko.waitFor(() => window.pelko.pet.getLocation() === "free", { what: "the pet landed" });
+
+  // The pet walks on, talking all the while; its box and its bubble's at each frame.
+  await pelko.run(() => {
+    const pet = document.querySelector(".pelko-pet-container.full-mode");
+    const bubble = document.querySelector(".pelko-speech-bubble");
+    const boxOf = (el) => {
       const box = el.getBoundingClientRect();
       return [box.left, box.top, box.width, box.height];
     };
-    return {
-      path: window.__e2ePath,
-      now: [".pelko-pet-container.full-mode", ".pelko-speech-bubble", ".pelko-island"]
-        .map(boxOf)
-        .filter(Boolean),
+    const say = () => window.pelko.pet.say("Walking along the desktop, talking all the way");
+    say();
+    const talking = setInterval(say, 2000);
+    const walk = { path: [], from: boxOf(pet)[0], walked: 0, done: false };
+    window.__e2eWalk = walk;
+    const record = () => {
+      requestAnimationFrame(record);
+      // Once stopped it walks no more, so nothing covers its trail again.
+      const state = window.pelko.pet.getState();
+      if (walk.done) {
+        clearInterval(talking);
+        if (state === "walk") window.pelko.pet.setState("idle");
+        return;
+      }
+      if (state !== "walk") window.pelko.pet.setState("walk");
+      const box = boxOf(pet);
+      walk.path.push(box);
+      if (bubble.classList.contains("visible")) walk.path.push(boxOf(bubble));
+      walk.walked = Math.max(walk.walked, Math.abs(box[0] - walk.from));
     };
+    requestAnimationFrame(record);
   });
-  // The middle of each place the pet passed, away from what shows there now
-  // and from the shadows around it.
-  const shownNow = now.map((box) => toScreen(origin, ratio, box));
-  const points = [];
-  for (const box of path.map((box) => toScreen(origin, ratio, box))) {
-    const point = { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
-    if (shownNow.some((shown) => near(shown, point, 60)) || !near(backdrop, point, -10)) continue;
-    if (points.some((p) => Math.abs(p.x - point.x) + Math.abs(p.y - point.y) < 24)) continue;
-    points.push(point);
-  }
-  assert.ok(points.length >= 5, `the pet's path gave ${points.length} points to look at`);
+  await pelko.waitFor(() => window.__e2eWalk.walked >= 320, { what: "the pet walked 320 px" });
+  const path = await pelko.run(() => {
+    window.__e2eWalk.done = true;
+    window.pelko.pet.setState("idle");
+    return window.__e2eWalk.path;
+  });
+  const points = pointsPassed(path, await shownNow(pelko), { origin, ratio, backdrop });
+  assert.ok(points.length >= 5, `the walk gave ${points.length} points to look at`);
   assert.deepEqual(await pointsNotShowingTheDesktop(points), []);
 });
 

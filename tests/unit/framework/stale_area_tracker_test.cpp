@@ -45,13 +45,12 @@ TEST(StaleAreaTracker, APanelThatShrankIsSweptOnceItsLastBigFramesAreOld) {
   t = draw_frames(tracker, t + 500ms, 100ms, 5, [](int) { return DrawnRect{877, 23, 28, 28}; });
   EXPECT_TRUE(tracker.should_sweep(t));
 
-  // The sweep's own full repaints are not taken for movement, and the next
-  // sweep waits out the minimum interval.
+  // Once swept, the pet breathing in its pill leaves nothing more to sweep.
   tracker.swept(t);
-  tracker.drawn({0, 0, 1920, 1080}, t + 100ms);
-  tracker.drawn({877, 23, 28, 28}, t + 700ms);
-  EXPECT_FALSE(tracker.should_sweep(t + 800ms));
-  EXPECT_FALSE(tracker.pending() && tracker.should_sweep(t + 1s));
+  t = draw_frames(tracker, t + 100ms, 100ms, 40, [](int frame) {
+    return DrawnRect{877, 23 + frame % 2, 28, 28};
+  });
+  EXPECT_FALSE(tracker.should_sweep(t));
 }
 
 TEST(StaleAreaTracker, AWalkingPetIsSweptAboutEveryTwoSecondsAndNoMoreOften) {
@@ -70,6 +69,87 @@ TEST(StaleAreaTracker, AWalkingPetIsSweptAboutEveryTwoSecondsAndNoMoreOften) {
   }
   EXPECT_GE(sweeps, 2);
   EXPECT_LE(sweeps, 5);
+}
+
+// The pet walks at 55 px/s a frame each 16 ms, its speech bubble (a box far
+// larger than the distance it walks in two seconds) going along with it, the
+// view checking every 250 ms; answers the sweeps made while it walks.
+int walk(StaleAreaTracker& tracker, Clock::time_point& t, int frames, int& x) {
+  int sweeps = 0;
+  for (int frame = 0; frame < frames; ++frame) {
+    x += frame % 25 < 22 ? 1 : 0;
+    tracker.drawn({x - 160, 660, 320, 380}, t);
+    if (frame % 16 == 0 && tracker.should_sweep(t)) {
+      tracker.swept(t);
+      ++sweeps;
+    }
+    t += 16ms;
+  }
+  return sweeps;
+}
+
+TEST(StaleAreaTracker, APetWalkingWithItsBubbleIsSweptWhileItWalksAndOnceItStops) {
+  StaleAreaTracker tracker;
+  auto t = Clock::time_point{} + 10s;
+  int x = 600;
+  EXPECT_GE(walk(tracker, t, 625, x), 3) << "10 s of walking";
+
+  // It stops and breathes in place: what it left since the last sweep goes
+  // within the minimum interval and a check or two.
+  const auto stopped = t;
+  int sweeps_after = 0;
+  for (; t < stopped + StaleAreaTracker::kMinInterval + 1s; t += 250ms) {
+    tracker.drawn({x - 160, 660 + static_cast<int>((t - stopped) / 250ms) % 2, 320, 380}, t);
+    if (tracker.should_sweep(t)) {
+      tracker.swept(t);
+      ++sweeps_after;
+    }
+  }
+  EXPECT_EQ(sweeps_after, 1);
+}
+
+TEST(StaleAreaTracker, SomethingChangingInPlaceFarAwayHidesNoWalkingPet) {
+  StaleAreaTracker tracker;
+  auto t = Clock::time_point{} + 10s;
+  int sweeps = 0;
+  for (int frame = 0; frame < 625; ++frame) {
+    tracker.drawn({1074, 60, 21, 2}, t);  // a clock ticking in the pill, drawn alone
+    tracker.drawn({900 - frame, 900, 141, 140}, t);
+    if (frame % 16 == 0 && tracker.should_sweep(t)) {
+      tracker.swept(t);
+      ++sweeps;
+    }
+    t += 16ms;
+  }
+  EXPECT_GE(sweeps, 3);
+}
+
+TEST(StaleAreaTracker, APoseLeftBehindInPlaceIsSwept) {
+  StaleAreaTracker tracker;
+  auto t = Clock::time_point{} + 10s;
+  // Dancing, arms up, notes floating above; then asleep, far lower, the
+  // notes and a "z" still drawn above it.
+  t = draw_frames(tracker, t, 16ms, 120, [](int) { return DrawnRect{400, 800, 160, 200}; });
+  bool swept = false;
+  for (int frame = 0; frame < 180 && !swept; ++frame, t += 16ms) {
+    tracker.drawn({400, 850, 160, 150}, t);
+    tracker.drawn({400, 800, 24, 24}, t);
+    tracker.drawn({530, 800, 30, 30}, t);
+    swept = frame % 16 == 0 && tracker.should_sweep(t);
+  }
+  EXPECT_TRUE(swept);
+}
+
+TEST(StaleAreaTracker, WhatMovesRightAfterASweepIsSweptToo) {
+  StaleAreaTracker tracker;
+  auto t = Clock::time_point{} + 10s;
+  tracker.swept(t);
+  // A hop of 60 px within the next 300 ms, then the pet stands still.
+  t = draw_frames(tracker, t + 16ms, 16ms, 19, [](int frame) {
+    return DrawnRect{400, 900 - 3 * frame, 141, 140};
+  });
+  t = draw_frames(tracker, t, 250ms, 12, [](int) { return DrawnRect{400, 846, 141, 140}; });
+  EXPECT_TRUE(tracker.should_sweep(t));
 }
 
 TEST(StaleAreaTracker, TinyOrEmptyDrawsAreNotWorthASweep) {
