@@ -10,7 +10,6 @@ import { once } from "node:events";
 import { resolve } from "node:path";
 import { test } from "node:test";
 import { REPO, findWindow, pastStartupGreeting, startPelko, windowBox } from "./lib/pelko.mjs";
-import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 const skip =
   process.env.PELKO_SANDBOX_COMPOSITOR === "xcompmgr" &&
