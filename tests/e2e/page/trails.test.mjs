@@ -142,7 +142,7 @@ test("where the pet fell, the desktop shows again", { skip }, async (t) => {
 });
 
 test("where the pet walked with its bubble, the desktop shows again", { skip }, async (t) => {
-  const backdrop = openBackdrop(t);
+  const backdrop = await openBackdrop(t);
   const pelko = await startPelko(t);
   await pastStartupGreeting(pelko);
   const origin = pelko.screenOrigin();
