@@ -28,6 +28,9 @@ describe("PetPainter redraws only a visible change", () => {
     ["a 0.3° head tilt of the free pet (0.16 px)", false, 1, { headTilt: 0.3 }, true],
     ["a belly grown 0.2 % (0.04 px)", false, 1, { bellyScaleX: 1.002 }, false],
     ["the belly carried by a body turned 1°", false, 1, { bodyRotation: 1 }, true],
+    // The body's farthest drawn point lies 61 units from its pivot: a box
+    // round it would put a corner 76 units out and see 0.11 px.
+    ["a body turned 0.3° in the pill (0.09 px)", true, 1, { bodyRotation: 0.3 }, false],
     ["a tail swing in the pill, where it is not drawn", true, 1, { tailRotate: 30 }, false],
     ["a tail swing of the free pet", false, 1, { tailRotate: 30 }, true],
     ["a shadow fading by 1/255 in the pill", true, 1, { shadowOpacity: 1 - 1 / 255 }, false],
