@@ -2,8 +2,19 @@ import type { PetAccessory, PetEyeType, PetLaptop, PetMouthType, PetPose } from 
 import { PoseFootprint } from "./pose-footprint";
 import type { PetRenderer } from "./renderer";
 
-/** Device pixels a layer must move before the figure is drawn again. */
-export const REDRAW_EPSILON_PX = 0.1;
+/**
+ * Device pixels a layer must move before the figure is drawn again. Each
+ * drawing costs this web view a whole refresh of the page, whatever moved;
+ * a third of a pixel is below what anti-aliased edges show as a step.
+ */
+export const REDRAW_EPSILON_PX = 0.3;
+/**
+ * Motion up to this speed (device px per second) is drawn at most every
+ * `PACED_FRAME_S`: its steps stay under a pixel. Faster motion is drawn on
+ * every frame.
+ */
+export const PACED_SPEED_PX_S = 30;
+export const PACED_FRAME_S = 1 / 30;
 /** Opacity steps below this never reach a different pixel value. */
 const OPACITY_EPSILON = 0.5 / 255;
 /** Aim a little past the predicted crossing of `REDRAW_EPSILON_PX`. */
@@ -42,6 +53,10 @@ export class PetPainter {
   private drawnLaptop: PetLaptop | undefined;
   private drawnShadowOpacity = 1;
   private lastTime = 0;
+  /** Page time of the picture on screen, seconds. */
+  private drawnTime = 0;
+  /** The fastest point's speed, device px per second, as of the last pose. */
+  private peakSpeedPx = 0;
   /** Device px the figure moved from the drawn picture, as of the last pose. */
   private movedPx = 0;
   /** Device px per figure unit of the last pose. */
@@ -78,6 +93,7 @@ export class PetPainter {
     this.renderer.render(pose);
     this.drawn.copyFrom(this.current);
     this.hasDrawn = true;
+    this.drawnTime = t;
     this.movedPx = 0;
     this.drawnEye = pose.eyeType;
     this.drawnMouth = pose.mouthType;
@@ -93,12 +109,23 @@ export class PetPainter {
    * still. Each point goes on with its own velocity and acceleration, so the
    * answer is when the first of them really gets there: a bound from the
    * fastest speed and the largest acceleration of any point wakes the loop
-   * early, to find nothing to draw and wake again a frame later.
+   * early, to find nothing to draw and wake again a frame later. Motion
+   * slower than `PACED_SPEED_PX_S` waits at least until `PACED_FRAME_S`
+   * after the last drawing.
    */
   secondsUntilVisibleMotion(): number {
     // Until two poses have been seen, how fast it moves is unknown.
-    if (this.movedPx >= REDRAW_EPSILON_PX || !this.hasSpeed) return 0;
+    if (!this.hasSpeed) return 0;
+    const paced =
+      this.peakSpeedPx <= PACED_SPEED_PX_S
+        ? Math.max(0, this.drawnTime + PACED_FRAME_S - this.lastTime)
+        : 0;
+    if (this.movedPx >= REDRAW_EPSILON_PX) return paced;
     if (!this.isMoving) return Infinity;
+    return Math.max(paced, this.secondsUntilCrossing());
+  }
+
+  private secondsUntilCrossing(): number {
     let before = 0;
     for (let step = 1; step <= PREDICTION_STEPS; step++) {
       const after = (step * PREDICTION_HORIZON_S) / PREDICTION_STEPS;
@@ -150,14 +177,18 @@ export class PetPainter {
       const q = this.previous.points;
       const r = this.older.points;
       let moving = false;
+      let peak = 0;
       for (let i = 0; i < p.length; i++) {
         const v = (p[i] - q[i]) / dt1;
         const a = withOlder ? (v - (q[i] - r[i]) / dt0) / ((dt1 + dt0) / 2) : 0;
         this.accel[i] = a;
         this.velocity[i] = v + (a * dt1) / 2;
         moving ||= Math.abs(v) > 1e-9 || Math.abs(a) > 1e-9;
+        // Points are x, y pairs: the speed of each is taken at its y.
+        if (i % 2 === 1) peak = Math.max(peak, Math.hypot(this.velocity[i - 1], this.velocity[i]));
       }
       this.isMoving = moving;
+      this.peakSpeedPx = peak * this.scale;
       this.hasSpeed = true;
     }
     this.older.copyFrom(this.previous);
