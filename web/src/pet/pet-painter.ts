@@ -4,17 +4,11 @@ import type { PetRenderer } from "./renderer";
 
 /**
  * Device pixels a layer must move before the figure is drawn again. Each
- * drawing costs this web view a whole refresh of the page, whatever moved;
- * a third of a pixel is below what anti-aliased edges show as a step.
+ * drawing costs this web view a repaint; a smaller step of an anti-aliased
+ * edge only shades its edge pixels a little. Motion under 30 px a second is
+ * thus drawn at most on every second frame of a 60 Hz display.
  */
-export const REDRAW_EPSILON_PX = 0.3;
-/**
- * Motion up to this speed (device px per second) is drawn at most every
- * `PACED_FRAME_S`: its steps stay under a pixel. Faster motion is drawn on
- * every frame.
- */
-export const PACED_SPEED_PX_S = 30;
-export const PACED_FRAME_S = 1 / 30;
+export const REDRAW_EPSILON_PX = 0.5;
 /** Opacity steps below this never reach a different pixel value. */
 const OPACITY_EPSILON = 0.5 / 255;
 /** Aim a little past the predicted crossing of `REDRAW_EPSILON_PX`. */
@@ -53,10 +47,6 @@ export class PetPainter {
   private drawnLaptop: PetLaptop | undefined;
   private drawnShadowOpacity = 1;
   private lastTime = 0;
-  /** Page time of the picture on screen, seconds. */
-  private drawnTime = 0;
-  /** The fastest point's speed, device px per second, as of the last pose. */
-  private peakSpeedPx = 0;
   /** Device px the figure moved from the drawn picture, as of the last pose. */
   private movedPx = 0;
   /** Device px per figure unit of the last pose. */
@@ -93,7 +83,6 @@ export class PetPainter {
     this.renderer.render(pose);
     this.drawn.copyFrom(this.current);
     this.hasDrawn = true;
-    this.drawnTime = t;
     this.movedPx = 0;
     this.drawnEye = pose.eyeType;
     this.drawnMouth = pose.mouthType;
@@ -109,23 +98,12 @@ export class PetPainter {
    * still. Each point goes on with its own velocity and acceleration, so the
    * answer is when the first of them really gets there: a bound from the
    * fastest speed and the largest acceleration of any point wakes the loop
-   * early, to find nothing to draw and wake again a frame later. Motion
-   * slower than `PACED_SPEED_PX_S` waits at least until `PACED_FRAME_S`
-   * after the last drawing.
+   * early, to find nothing to draw and wake again a frame later.
    */
   secondsUntilVisibleMotion(): number {
     // Until two poses have been seen, how fast it moves is unknown.
-    if (!this.hasSpeed) return 0;
-    const paced =
-      this.peakSpeedPx <= PACED_SPEED_PX_S
-        ? Math.max(0, this.drawnTime + PACED_FRAME_S - this.lastTime)
-        : 0;
-    if (this.movedPx >= REDRAW_EPSILON_PX) return paced;
+    if (this.movedPx >= REDRAW_EPSILON_PX || !this.hasSpeed) return 0;
     if (!this.isMoving) return Infinity;
-    return Math.max(paced, this.secondsUntilCrossing());
-  }
-
-  private secondsUntilCrossing(): number {
     let before = 0;
     for (let step = 1; step <= PREDICTION_STEPS; step++) {
       const after = (step * PREDICTION_HORIZON_S) / PREDICTION_STEPS;
@@ -177,18 +155,14 @@ export class PetPainter {
       const q = this.previous.points;
       const r = this.older.points;
       let moving = false;
-      let peak = 0;
       for (let i = 0; i < p.length; i++) {
         const v = (p[i] - q[i]) / dt1;
         const a = withOlder ? (v - (q[i] - r[i]) / dt0) / ((dt1 + dt0) / 2) : 0;
         this.accel[i] = a;
         this.velocity[i] = v + (a * dt1) / 2;
         moving ||= Math.abs(v) > 1e-9 || Math.abs(a) > 1e-9;
-        // Points are x, y pairs: the speed of each is taken at its y.
-        if (i % 2 === 1) peak = Math.max(peak, Math.hypot(this.velocity[i - 1], this.velocity[i]));
       }
       this.isMoving = moving;
-      this.peakSpeedPx = peak * this.scale;
       this.hasSpeed = true;
     }
     this.older.copyFrom(this.previous);

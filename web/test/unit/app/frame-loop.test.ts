@@ -204,9 +204,9 @@ describe("the page's loop with the pet at rest in the island", () => {
     frames.run(20_000);
     const draws = drawn.length - drawnBefore;
     // A wake that finds nothing to draw is a guess gone early, or the longest
-    // sleep run out while motion creeps towards a third of a pixel: about as
-    // many as the draws, and far fewer than the display's refreshes.
-    expect(wakes).toBeLessThan(3 * draws);
+    // sleep run out while motion creeps towards half a pixel: a few a second,
+    // far fewer than the display's refreshes.
+    expect(draws).toBeGreaterThan(20);
     expect(wakes).toBeLessThan((20 * 60) / 4);
     expect(framesOutsideMicro).toBeLessThan(10);
   });
