@@ -2,8 +2,13 @@ import type { PetAccessory, PetEyeType, PetLaptop, PetMouthType, PetPose } from 
 import { PoseFootprint } from "./pose-footprint";
 import type { PetRenderer } from "./renderer";
 
-/** Device pixels a layer must move before the figure is drawn again. */
-export const REDRAW_EPSILON_PX = 0.1;
+/**
+ * Device pixels a layer must move before the figure is drawn again. Each
+ * drawing costs this web view a repaint; a smaller step of an anti-aliased
+ * edge only shades its edge pixels a little. Motion under 30 px a second is
+ * thus drawn at most on every second frame of a 60 Hz display.
+ */
+export const REDRAW_EPSILON_PX = 0.5;
 /** Opacity steps below this never reach a different pixel value. */
 const OPACITY_EPSILON = 0.5 / 255;
 /** Aim a little past the predicted crossing of `REDRAW_EPSILON_PX`. */

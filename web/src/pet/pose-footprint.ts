@@ -1,32 +1,28 @@
+import {
+  ARM_PATH,
+  BELLY,
+  BODY_PATH,
+  EAR_PATH,
+  EYE_CENTRES_X,
+  FACE_EXTENT,
+  SHADOW,
+  TAIL_PATH,
+  footPath,
+  pupilDots,
+} from "./figure";
+import { mirroredOutline, ovalOutline, pathOutline, type Point } from "./figure/outline";
 import type { PetPose } from "./pose";
 
 /**
- * Where a pose puts the figure's drawn layers, as the corners of each layer's
- * box after the layer's transform (figure units). The transforms are affine,
- * so the farthest any point of a layer moves between two poses is the
- * farthest one of its box corners moves: comparing footprints tells how far
- * the picture moved without comparing pose fields one by one.
+ * Where a pose puts the figure's drawn layers, as points on each layer's
+ * outline after the layer's transform (figure units). The transforms are
+ * affine, so the farthest any point of a layer moves between two poses is
+ * the farthest one of its outline points moves: comparing footprints tells
+ * how far the picture moved without comparing pose fields one by one. Points
+ * on the outline rather than the corners of a box around it: a box's corners
+ * lie outside the shape and swing farther than anything drawn when the layer
+ * turns or scales.
  */
-
-/** A layer's box in figure units: left, top, right, bottom. */
-type Box = readonly [number, number, number, number];
-
-// Boxes around what each transformed group draws, from the figure's template.
-const BODY: Box = [34, 44, 126, 140];
-const BELLY: Box = [52, 84, 108, 132];
-const FACE: Box = [47, 65, 113, 90];
-const LEFT_EAR: Box = [30, 52, 56, 88];
-const RIGHT_EAR: Box = [104, 52, 130, 88];
-const LEFT_ARM: Box = [36, 88, 54, 111];
-const RIGHT_ARM: Box = [106, 88, 124, 111];
-const LEFT_PUPIL: Box = [61, 68, 70, 78];
-const RIGHT_PUPIL: Box = [89, 68, 98, 78];
-const LEFT_FOOT: Box = [54, 136, 74, 146];
-const RIGHT_FOOT: Box = [86, 136, 106, 146];
-const TAIL: Box = [120, 100, 141, 121];
-const SHADOW: Box = [42, 140, 118, 154];
-// The overlays only move up and down, so any box shows how far.
-const OVERLAY: Box = [100, 10, 140, 40];
 
 const DEG = Math.PI / 180;
 
@@ -40,9 +36,9 @@ interface LayerTransform {
   sy: number;
 }
 
-/** A drawn group: its box, its transform origin and how a pose moves it. */
+/** A drawn group: its outline, its transform origin and how a pose moves it. */
 interface Layer {
-  box: Box;
+  outline: readonly Point[];
   ox: number;
   oy: number;
   /** Writes the pose's transform of this layer into `m` (which starts as identity). */
@@ -55,6 +51,11 @@ interface Layer {
   pupil?: boolean;
 }
 
+const pupilOutline = (cx: number) => pupilDots(cx).flatMap((dot) => ovalOutline(dot, 4));
+const FACE_OUTLINE = FACE_EXTENT.flatMap((extent) => ovalOutline(extent));
+// The overlays only move up and down, so any point shows how far.
+const OVERLAY_OUTLINE: readonly Point[] = [[120, 25]];
+
 const BODY_LAYER = 0;
 const HEAD_LAYER = 2;
 const gaze = (pose: PetPose, m: LayerTransform) => {
@@ -65,7 +66,7 @@ const gaze = (pose: PetPose, m: LayerTransform) => {
 // The figure's transformed groups, as the renderer writes them.
 const LAYERS: readonly Layer[] = [
   {
-    box: BODY,
+    outline: pathOutline(BODY_PATH),
     ox: 80,
     oy: 105,
     place: (pose, m) => {
@@ -76,7 +77,7 @@ const LAYERS: readonly Layer[] = [
     },
   },
   {
-    box: BELLY,
+    outline: ovalOutline(BELLY),
     ox: 80,
     oy: 108,
     inside: BODY_LAYER,
@@ -87,7 +88,7 @@ const LAYERS: readonly Layer[] = [
     },
   },
   {
-    box: FACE,
+    outline: FACE_OUTLINE,
     ox: 80,
     oy: 80,
     place: (pose, m) => {
@@ -96,10 +97,24 @@ const LAYERS: readonly Layer[] = [
       m.rotate = pose.headTilt;
     },
   },
-  { box: LEFT_PUPIL, ox: 0, oy: 0, inside: HEAD_LAYER, pupil: true, place: gaze },
-  { box: RIGHT_PUPIL, ox: 0, oy: 0, inside: HEAD_LAYER, pupil: true, place: gaze },
   {
-    box: LEFT_EAR,
+    outline: pupilOutline(EYE_CENTRES_X[0]),
+    ox: 0,
+    oy: 0,
+    inside: HEAD_LAYER,
+    pupil: true,
+    place: gaze,
+  },
+  {
+    outline: pupilOutline(EYE_CENTRES_X[1]),
+    ox: 0,
+    oy: 0,
+    inside: HEAD_LAYER,
+    pupil: true,
+    place: gaze,
+  },
+  {
+    outline: pathOutline(EAR_PATH),
     ox: 54,
     oy: 54,
     place: (pose, m) => {
@@ -108,7 +123,7 @@ const LAYERS: readonly Layer[] = [
     },
   },
   {
-    box: RIGHT_EAR,
+    outline: mirroredOutline(pathOutline(EAR_PATH)),
     ox: 106,
     oy: 54,
     place: (pose, m) => {
@@ -117,7 +132,7 @@ const LAYERS: readonly Layer[] = [
     },
   },
   {
-    box: LEFT_ARM,
+    outline: pathOutline(ARM_PATH),
     ox: 42,
     oy: 92,
     place: (pose, m) => {
@@ -127,7 +142,7 @@ const LAYERS: readonly Layer[] = [
     },
   },
   {
-    box: RIGHT_ARM,
+    outline: mirroredOutline(pathOutline(ARM_PATH)),
     ox: 118,
     oy: 92,
     place: (pose, m) => {
@@ -137,7 +152,7 @@ const LAYERS: readonly Layer[] = [
     },
   },
   {
-    box: LEFT_FOOT,
+    outline: pathOutline(footPath(54)),
     ox: 63,
     oy: 136,
     fullOnly: true,
@@ -147,7 +162,7 @@ const LAYERS: readonly Layer[] = [
     },
   },
   {
-    box: RIGHT_FOOT,
+    outline: pathOutline(footPath(86)),
     ox: 97,
     oy: 136,
     fullOnly: true,
@@ -156,9 +171,15 @@ const LAYERS: readonly Layer[] = [
       m.ty = pose.rightFootOffsetY;
     },
   },
-  { box: TAIL, ox: 122, oy: 115, fullOnly: true, place: (pose, m) => (m.rotate = pose.tailRotate) },
   {
-    box: OVERLAY,
+    outline: pathOutline(TAIL_PATH),
+    ox: 122,
+    oy: 115,
+    fullOnly: true,
+    place: (pose, m) => (m.rotate = pose.tailRotate),
+  },
+  {
+    outline: OVERLAY_OUTLINE,
     ox: 0,
     oy: 0,
     place: (pose, m) => {
@@ -166,7 +187,7 @@ const LAYERS: readonly Layer[] = [
     },
   },
   {
-    box: SHADOW,
+    outline: ovalOutline(SHADOW),
     ox: 80,
     oy: 147,
     fullOnly: true,
@@ -177,11 +198,16 @@ const LAYERS: readonly Layer[] = [
   },
 ];
 
+/** Where each layer's points start in a footprint's list (two numbers a point). */
+const OFFSETS: readonly number[] = LAYERS.reduce<number[]>(
+  (offsets, layer, i) => [...offsets, offsets[i] + layer.outline.length * 2],
+  [0],
+);
+const POINT_COUNT = OFFSETS[LAYERS.length] / 2;
+
 export class PoseFootprint {
-  /** x, y of four corners per layer; layers not drawn keep zeros. */
-  readonly points = new Float64Array(LAYERS.length * 8);
-  private px = 0;
-  private py = 0;
+  /** x, y of each outline point; layers not drawn keep zeros. */
+  readonly points = new Float64Array(POINT_COUNT * 2);
   private readonly transforms: LayerTransform[] = LAYERS.map(() => ({
     tx: 0,
     ty: 0,
@@ -190,29 +216,42 @@ export class PoseFootprint {
     sx: 1,
     sy: 1,
   }));
+  /** Each layer's affine matrix a, b, c, d, e, f (x' = a x + c y + e, y' = b x + d y + f). */
+  private readonly matrices = new Float64Array(LAYERS.length * 6);
 
   /** Fills the footprint of `pose`; a pill figure has no feet, tail or shadow. */
   measure(pose: PetPose, isPillMode: boolean): void {
     const pupilsDrawn = pose.eyeType === "normal";
+    const m = this.matrices;
+    const points = this.points;
     for (let i = 0; i < LAYERS.length; i++) {
       const layer = LAYERS[i];
-      const m = this.transforms[i];
-      m.tx = m.ty = m.rotate = m.skewY = 0;
-      m.sx = m.sy = 1;
-      layer.place(pose, m);
+      const t = this.transforms[i];
+      t.tx = t.ty = t.rotate = t.skewY = 0;
+      t.sx = t.sy = 1;
+      layer.place(pose, t);
+      this.setMatrix(i, layer, t);
       const drawn = !(layer.fullOnly && isPillMode) && !(layer.pupil && !pupilsDrawn);
-      const box = layer.box;
-      for (let corner = 0; corner < 4; corner++) {
-        this.px = 0;
-        this.py = 0;
+      const at = OFFSETS[i];
+      const outline = layer.outline;
+      const k = i * 6;
+      const p = layer.inside === undefined ? -1 : layer.inside * 6;
+      for (let j = 0; j < outline.length; j++) {
+        let x = 0;
+        let y = 0;
         if (drawn) {
-          this.apply(layer, m, corner & 1 ? box[2] : box[0], corner & 2 ? box[3] : box[1]);
-          if (layer.inside !== undefined) {
-            this.apply(LAYERS[layer.inside], this.transforms[layer.inside], this.px, this.py);
+          const ux = outline[j][0];
+          const uy = outline[j][1];
+          x = m[k] * ux + m[k + 2] * uy + m[k + 4];
+          y = m[k + 1] * ux + m[k + 3] * uy + m[k + 5];
+          if (p >= 0) {
+            const px = x;
+            x = m[p] * px + m[p + 2] * y + m[p + 4];
+            y = m[p + 1] * px + m[p + 3] * y + m[p + 5];
           }
         }
-        this.points[i * 8 + corner * 2] = this.px;
-        this.points[i * 8 + corner * 2 + 1] = this.py;
+        points[at + 2 * j] = x;
+        points[at + 2 * j + 1] = y;
       }
     }
   }
@@ -237,18 +276,21 @@ export class PoseFootprint {
 
   // CSS order: the scale acts first, then the skew, the rotation and the
   // translation, all about the layer's origin.
-  private apply(layer: Layer, m: LayerTransform, x: number, y: number): void {
-    let qx = (x - layer.ox) * m.sx;
-    let qy = (y - layer.oy) * m.sy;
-    if (m.skewY !== 0) qy += qx * Math.tan(m.skewY * DEG);
-    if (m.rotate !== 0) {
-      const c = Math.cos(m.rotate * DEG);
-      const s = Math.sin(m.rotate * DEG);
-      const rx = qx * c - qy * s;
-      qy = qx * s + qy * c;
-      qx = rx;
-    }
-    this.px = qx + layer.ox + m.tx;
-    this.py = qy + layer.oy + m.ty;
+  private setMatrix(i: number, layer: Layer, t: LayerTransform): void {
+    const c = t.rotate === 0 ? 1 : Math.cos(t.rotate * DEG);
+    const s = t.rotate === 0 ? 0 : Math.sin(t.rotate * DEG);
+    const k = t.skewY === 0 ? 0 : Math.tan(t.skewY * DEG);
+    const a = t.sx * (c - k * s);
+    const b = t.sx * (s + k * c);
+    const cc = -t.sy * s;
+    const d = t.sy * c;
+    const m = this.matrices;
+    const at = i * 6;
+    m[at] = a;
+    m[at + 1] = b;
+    m[at + 2] = cc;
+    m[at + 3] = d;
+    m[at + 4] = layer.ox + t.tx - (a * layer.ox + cc * layer.oy);
+    m[at + 5] = layer.oy + t.ty - (b * layer.ox + d * layer.oy);
   }
 }

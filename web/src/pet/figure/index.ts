@@ -28,3 +28,5 @@ export function petFigureMarkup(gradients: FigureGradientIds): string {
     accessoryLayers
   );
 }
+export { ARM_PATH, BELLY, BODY_PATH, EAR_PATH, SHADOW, TAIL_PATH, footPath } from "./body";
+export { EYE_CENTRES_X, FACE_EXTENT, pupilDots, type Oval } from "./face";

@@ -203,8 +203,11 @@ describe("the page's loop with the pet at rest in the island", () => {
     framesOutsideMicro = 0;
     frames.run(20_000);
     const draws = drawn.length - drawnBefore;
-    // A wake that finds nothing to draw is a guess gone early; a few are left.
-    expect(wakes).toBeLessThan(1.6 * draws);
+    // A wake that finds nothing to draw is a guess gone early, or the longest
+    // sleep run out while motion creeps towards half a pixel: a few a second,
+    // far fewer than the display's refreshes.
+    expect(draws).toBeGreaterThan(20);
+    expect(wakes).toBeLessThan((20 * 60) / 4);
     expect(framesOutsideMicro).toBeLessThan(10);
   });
 

@@ -288,7 +288,7 @@ describe("PetRenderer overlays", () => {
     const declaresCustom = /(^|;)\s*--/;
     const styled = [...renderer.svg.querySelectorAll("[style]")];
     expect(styled.filter((el) => declaresCustom.test(el.getAttribute("style")!))).toEqual([]);
-    // The letters did float all the while.
-    expect(offsets.size).toBeGreaterThan(50);
+    // The letters did float all the while (a new place for each half pixel).
+    expect(offsets.size).toBeGreaterThan(30);
   });
 });
