@@ -1,3 +1,5 @@
+// Writes a pose into the figure's layers, and only when some layer moved or faded
+// enough to change what is on screen.
 import type { PetAccessory, PetEyeType, PetLaptop, PetMouthType, PetPose } from "./pose";
 import { PoseFootprint } from "./pose-footprint";
 import type { PetRenderer } from "./renderer";

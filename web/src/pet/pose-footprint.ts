@@ -1,3 +1,5 @@
+// How far a pose moves each layer of the figure on screen, measured on points of the
+// layers' outlines, so the painter can tell a visible change from one nobody would see.
 import {
   ARM_PATH,
   BELLY,

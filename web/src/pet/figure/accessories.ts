@@ -1,3 +1,5 @@
+// The things the pet can wear or hold (headphones, glasses, hats, a crown, a coffee cup),
+// as hidden SVG groups that a pose shows by id.
 import type { PetAccessory } from "../pose";
 import { linePaint } from "./paint";
 

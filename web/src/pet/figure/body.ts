@@ -1,3 +1,5 @@
+// The pet's body layers as SVG: shadow, body, ears, arms, feet and tail, with the
+// gradients they share.
 import { bodyPaint, fillPaint, layerGroup, linePaint } from "./paint";
 
 export interface FigureGradientIds {

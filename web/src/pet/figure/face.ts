@@ -1,3 +1,4 @@
+// The pet's face as SVG: eyes, pupils, cheeks and mouth, in figure units.
 import { fillPaint, layerGroup, linePaint } from "./paint";
 
 /** A circle or an ellipse in figure units. */

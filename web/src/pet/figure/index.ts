@@ -1,3 +1,5 @@
+// The pet's figure as SVG markup: its layers back to front, gradients and accessories,
+// and the shapes other modules measure.
 import { accessoryLayers } from "./accessories";
 import {
   armLayers,
