@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { openPage, useBrowser } from "./harness.mjs";
 import { clippedGlyphs } from "./ink.mjs";
+import { capturedNotification } from "./records.mjs";
 
 const shared = useBrowser();
 
@@ -36,18 +37,11 @@ const media = {
   has_session: true,
 };
 
-const notification = {
-  id: "n1",
+const notification = capturedNotification({
   title: TALL,
   text: `Ölçü ${TALL}`,
   app_name: "İşçi Ёлка",
-  app_icon: null,
-  aumid: null,
-  target: null,
-  priority: "normal",
-  actions: null,
-  timestamp: 0,
-};
+});
 
 /** Each view of the island with captured or translated texts in it. */
 const VIEWS = [

@@ -1,25 +1,9 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { openPage, useBrowser } from "./harness.mjs";
+import { capturedNotification as captured } from "./records.mjs";
 
 const shared = useBrowser();
-
-/** A notification as the back end sends it. */
-function captured(fields = {}) {
-  return {
-    id: "n1",
-    title: "New message",
-    text: "hello there",
-    app_name: "Discord",
-    app_icon: null,
-    aumid: null,
-    target: null,
-    priority: "normal",
-    actions: null,
-    timestamp: 0,
-    ...fields,
-  };
-}
 
 /** Opens the page on a fake clock and lets its start-up run, the start-up greeting included. */
 async function open() {

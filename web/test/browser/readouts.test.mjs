@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { openPage, pastStartupGreeting, useBrowser } from "./harness.mjs";
+import { capturedNotification } from "./records.mjs";
 import { scrolledBoxes } from "./scroll.mjs";
 
 const shared = useBrowser();
@@ -63,18 +64,7 @@ describe("the island never scrolls", () => {
         "notification",
         [
           "system-notification-received",
-          {
-            id: "n1",
-            title: "Hello",
-            text: "World",
-            app_name: "Mail",
-            app_icon: null,
-            aumid: null,
-            target: null,
-            priority: "normal",
-            actions: null,
-            timestamp: 0,
-          },
+          capturedNotification({ title: "Hello", text: "World", app_name: "Mail" }),
         ],
       ],
     ];
