@@ -2,7 +2,7 @@
 // object.
 import "../styles/main.css";
 import { AppMain } from "./app/app-main";
-import { windowFrames } from "./app/frame-source";
+import { windowFrames } from "./app/paced-frames";
 import { createPageServices } from "./app/page-services";
 import { SettingsStore } from "./settings/settings";
 

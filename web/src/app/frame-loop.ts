@@ -3,6 +3,7 @@
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import type { FrameSource } from "./frame-source";
+import { REFRESH_HZ } from "./paced-frames";
 
 const MIN_FRAME_DT = 0.001;
 const MAX_FRAME_DT = 0.05;
@@ -100,7 +101,10 @@ export class FrameLoop extends Feature {
     // A wake during the frame has already asked for the next one.
     if (!this.isRunning || this.holds.size > 0 || this.framePending) return;
     this.cancelTimer();
-    if (wait <= 0) {
+    // Under a pace, motion due within one paced frame waits for it: a timer
+    // would draw it in a repaint of its own, between the paced ones.
+    const fps = this.frames.framesPerSecond;
+    if (wait <= 0 || (fps < REFRESH_HZ && wait < 1 / fps)) {
       this.framePending = true;
       this.frames.requestFrame(this.onAnimationFrame);
     } else if (wait !== Infinity) {

@@ -1,6 +1,6 @@
 // The page's clock, animation frames and timers, as one seam the frame loop and the views share.
 /** Animation frames, timers and the page clock, behind a seam so tests can step time by hand. */
-export interface FrameSource {
+export interface RefreshSource {
   /** Calls `callback` on the next frame with the frame's time stamp in ms of the page clock. */
   requestFrame(callback: (timeMs: number) => void): void;
   /** Calls `callback` once after `ms`; answers a handle for `cancelDelay`. */
@@ -10,11 +10,13 @@ export interface FrameSource {
   now(): number;
 }
 
-export function windowFrames(win: Window): FrameSource {
-  return {
-    requestFrame: (callback) => void win.requestAnimationFrame(callback),
-    afterDelay: (ms, callback) => win.setTimeout(callback, ms),
-    cancelDelay: (handle) => win.clearTimeout(handle),
-    now: () => win.performance.now(),
-  };
+/** The page's frames as every moving part asks for them. */
+export interface FrameSource extends RefreshSource {
+  /**
+   * Frames come at most `framesPerSecond` a second while `reason` holds a
+   * pace (the lowest pace wins); null lets go of it.
+   */
+  setPace(reason: string, framesPerSecond: number | null): void;
+  /** Frames a second the page is drawn at now: the display's refresh, or the lowest pace held. */
+  readonly framesPerSecond: number;
 }

@@ -18,6 +18,7 @@ import type { IslandEvents } from "./island-events";
 import type { IslandState, OutsideBehavior } from "./island-state";
 import { sizeOfState } from "./island-state";
 import { watchIslandHidden } from "./island-visibility";
+import { AmbientGlow } from "./ambient-glow";
 import { MusicParticles } from "./music-particles";
 import type { IslandNotification } from "./notification";
 import {
@@ -72,6 +73,7 @@ const TYPING_STATES: ReadonlySet<string> = new Set(["memo", "shelf", "clipboard"
 const START_SIZE = { width: 172, height: 44, radius: 22 };
 const NOTIFY_MS = 6500;
 const RIPPLE_MS = 450;
+const MUSIC_FRAMES_PER_SECOND = 30;
 
 export interface IslandEnvironment {
   win: Window;
@@ -87,6 +89,7 @@ export interface IslandEnvironment {
 export class IslandController extends Feature {
   readonly el: HTMLDivElement;
   readonly ambientGlowEl: HTMLDivElement;
+  private readonly ambientGlow: AmbientGlow;
   readonly musicParticles: MusicParticles;
   readonly content: IslandContent;
 
@@ -104,6 +107,7 @@ export class IslandController extends Feature {
   /** The size last written to the elements. */
   private readonly written = { width: NaN, height: NaN, radius: NaN };
   private readonly win: Window;
+  private readonly frames: FrameSource;
   private readonly settings: SettingsStore;
 
   constructor(
@@ -114,12 +118,13 @@ export class IslandController extends Feature {
   ) {
     super();
     this.win = env.win;
+    this.frames = env.frames;
     this.settings = env.settings;
     const doc = env.win.document;
     this.el = doc.createElement("div");
     this.el.className = "pelko-island";
-    this.ambientGlowEl = doc.createElement("div");
-    this.ambientGlowEl.className = "island-music-ambient-glow";
+    this.ambientGlow = new AmbientGlow(doc, env.frames);
+    this.ambientGlowEl = this.ambientGlow.el;
     for (const el of [this.el, this.ambientGlowEl]) {
       Object.assign(el.style, {
         width: `${START_SIZE.width}px`,
@@ -148,6 +153,7 @@ export class IslandController extends Feature {
     this.own(() => this.content.dispose());
     this.musicParticles.start();
     this.own(() => this.musicParticles.dispose());
+    this.own(() => this.ambientGlow.hide());
     const bus = this.services.eventBus;
     this.own(
       bus.on("island:request-state", (state) => {
@@ -164,6 +170,7 @@ export class IslandController extends Feature {
     this.own(
       watchIslandHidden(this.win, this.el, (hidden) => {
         this.musicParticles.setHidden(hidden);
+        this.ambientGlow.setHidden(hidden);
         this.content.music.setHidden(hidden);
       }),
     );
@@ -293,12 +300,15 @@ export class IslandController extends Feature {
   }
 
   setMusicAmbient(state: MediaState | { is_playing: boolean } | null | undefined): void {
-    const glow = this.ambientGlowEl;
     if (!state?.is_playing) {
-      glow.classList.remove("active");
+      this.ambientGlow.hide();
       this.musicParticles.setPlaying(false);
+      this.frames.setPace("music", null);
       return;
     }
+    // Bars, dots, glow and the dancing pet are drawn together, half as often as the
+    // display refreshes: each repaint near the pill is costly and twice as many look the same.
+    this.frames.setPace("music", MUSIC_FRAMES_PER_SECOND);
     const title = "title" in state && typeof state.title === "string" ? state.title : "";
     const trackChanged = title !== "" && title !== this.currentTrackTitle;
     if (title !== "") this.currentTrackTitle = title;
@@ -308,12 +318,7 @@ export class IslandController extends Feature {
       );
     }
     this.musicParticles.setPlaying(true);
-    // Whole numbers only: the colour comes from image analysis.
-    const { r, g, b } = this.musicParticles.getPrimaryRgb();
-    const rgb = [r, g, b].map((c) => Math.round(c)).join(", ");
-    glow.style.backgroundImage = "none";
-    glow.style.background = `radial-gradient(ellipse at 50% 50%, rgba(${rgb}, 0.35) 0%, rgba(${rgb}, 0) 75%)`;
-    glow.classList.add("active");
+    this.ambientGlow.show(this.musicParticles.getPrimaryRgb());
     if (trackChanged) {
       this.widthSpring.velocity = 100;
       this.heightSpring.velocity = 40;

@@ -1,6 +1,7 @@
 // The dots that rise from the island while music plays, drawn on a canvas of their own.
 import type { FrameSource } from "../app/frame-source";
 import { Feature } from "../lifecycle/feature";
+import { DotSprites } from "./dot-sprites";
 import { artworkUrl } from "./views/music-state";
 import {
   blankParticle,
@@ -23,14 +24,10 @@ const BIRTH_CHANCE = 0.35;
 const SAMPLE_SIZE = 24;
 /** Shorter artwork texts are no image: the palette goes back to its defaults. */
 const MIN_ARTWORK_LENGTH = 50;
-/**
- * The dots live and move one step each animation frame, but are drawn at
- * most once per this many ms (about 30 times a second, a little slack for
- * uneven frames): they drift under half a pixel a frame, so every second
- * picture looks the same and each one costs a repaint of the canvas and of
- * the blurred glow beneath it.
- */
-const DRAW_INTERVAL_MS = 1000 / 30 - 4;
+/** The dots move one step per display refresh (60 Hz), however often they are drawn. */
+const STEP_MS = 1000 / 60;
+/** A late frame catches up at most this many steps. */
+const MAX_STEPS = 4;
 
 /**
  * Glowing dots falling slowly around the pill while music plays, tinted from
@@ -46,8 +43,14 @@ export class MusicParticles extends Feature {
   private isPlaying = false;
   private hidden = false;
   private framePending = false;
-  /** Time stamp of the last picture, ms; null before the loop's first. */
-  private drawnAt: number | null = null;
+  /** Time stamp of the last step, ms; null before the loop's first. */
+  private steppedAt: number | null = null;
+  private readonly sprites: DotSprites;
+  /**
+   * The box the last picture drew in, canvas px: the next one clears only
+   * that, so a repaint covers where the dots are rather than the whole canvas.
+   */
+  private readonly drawnBox = { left: 0, top: 0, right: CANVAS_WIDTH, bottom: CANVAS_HEIGHT };
   private primaryRgb: Rgb = { ...DEFAULT_PALETTE.primary };
   private readonly field: Field = {
     canvasWidth: CANVAS_WIDTH,
@@ -65,6 +68,7 @@ export class MusicParticles extends Feature {
     private readonly random: () => number = Math.random,
   ) {
     super();
+    this.sprites = new DotSprites(doc);
     // Ends the loop for good: every dot goes and no frame is requested again.
     this.own(() => {
       this.isPlaying = false;
@@ -174,27 +178,39 @@ export class MusicParticles extends Feature {
   private readonly frame = (timeMs: number): void => {
     this.framePending = false;
     if (this.hidden) {
-      this.drawnAt = null;
+      this.steppedAt = null;
       return;
     }
     const ctx = this.context();
     if (!this.isPlaying && this.count === 0) {
       ctx?.clearRect(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT);
-      this.drawnAt = null;
+      Object.assign(this.drawnBox, { left: 0, top: 0, right: 0, bottom: 0 });
+      this.steppedAt = null;
       return;
     }
-    if (this.isPlaying && this.count < MAX_COUNT && this.random() < BIRTH_CHANCE) {
-      this.spawn(false);
+    // Frames may come at a lower pace than the refresh: the dots keep their speed.
+    const steps =
+      this.steppedAt === null
+        ? 1
+        : Math.min(MAX_STEPS, Math.max(1, Math.round((timeMs - this.steppedAt) / STEP_MS)));
+    this.steppedAt = timeMs;
+    for (let step = 0; step < steps; step += 1) {
+      if (this.isPlaying && this.count < MAX_COUNT && this.random() < BIRTH_CHANCE) {
+        this.spawn(false);
+      }
     }
-    const draws = this.drawnAt === null || timeMs - this.drawnAt >= DRAW_INTERVAL_MS;
-    if (draws) {
-      this.drawnAt = timeMs;
-      ctx?.clearRect(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT);
-    }
+    const box = this.drawnBox;
+    if (box.right > box.left)
+      ctx?.clearRect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    box.left = box.top = Infinity;
+    box.right = box.bottom = -Infinity;
     let i = 0;
     while (i < this.count) {
       const p = this.pool[i];
-      const alpha = stepParticle(p, CANVAS_HEIGHT);
+      let alpha = 0;
+      for (let step = 0; step < steps && alpha >= 0; step += 1) {
+        alpha = stepParticle(p, CANVAS_HEIGHT);
+      }
       if (alpha < 0) {
         // The last live dot takes this place; the dead one waits at the end for reuse.
         this.count -= 1;
@@ -202,14 +218,17 @@ export class MusicParticles extends Feature {
         this.pool[this.count] = p;
         continue;
       }
-      if (ctx && draws) {
+      const sprite = ctx ? this.sprites.get(p.color, p.radius) : null;
+      if (ctx && sprite) {
         ctx.globalAlpha = alpha;
-        ctx.fillStyle = p.color;
-        ctx.shadowColor = p.color;
-        ctx.shadowBlur = 6;
-        ctx.beginPath();
-        ctx.arc(p.x, p.y, p.radius, 0, Math.PI * 2);
-        ctx.fill();
+        const left = p.x - sprite.centre;
+        const top = p.y - sprite.centre;
+        ctx.drawImage(sprite.image, left, top);
+        const size = sprite.image.width;
+        box.left = Math.min(box.left, Math.floor(left));
+        box.top = Math.min(box.top, Math.floor(top));
+        box.right = Math.max(box.right, Math.ceil(left + size));
+        box.bottom = Math.max(box.bottom, Math.ceil(top + size));
       }
       i += 1;
     }

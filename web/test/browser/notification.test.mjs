@@ -98,18 +98,12 @@ describe("notification cards in a mock host", () => {
     await capture(page, { id: "a", title: "normal one" });
     await page.clock.runFor(500);
     assert.equal(await state(page), "memo");
-    assert.equal(
-      await page.locator(".slot-notification .notif-title").textContent(),
-      "normal one",
-    );
+    assert.equal(await page.locator(".slot-notification .notif-title").textContent(), "normal one");
     await capture(page, { id: "b", title: "urgent one", priority: "urgent" });
     await page.clock.runFor(1500);
     assert.equal(await state(page), "notification");
     assert.deepEqual(await pillSize(page), [376, 58]);
-    assert.equal(
-      await page.locator(".slot-notification .notif-title").textContent(),
-      "urgent one",
-    );
+    assert.equal(await page.locator(".slot-notification .notif-title").textContent(), "urgent one");
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -37,6 +37,16 @@ describe("FrameLoop", () => {
     expect([frames.pending(), frames.timers()]).toEqual([pendingFrames, timers]);
   });
 
+  it.each([
+    ["within a paced frame: the paced frame", 0.02, 1, 0],
+    ["beyond a paced frame: a timer", 0.05, 0, 1],
+  ])("under a pace of 30, a frame answering %s", (_case, wait, pendingFrames, timers) => {
+    frames.source.setPace("music", 30);
+    loopAnswering(() => wait);
+    frames.step();
+    expect([frames.pending(), frames.timers()]).toEqual([pendingFrames, timers]);
+  });
+
   it("sleeps on timers at the asked times, capped at 250 ms, and wakes at once when asked", () => {
     const waits = [0.1, 2, 0.05, Infinity, 0];
     const { loop, ticks } = loopAnswering(() => waits.shift() ?? Infinity);

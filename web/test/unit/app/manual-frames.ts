@@ -15,6 +15,7 @@ export function manualFrames() {
   let timers: Timer[] = [];
   let handles = 0;
   let lastRefresh = 0;
+  const paces = new Map<string, number>();
   const source: FrameSource = {
     requestFrame: (callback) => void queue.push(callback),
     afterDelay: (ms, callback) => {
@@ -23,6 +24,11 @@ export function manualFrames() {
     },
     cancelDelay: (handle) => void (timers = timers.filter((t) => t.handle !== handle)),
     now: () => now,
+    setPace: (reason, framesPerSecond) =>
+      void (framesPerSecond === null ? paces.delete(reason) : paces.set(reason, framesPerSecond)),
+    get framesPerSecond() {
+      return Math.min(60, ...paces.values());
+    },
   };
   /** Runs the timers due by `until`, in order, each at its own time. */
   const runTimers = (until: number) => {
@@ -36,6 +42,8 @@ export function manualFrames() {
   };
   return {
     source,
+    /** The paces held, by reason. */
+    paces,
     /** How many frames are requested and not yet run. */
     pending: () => queue.length,
     /** How many timers are set and not yet run. */

@@ -106,8 +106,8 @@ describe("island controller states", () => {
     expect(island.getState()).toBe("idle");
   });
 
-  it("tints the music glow with whole-number colours", () => {
-    const { island } = boot();
+  it("tints the music glow with whole-number colours and paces the page while music plays", () => {
+    const { island, frames } = boot();
     vi.spyOn(island.musicParticles, "getPrimaryRgb").mockReturnValue({
       r: 12.6,
       g: 200.2,
@@ -115,9 +115,11 @@ describe("island controller states", () => {
     });
     island.setMusicAmbient(mediaState({ is_playing: true, title: "Song" }));
     expect(island.ambientGlowEl.classList.contains("active")).toBe(true);
-    expect(island.ambientGlowEl.style.background).toContain("rgba(13, 200, 100, 0.35)");
+    expect(island.ambientGlowEl.style.getPropertyValue("--glow-rgb")).toMatch(/^\d+, \d+, \d+$/);
+    expect(frames.paces.get("music")).toBe(30);
     island.setMusicAmbient({ is_playing: false });
     expect(island.ambientGlowEl.classList.contains("active")).toBe(false);
+    expect(frames.paces.size).toBe(0);
   });
 });
 

@@ -253,22 +253,36 @@ describe("particles", () => {
     expect(frames.pending()).toBe(1);
   });
 
-  it("moves the dots every frame and draws them on every second one", () => {
-    const frames = manualFrames();
-    const particles = new MusicParticles(document, frames.source, seededRandom());
-    const drawn = { clears: 0, dots: 0 };
-    const context = {
-      clearRect: () => void drawn.clears++,
-      beginPath: () => {},
-      arc: () => {},
-      fill: () => void drawn.dots++,
+  it("draws once a frame and keeps the dots' speed when frames come at half the refresh", () => {
+    /** Mean height of the dots drawn by the last frame after a second at `fps`. */
+    const meanHeightAfterOneSecond = (fps: number) => {
+      const frames = manualFrames();
+      const drawn = { clears: 0, ys: [] as number[] };
+      const context = {
+        clearRect: () => {
+          drawn.clears += 1;
+          drawn.ys = [];
+        },
+        beginPath: () => {},
+        arc: () => {},
+        fill: () => {},
+        drawImage: (_image: unknown, _x: number, y: number) => void drawn.ys.push(y),
+      };
+      const stub = vi
+        .spyOn(HTMLCanvasElement.prototype, "getContext")
+        .mockReturnValue(context as unknown as CanvasRenderingContext2D);
+      const particles = new MusicParticles(document, frames.source, seededRandom());
+      particles.setPlaying(true);
+      for (let i = 0; i < fps; i += 1) frames.step(1000 / fps);
+      stub.mockRestore();
+      expect(drawn.clears).toBe(fps);
+      expect(drawn.ys.length).toBeGreaterThanOrEqual(32);
+      return drawn.ys.reduce((sum, y) => sum + y, 0) / drawn.ys.length;
     };
-    particles.canvas.getContext = (() => context) as unknown as HTMLCanvasElement["getContext"];
-    particles.setPlaying(true);
-    for (let i = 0; i < 60; i += 1) frames.step(1000 / 60);
-    expect(drawn.clears).toBe(30);
-    expect(drawn.dots).toBeGreaterThanOrEqual(30 * 32);
-    expect(drawn.dots).toBeLessThanOrEqual(30 * 35);
+    const atRefresh = meanHeightAfterOneSecond(60);
+    const atHalf = meanHeightAfterOneSecond(30);
+    // The dots fall about 0.3 px a refresh: stepped once a frame at 30 they would be ~9 px higher.
+    expect(Math.abs(atHalf - atRefresh)).toBeLessThan(2);
   });
 
   it("draws nothing and requests no frame while the island is hidden", () => {
