@@ -55,6 +55,7 @@ const DOCKED_SCALE = 0.4;
 const APPROACH_SCALE = 0.75;
 /** The drawn position moves this share of the way to the held pet each frame. */
 const DRAG_FOLLOW = 0.35;
+const GROUND_FRAMES_PER_SECOND = 30;
 const GRAVITY = 1900;
 const BOUNCE = 0.35;
 const HOP_OUT_VY = -380;
@@ -122,6 +123,7 @@ export interface RoamingPetParts {
 export class RoamingPet extends Feature {
   currentMode: AppMode = "island";
   petLocation: PetLocation = "inIsland";
+  private groundPaced = false;
   readonly physics: PetPhysics;
   readonly chase: CursorChase;
   isPointerDown = false;
@@ -167,6 +169,7 @@ export class RoamingPet extends Feature {
   }
 
   override start(): void {
+    this.own(() => this.paceGroundMotion(false));
     const { win, bus, bridge, settings, island, freePetRenderer, speechBubble } = this.parts;
     const ground = this.computeGroundY();
     this.physics.groundY = ground;
@@ -420,6 +423,7 @@ export class RoamingPet extends Feature {
    */
   frame(t: number, dt: number): number {
     this.lastTimeSec = t;
+    this.paceGroundMotion(this.petLocation === "free" && this.physics.isGrounded);
     if (this.motionPaused) return Infinity;
     const { islandPetPainter, islandAnimController, freePetPainter, freeAnimController } =
       this.parts;
@@ -464,6 +468,18 @@ export class RoamingPet extends Feature {
         return 0;
       }
     }
+  }
+
+  /**
+   * A pet about on the ground (walking, idling, chasing) is drawn at most
+   * `GROUND_FRAMES_PER_SECOND` times a second: each repaint costs this web view
+   * a few ms whatever it shows, and walking steps of a few px look the same.
+   * Falls, flings, drags and flights keep the display's refresh.
+   */
+  private paceGroundMotion(grounded: boolean): void {
+    if (grounded === this.groundPaced) return;
+    this.groundPaced = grounded;
+    this.parts.frames.setPace("pet-on-ground", grounded ? GROUND_FRAMES_PER_SECOND : null);
   }
 
   /** Holds the pet still (true) or lets it move again (false); for measuring what idles. */

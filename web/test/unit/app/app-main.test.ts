@@ -187,6 +187,19 @@ describe("mode", () => {
     expect(host.invoke).toHaveBeenLastCalledWith("set_app_mode", { mode: "island" });
   });
 
+  it("a pet about on the ground is drawn at 30 frames a second; its hop out and flight back at the refresh", () => {
+    installHost();
+    const app = boot();
+    window.pelko?.app.setMode("free");
+    expect(frames.paces.has("pet-on-ground")).toBe(false);
+    untilFree(app);
+    frames.step(20);
+    expect(frames.paces.get("pet-on-ground")).toBe(30);
+    app.toggleMode();
+    frames.step(20);
+    expect(frames.paces.has("pet-on-ground")).toBe(false);
+  });
+
   it("follows the back end's mode events", async () => {
     const host = installHost();
     const app = boot();
