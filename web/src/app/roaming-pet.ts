@@ -55,7 +55,7 @@ const DOCKED_SCALE = 0.4;
 const APPROACH_SCALE = 0.75;
 /** The drawn position moves this share of the way to the held pet each frame. */
 const DRAG_FOLLOW = 0.35;
-const GROUND_FRAMES_PER_SECOND = 30;
+const CALM_FRAMES_PER_SECOND = 30;
 const GRAVITY = 1900;
 const BOUNCE = 0.35;
 const HOP_OUT_VY = -380;
@@ -123,7 +123,7 @@ export interface RoamingPetParts {
 export class RoamingPet extends Feature {
   currentMode: AppMode = "island";
   petLocation: PetLocation = "inIsland";
-  private groundPaced = false;
+  private calmPaced = false;
   readonly physics: PetPhysics;
   readonly chase: CursorChase;
   isPointerDown = false;
@@ -169,7 +169,7 @@ export class RoamingPet extends Feature {
   }
 
   override start(): void {
-    this.own(() => this.paceGroundMotion(false));
+    this.own(() => this.paceCalmMotion(false));
     const { win, bus, bridge, settings, island, freePetRenderer, speechBubble } = this.parts;
     const ground = this.computeGroundY();
     this.physics.groundY = ground;
@@ -423,7 +423,11 @@ export class RoamingPet extends Feature {
    */
   frame(t: number, dt: number): number {
     this.lastTimeSec = t;
-    this.paceGroundMotion(this.petLocation === "free" && this.physics.isGrounded);
+    const location = this.petLocation;
+    this.paceCalmMotion(
+      !this.parts.island.isMoving &&
+        (location === "inIsland" || (location === "free" && this.physics.isGrounded)),
+    );
     if (this.motionPaused) return Infinity;
     const { islandPetPainter, islandAnimController, freePetPainter, freeAnimController } =
       this.parts;
@@ -471,15 +475,16 @@ export class RoamingPet extends Feature {
   }
 
   /**
-   * A pet about on the ground (walking, idling, chasing) is drawn at most
-   * `GROUND_FRAMES_PER_SECOND` times a second: each repaint costs this web view
-   * a few ms whatever it shows, and walking steps of a few px look the same.
-   * Falls, flings, drags and flights keep the display's refresh.
+   * A pet sitting in a still pill or about on the ground (walking, idling,
+   * chasing) is drawn at most `CALM_FRAMES_PER_SECOND` times a second: each
+   * repaint costs this web view a few ms whatever it shows, and blinks and
+   * walking steps drawn half as often look the same. Falls, flings, drags,
+   * flights and a pill changing size keep the display's refresh.
    */
-  private paceGroundMotion(grounded: boolean): void {
-    if (grounded === this.groundPaced) return;
-    this.groundPaced = grounded;
-    this.parts.frames.setPace("pet-on-ground", grounded ? GROUND_FRAMES_PER_SECOND : null);
+  private paceCalmMotion(calm: boolean): void {
+    if (calm === this.calmPaced) return;
+    this.calmPaced = calm;
+    this.parts.frames.setPace("calm-pet", calm ? CALM_FRAMES_PER_SECOND : null);
   }
 
   /** Holds the pet still (true) or lets it move again (false); for measuring what idles. */

@@ -106,6 +106,7 @@ export class IslandController extends Feature {
   private readonly springs = [this.widthSpring, this.heightSpring, this.radiusSpring] as const;
   /** The size last written to the elements. */
   private readonly written = { width: NaN, height: NaN, radius: NaN };
+  private moving = false;
   private readonly win: Window;
   private readonly frames: FrameSource;
   private readonly settings: SettingsStore;
@@ -351,7 +352,13 @@ export class IslandController extends Feature {
       }
       this.musicParticles.setIslandBounds(w, h);
     }
-    return !springs.every((spring) => spring.isSettled());
+    this.moving = !springs.every((spring) => spring.isSettled());
+    return this.moving;
+  }
+
+  /** Whether the pill changed size in the last frame and goes on changing. */
+  get isMoving(): boolean {
+    return this.moving;
   }
 
   private applyRule(next: IslandState | null): void {

@@ -187,17 +187,23 @@ describe("mode", () => {
     expect(host.invoke).toHaveBeenLastCalledWith("set_app_mode", { mode: "island" });
   });
 
-  it("a pet about on the ground is drawn at 30 frames a second; its hop out and flight back at the refresh", () => {
+  it("a calm pet is drawn at 30 frames a second; a moving pill, hop out and flight back at the refresh", () => {
     installHost();
     const app = boot();
+    for (let i = 0; i < 100; i++) frames.step(20);
+    expect(frames.paces.get("calm-pet")).toBe(30);
+    app.islandController.setState("expanded");
+    frames.step(20);
+    expect(frames.paces.has("calm-pet")).toBe(false);
     window.pelko?.app.setMode("free");
-    expect(frames.paces.has("pet-on-ground")).toBe(false);
+    frames.step(20);
+    expect(frames.paces.has("calm-pet")).toBe(false);
     untilFree(app);
     frames.step(20);
-    expect(frames.paces.get("pet-on-ground")).toBe(30);
+    expect(frames.paces.get("calm-pet")).toBe(30);
     app.toggleMode();
     frames.step(20);
-    expect(frames.paces.has("pet-on-ground")).toBe(false);
+    expect(frames.paces.has("calm-pet")).toBe(false);
   });
 
   it("follows the back end's mode events", async () => {

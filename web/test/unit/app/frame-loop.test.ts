@@ -189,7 +189,7 @@ describe("the page's loop with the pet at rest in the island", () => {
     },
   );
 
-  it("wakes about when something is to be drawn, on animation frames only for blinks and twitches", () => {
+  it("wakes about when something is to be drawn, on animation frames only to draw", () => {
     const anim = app.islandAnimController;
     let wakes = 0;
     let framesOutsideMicro = 0;
@@ -218,7 +218,9 @@ describe("the page's loop with the pet at rest in the island", () => {
     // far fewer than the display's refreshes.
     expect(draws).toBeGreaterThan(20);
     expect(wakes).toBeLessThan((20 * 60) / 4);
-    expect(framesOutsideMicro).toBeLessThan(10);
+    // Outside blinks and twitches an animation frame comes only where slow
+    // motion is due within a paced frame, to be drawn in it.
+    expect(framesOutsideMicro).toBeLessThan(draws);
   });
 
   it("never sleeps past the next blink or twitch", () => {
