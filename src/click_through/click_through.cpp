@@ -1,10 +1,10 @@
-// The click-through poller: one pointer query a pass, and a switch of the window
-// only when its answer changes.
+// The click-through poller: one pointer query a decision, a switch of the
+// window only when its answer changes, and decisions only when something moved.
 #include "click_through/click_through.hpp"
 
 #include <cmath>
 
-#include "core/periodic_service.hpp"
+#include "core/event_service.hpp"
 
 namespace pelko::click_through {
 
@@ -58,19 +58,63 @@ void ClickThroughPoller::tick() {
   }
 }
 
+ClickThroughService::ClickThroughService(framework::AppHandle app,
+                                         std::shared_ptr<HitRegions> hit_regions,
+                                         std::shared_ptr<platform::x11::Desktop> desktop,
+                                         std::shared_ptr<PointerWatch> watch, Clock now)
+    : poller_(app, hit_regions, std::move(desktop)),
+      watch_(std::move(watch)),
+      now_(std::move(now)) {
+  auto wake = [weak = std::weak_ptr<PointerWatch>(watch_)] {
+    if (auto alive = weak.lock()) alive->wake();
+  };
+  hit_regions->on_change(wake);
+  if (auto window = app.get_window("main")) window->on_geometry_change(wake);
+}
+
+bool ClickThroughService::baseline() {
+  listening_ = watch_->start();
+  return true;
+}
+
+// Right after a decision that something asked for, the pointer is not
+// watched: what it does meanwhile waits in the queue and is taken in one go
+// when the interval is over.
+void ClickThroughService::step() {
+  const auto now = now_();
+  bool asked = false;
+  if (now < quiet_until_) {
+    const auto rest = std::chrono::ceil<std::chrono::milliseconds>(quiet_until_ - now);
+    pending_ = watch_->wait(rest, false) || pending_;
+    asked = true;
+  } else if (!pending_) {
+    idle_ = listening_;
+    asked = watch_->wait(listening_ ? kIdleCheckInterval : kClickThroughInterval, true);
+    idle_ = false;
+    pending_ = true;
+  }
+  if (!pending_ || now_() < quiet_until_) return;
+  pending_ = false;
+  poller_.tick();
+  ++decisions_;
+  quiet_until_ = asked ? now_() + kClickThroughInterval : now_();
+}
+
 ServiceThread start_click_through_poller(framework::AppHandle app,
                                          std::shared_ptr<HitRegions> hit_regions,
                                          std::shared_ptr<platform::x11::Desktop> desktop) {
-  return start_periodic_service(
-      ClickThroughPoller(std::move(app), std::move(hit_regions), std::move(desktop)),
-      kClickThroughInterval);
+  return start_event_service(std::make_unique<ClickThroughService>(
+      std::move(app), std::move(hit_regions), std::move(desktop), make_x11_pointer_watch()));
 }
 
 Expected<void> set_hit_regions(HitRegions& hit_regions, const std::string& window_label,
                                std::vector<HitRect> regions) {
-  auto map = hit_regions.lock();
-  if (!map) return fail(map.error());
-  (**map)[window_label] = std::move(regions);
+  {
+    auto map = hit_regions.lock();
+    if (!map) return fail(map.error());
+    (**map)[window_label] = std::move(regions);
+  }
+  hit_regions.changed();
   return {};
 }
 

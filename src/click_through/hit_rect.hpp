@@ -1,7 +1,9 @@
 #pragma once
 // A rectangle of a window that the page wants to receive the mouse, in
 // logical pixels relative to the window's top-left corner.
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,29 @@ struct HitRect {
 
 using HitRegionMap = std::map<std::string, std::vector<HitRect>, std::less<>>;
 
-// Every window's rectangles, as the page last set them.
-using HitRegions = PoisonMutex<HitRegionMap>;
+// Every window's rectangles, as the page last set them, and whom to tell
+// when they change.
+class HitRegions : public PoisonMutex<HitRegionMap> {
+ public:
+  // One listener, called on the changing thread after each change, outside
+  // the rectangles' lock.
+  void on_change(std::function<void()> listener) {
+    std::lock_guard lock(listener_mutex_);
+    listener_ = std::move(listener);
+  }
+  void changed() {
+    std::function<void()> listener;
+    {
+      std::lock_guard lock(listener_mutex_);
+      listener = listener_;
+    }
+    if (listener) listener();
+  }
+
+ private:
+  std::mutex listener_mutex_;
+  std::function<void()> listener_;
+};
 
 }  // namespace pelko::click_through
 

@@ -44,6 +44,14 @@ bool StaleAreaTracker::should_sweep(Clock::time_point now) const {
   return false;
 }
 
+bool StaleAreaTracker::worth_another_look(Clock::time_point now) const {
+  if (!pending_) return false;
+  if (swept_once_ && now - swept_at_ < kMinInterval) return true;
+  return std::ranges::any_of(last_drawn_, [&](Clock::time_point at) {
+    return at > swept_at_ && now - at <= kRecentWindow;
+  });
+}
+
 void StaleAreaTracker::swept(Clock::time_point now) {
   swept_at_ = now;
   swept_once_ = true;

@@ -44,8 +44,13 @@ class StaleAreaTracker {
   bool should_sweep(Clock::time_point now) const;
   // The whole view was painted afresh: nothing is left behind any more.
   void swept(Clock::time_point now);
-  // Whether anything was drawn since the last sweep (a check is still due).
+  // Whether anything was drawn since the last sweep.
   bool pending() const { return pending_; }
+  // Whether, with nothing more drawn, a later look could still call for a
+  // sweep: something drawn since the last sweep is still recent, or a sweep
+  // waits for kMinInterval. Once not, only a new drawing changes the answer
+  // of should_sweep.
+  bool worth_another_look(Clock::time_point now) const;
 
  private:
   void grow_to(int columns, int rows);

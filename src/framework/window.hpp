@@ -3,6 +3,7 @@
 // come from any thread: queries are answered on the main thread while the
 // caller waits, changes are handed to the main thread without waiting.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct WindowGeometry {
   PhysicalPosition position;         // outer position
   std::optional<PhysicalSize> size;  // outer size; none when it cannot be read
   double scale_factor = 1.0;
+  bool operator==(const WindowGeometry&) const = default;
 };
 
 struct Monitor {
@@ -68,6 +70,11 @@ class Window {
     auto size = outer_size();
     return WindowGeometry{true, *position, size ? std::optional(*size) : std::nullopt, *scale};
   }
+
+  // One listener, called on the main thread once geometry() has come to
+  // answer something new; a window that keeps no copy of its geometry never
+  // calls it.
+  virtual void on_geometry_change(std::function<void()> listener) { (void)listener; }
 
   virtual Expected<void> set_position(PhysicalPosition position) = 0;
   virtual Expected<void> set_size(PhysicalSize size) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // A window whose answers a test sets and whose changes it records.
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ class FakeWindow : public framework::Window {
   Expected<double> scale_factor() override {
     if (fail_queries) return fail("query failed");
     return scale;
+  }
+  void on_geometry_change(std::function<void()> listener) override {
+    geometry_listener = std::move(listener);
   }
   Expected<void> set_position(framework::PhysicalPosition p) override {
     position = p;
@@ -84,6 +88,7 @@ class FakeWindow : public framework::Window {
   std::optional<std::string> current_monitor_error;
   std::optional<std::string> primary_monitor_error;
   std::optional<std::string> monitors_error;
+  std::function<void()> geometry_listener;
 
  private:
   void record(std::string call) {

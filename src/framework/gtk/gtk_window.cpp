@@ -91,8 +91,19 @@ void GtkMainWindow::refresh_geometry() {
       PhysicalSize{static_cast<std::uint32_t>(rect.width), static_cast<std::uint32_t>(rect.height)},
       static_cast<double>(scale_of(window_)),
   };
+  std::function<void()> listener;
+  {
+    std::lock_guard lock(geometry_mutex_);
+    if (geometry_ == geometry) return;
+    geometry_ = geometry;
+    listener = geometry_listener_;
+  }
+  if (listener) listener();
+}
+
+void GtkMainWindow::on_geometry_change(std::function<void()> listener) {
   std::lock_guard lock(geometry_mutex_);
-  geometry_ = geometry;
+  geometry_listener_ = std::move(listener);
 }
 
 Expected<WindowGeometry> GtkMainWindow::geometry() {

@@ -30,6 +30,7 @@ class GtkMainWindow : public Window {
   Expected<PhysicalSize> outer_size() override;
   Expected<double> scale_factor() override;
   Expected<WindowGeometry> geometry() override;
+  void on_geometry_change(std::function<void()> listener) override;
   Expected<void> set_position(PhysicalPosition position) override;
   Expected<void> set_size(PhysicalSize size) override;
   Expected<void> set_always_on_top(bool on_top) override;
@@ -56,6 +57,7 @@ class GtkMainWindow : public Window {
   // read it without a trip to the main thread; none once the widget is gone.
   mutable std::mutex geometry_mutex_;
   std::optional<WindowGeometry> geometry_;
+  std::function<void()> geometry_listener_;  // under geometry_mutex_
 
   std::string label_;
   GtkWidget* window_;                       // main thread only; null once destroyed

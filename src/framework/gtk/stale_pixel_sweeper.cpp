@@ -75,8 +75,9 @@ gboolean StalePixelSweeper::on_check(gpointer data) {
   guard_entry([self] {
     const auto now = StaleAreaTracker::Clock::now();
     if (!self->tracker_.should_sweep(now)) {
-      // Still something drawn that may yet call for a sweep: look again.
-      if (self->tracker_.pending()) self->arm_check();
+      // Look again only while time alone may still call for a sweep: a view
+      // whose last drawings add up to too little sleeps until it draws again.
+      if (self->tracker_.worth_another_look(now)) self->arm_check();
       return;
     }
     self->tracker_.swept(now);

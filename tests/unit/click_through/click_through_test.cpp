@@ -1,10 +1,11 @@
 // The page's rectangles, the drag band and the click-through poller over a fake
-// desktop.
+// desktop, and its pace over a scripted pointer.
 #include "click_through/click_through.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <thread>
 
 #include "fakes/fake_desktop.hpp"
@@ -158,7 +159,7 @@ TEST(PollerGeometry, ATickIsOnePointerQueryOverTheCachedGeometry) {
   window->fail_queries = true;
   host->add_window(window);
   auto desktop = std::make_shared<testing::FakeDesktop>();
-  auto regions = std::make_shared<PoisonMutex<HitRegionMap>>();
+  auto regions = std::make_shared<HitRegions>();
   (**regions->lock())["main"] = {{10, 10, 5, 5}};
   ClickThroughPoller poller{framework::AppHandle(host), regions, desktop};
 
@@ -178,6 +179,111 @@ TEST(PollerGeometry, ATickIsOnePointerQueryOverTheCachedGeometry) {
   EXPECT_EQ(window->calls().size(), 2u) << "hidden: no switch";
   EXPECT_EQ(window->reads, 4);
   EXPECT_EQ(desktop->pointer_queries, 3) << "hidden: the pointer is not asked for";
+}
+
+// The pointer as a script of times (ms) at which it moves and at which other
+// threads wake the service; each wait moves the fake clock to what ends it.
+class ScriptedWatch : public PointerWatch {
+ public:
+  ScriptedWatch(std::set<int> moves, std::set<int> wakes, bool listening)
+      : moves_(std::move(moves)), wakes_(std::move(wakes)), listening_(listening) {}
+  bool start() override { return listening_; }
+  bool wait(std::optional<std::chrono::milliseconds> timeout, bool watch_pointer) override {
+    if (watch_pointer && take(moves_, now)) return true;
+    int next = wakes_.empty() ? INT_MAX : *wakes_.begin();
+    if (watch_pointer && !moves_.empty()) next = std::min(next, *moves_.begin());
+    const int end = timeout ? now + int(timeout->count()) : INT_MAX;
+    if (act && act_at <= std::min(next, end)) {
+      now = act_at;  // what another thread does then wakes the service
+      std::exchange(act, {})();
+    } else {
+      now = std::min(next, end);
+    }
+    const bool woken = take(wakes_, now);
+    return (watch_pointer && take(moves_, now)) || woken;
+  }
+  void wake() override { wakes_.insert(now); }
+
+  int now = 0;
+  std::function<void()> act;
+  int act_at = 150;
+
+ private:
+  static bool take(std::set<int>& times, int until) {
+    const bool any = !times.empty() && *times.begin() <= until;
+    times.erase(times.begin(), times.upper_bound(until));
+    return any;
+  }
+  std::set<int> moves_;
+  std::set<int> wakes_;
+  bool listening_;
+};
+
+class TimedDesktop : public testing::FakeDesktop {
+ public:
+  explicit TimedDesktop(const int& now) : now_(now) {}
+  std::optional<platform::x11::PointerState> pointer() override {
+    asked_at.push_back(now_);
+    return FakeDesktop::pointer();
+  }
+  std::vector<int> asked_at;
+
+ private:
+  const int& now_;
+};
+
+// Runs the service's steps as its thread would for 300 ms of the fake clock;
+// answers when it looked at the pointer.
+std::vector<int> decision_times(
+    std::set<int> moves, std::set<int> wakes, bool listening,
+    const std::function<void(testing::FakeWindow&, HitRegions&)>& act_at_150 = {}) {
+  auto host = std::make_shared<testing::FakeHost>();
+  auto window = std::make_shared<testing::FakeWindow>();
+  host->add_window(window);
+  auto regions = std::make_shared<HitRegions>();
+  auto watch = std::make_shared<ScriptedWatch>(std::move(moves), std::move(wakes), listening);
+  auto desktop = std::make_shared<TimedDesktop>(watch->now);
+  using Clock = std::chrono::steady_clock;
+  ClickThroughService service(framework::AppHandle(host), regions, desktop, watch, [&] {
+    return Clock::time_point(std::chrono::milliseconds(watch->now));
+  });
+  if (act_at_150) watch->act = [&] { act_at_150(*window, *regions); };
+  service.baseline();
+  while (watch->now < 300)
+    service.step();
+  std::erase_if(desktop->asked_at, [](int at) { return at >= 300; });
+  return desktop->asked_at;
+}
+
+TEST(ClickThroughPace, DecidesAtOnceThenAtMostEveryIntervalAndSlowlyWhileStill) {
+  // Motion from 1 to 33 ms: its start at once, its end included, then the
+  // idle checks; a move at 105 ms cuts the idle wait short.
+  EXPECT_EQ(decision_times({1, 3, 7, 12, 19, 26, 33, 105}, {}, true),
+            (std::vector<int>{0, 1, 21, 41, 105, 225}));
+  EXPECT_EQ(decision_times({}, {}, true), (std::vector<int>{0, 100, 200}));
+  // Other threads' wakes count as motion; one during the pause after a
+  // decision waits for the pause's end.
+  EXPECT_EQ(decision_times({}, {50, 60}, true), (std::vector<int>{0, 50, 70, 190, 290}));
+  // Without pointer events from the desktop it looks every interval.
+  auto polled = decision_times({}, {}, false);
+  EXPECT_EQ(polled.size(), 15u);
+  EXPECT_EQ(std::vector<int>(polled.begin(), polled.begin() + 4),
+            (std::vector<int>{0, 20, 40, 60}));
+}
+
+TEST(ClickThroughPace, NewRectanglesAndAMovedWindowWakeIt) {
+  const std::vector<int> expected{0, 100, 150, 270};
+  EXPECT_EQ(decision_times({}, {}, true,
+                           [](testing::FakeWindow&, HitRegions& regions) {
+                             (void)set_hit_regions(regions, "main", {{0, 0, 10, 10}});
+                           }),
+            expected);
+  EXPECT_EQ(decision_times({}, {}, true,
+                           [](testing::FakeWindow& window, HitRegions&) {
+                             window.position = {50, 50};
+                             window.geometry_listener();
+                           }),
+            expected);
 }
 
 }  // namespace

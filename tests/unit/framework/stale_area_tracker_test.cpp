@@ -26,6 +26,9 @@ TEST(StaleAreaTracker, ABreathingPetInItsPillNeverCallsForASweep) {
     return DrawnRect{877, 23 + frame % 2, 28, 28};
   });
   EXPECT_FALSE(tracker.should_sweep(end));
+  EXPECT_TRUE(tracker.worth_another_look(end)) << "its last frames are recent";
+  EXPECT_FALSE(tracker.worth_another_look(end + 700ms))
+      << "all of it old and too little: no look is due until it draws again";
   // Even a larger steady redraw (a free pet breathing) stays put.
   StaleAreaTracker free_pet;
   const auto later = draw_frames(free_pet, start, 250ms, 40, [](int) {
@@ -148,8 +151,21 @@ TEST(StaleAreaTracker, WhatMovesRightAfterASweepIsSweptToo) {
   t = draw_frames(tracker, t + 16ms, 16ms, 19, [](int frame) {
     return DrawnRect{400, 900 - 3 * frame, 141, 140};
   });
+  const auto hopped = t;
   t = draw_frames(tracker, t, 250ms, 12, [](int) { return DrawnRect{400, 846, 141, 140}; });
   EXPECT_TRUE(tracker.should_sweep(t));
+
+  // The same hop and nothing drawn after it: the looks go on until the
+  // sweep that waited for kMinInterval is due.
+  StaleAreaTracker still;
+  const auto sweep = hopped - 19 * 16ms - 16ms;
+  still.swept(sweep);
+  draw_frames(still, sweep + 16ms, 16ms, 19, [](int frame) {
+    return DrawnRect{400, 900 - 3 * frame, 141, 140};
+  });
+  EXPECT_FALSE(still.should_sweep(hopped + 700ms));
+  EXPECT_TRUE(still.worth_another_look(hopped + 700ms));
+  EXPECT_TRUE(still.should_sweep(sweep + StaleAreaTracker::kMinInterval));
 }
 
 TEST(StaleAreaTracker, TinyOrEmptyDrawsAreNotWorthASweep) {

@@ -1,0 +1,29 @@
+#pragma once
+// What makes the click-through answer worth asking again: the pointer moving
+// or a button going down or up anywhere on the screen, or a wake from another
+// thread (new rectangles, a window that moved).
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace pelko::click_through {
+
+class PointerWatch {
+ public:
+  virtual ~PointerWatch() = default;
+  // On the waiting thread, once: false when the desktop cannot report the
+  // pointer's motion, and the caller has to look for itself.
+  virtual bool start() = 0;
+  // Waits for the pointer (when watch_pointer holds), a wake() or the end of
+  // the timeout (none: no end). True when the pointer moved or a button
+  // changed since the last wait that watched it, or a wake came.
+  virtual bool wait(std::optional<std::chrono::milliseconds> timeout, bool watch_pointer) = 0;
+  // Any thread: a wait in progress, or the next one, returns soon.
+  virtual void wake() = 0;
+};
+
+// The pointer's raw motion and buttons from the X server, on the waiting
+// thread's own connection.
+std::unique_ptr<PointerWatch> make_x11_pointer_watch();
+
+}  // namespace pelko::click_through
