@@ -24,6 +24,7 @@ export class PacedFrames implements FrameSource {
   private requested = false;
   private lastFrameMs = -Infinity;
   private readonly paces = new Map<string, number>();
+  private fps = REFRESH_HZ;
 
   constructor(private readonly base: RefreshSource) {}
 
@@ -49,20 +50,21 @@ export class PacedFrames implements FrameSource {
   setPace(reason: string, framesPerSecond: number | null): void {
     if (framesPerSecond === null) this.paces.delete(reason);
     else this.paces.set(reason, framesPerSecond);
+    this.fps = Math.min(REFRESH_HZ, ...this.paces.values());
   }
 
   get framesPerSecond(): number {
-    return Math.min(REFRESH_HZ, ...this.paces.values());
+    return this.fps;
   }
 
-  private interval(): number {
-    return 1000 / this.framesPerSecond;
+  private get paced(): boolean {
+    return this.fps < REFRESH_HZ;
   }
 
   /** The refresh that the next frame is due at: waits on a timer for most of a pace's gap. */
   private askForRefresh(): void {
-    const wait = this.lastFrameMs + this.interval() - TIMER_LEAD_MS - this.base.now();
-    if (this.framesPerSecond >= REFRESH_HZ || !(wait > 0)) {
+    const wait = this.lastFrameMs + 1000 / this.fps - TIMER_LEAD_MS - this.base.now();
+    if (!this.paced || !(wait > 0)) {
       this.base.requestFrame(this.onRefresh);
       return;
     }
@@ -72,7 +74,8 @@ export class PacedFrames implements FrameSource {
   private readonly onTimer = (): void => this.base.requestFrame(this.onRefresh);
 
   private readonly onRefresh = (timeMs: number): void => {
-    if (timeMs - this.lastFrameMs < this.interval() - EARLY_MS) {
+    // Unpaced, every refresh runs, whatever the display's rate.
+    if (this.paced && timeMs - this.lastFrameMs < 1000 / this.fps - EARLY_MS) {
       this.askForRefresh();
       return;
     }

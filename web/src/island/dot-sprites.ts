@@ -21,19 +21,30 @@ export interface DotSprite {
  * the dot's alpha.
  */
 export class DotSprites {
-  private readonly sprites = new Map<string, DotSprite | null>();
+  /** By colour, then by radius in steps; a frame looks them up without building a key. */
+  private readonly sprites = new Map<string, (DotSprite | null | undefined)[]>();
+  private count = 0;
 
   constructor(private readonly doc: Document) {}
 
   /** The picture of a dot of `color` and `radius`, or null where the page cannot draw one. */
   get(color: string, radius: number): DotSprite | null {
-    const stepped = Math.round(radius / RADIUS_STEP) * RADIUS_STEP;
-    const key = `${color}|${stepped}`;
-    let sprite = this.sprites.get(key);
+    const step = Math.round(radius / RADIUS_STEP);
+    let byRadius = this.sprites.get(color);
+    let sprite = byRadius?.[step];
     if (sprite === undefined) {
-      if (this.sprites.size >= MAX_SPRITES) this.sprites.clear();
-      sprite = this.draw(color, stepped);
-      this.sprites.set(key, sprite);
+      if (this.count >= MAX_SPRITES) {
+        this.sprites.clear();
+        this.count = 0;
+        byRadius = undefined;
+      }
+      if (!byRadius) {
+        byRadius = [];
+        this.sprites.set(color, byRadius);
+      }
+      sprite = this.draw(color, step * RADIUS_STEP);
+      byRadius[step] = sprite;
+      this.count += 1;
     }
     return sprite;
   }

@@ -154,7 +154,10 @@ export class IslandController extends Feature {
     this.own(() => this.content.dispose());
     this.musicParticles.start();
     this.own(() => this.musicParticles.dispose());
-    this.own(() => this.ambientGlow.hide());
+    this.own(() => {
+      this.ambientGlow.hide();
+      this.frames.setPace("music", null);
+    });
     const bus = this.services.eventBus;
     this.own(
       bus.on("island:request-state", (state) => {

@@ -38,6 +38,28 @@ describe("paced frames", () => {
     expect(bars.length - released).toBeGreaterThanOrEqual(59);
   });
 
+  it("unpaced, runs every refresh of a faster display (144 Hz)", () => {
+    let now = 0;
+    let queue: ((t: number) => void)[] = [];
+    const frames = new PacedFrames({
+      requestFrame: (callback) => void queue.push(callback),
+      afterDelay: () => 0,
+      cancelDelay: () => {},
+      now: () => now,
+    });
+    const refreshes = (count: number) => {
+      for (let i = 0; i < count; i++) {
+        now += 1000 / 144;
+        const due = queue;
+        queue = [];
+        for (const callback of due) callback(now);
+      }
+    };
+    const times = keepsAsking(frames);
+    refreshes(144);
+    expect(times.length).toBe(144);
+  });
+
   it("a part that throws neither stops the others nor the frames", () => {
     const base = manualFrames();
     const frames = new PacedFrames(base.source);
