@@ -22,14 +22,17 @@ std::optional<std::uint8_t> read_laptop_brightness() {
   return platform::sysfs::read_backlight_percent("/sys");
 }
 
-InputMonitor::InputMonitor(framework::AppHandle app, std::unique_ptr<InputWatch> watch,
+InputMonitor::InputMonitor(framework::AppHandle app, std::shared_ptr<InputWatch> watch,
                            BrightnessReader read_brightness, EpochClock now,
-                           const std::atomic<bool>& typing_enabled)
+                           const std::atomic<bool>& typing_enabled, EventPace::Clock steady_now)
     : app_(std::move(app)),
       watch_(std::move(watch)),
       read_brightness_(std::move(read_brightness)),
       now_(std::move(now)),
-      typing_enabled_(&typing_enabled) {}
+      typing_enabled_(&typing_enabled),
+      steady_now_(steady_now),
+      // Every key event is looked at as it comes: the pulses keep their own gap.
+      pace_(std::chrono::milliseconds(0), std::chrono::milliseconds(0), std::move(steady_now)) {}
 
 void InputMonitor::baseline() {
   locks_ = watch_->lock_keys();
@@ -37,16 +40,26 @@ void InputMonitor::baseline() {
     brightness_polling_ = true;
     brightness_ = *percent;
   }
+  next_brightness_ = steady_now_() + kBrightnessInterval;
   watch_->watch_typing(typing_enabled_->load(std::memory_order_relaxed));
 }
 
 void InputMonitor::tick() {
-  ++ticks_;
   const LockKeys now = watch_->lock_keys();
   check_lock("CAPS", now.caps, locks_.caps);
   check_lock("NUM", now.num, locks_.num);
-  if (brightness_polling_ && ticks_ % 3 == 0) check_brightness();
+  if (brightness_polling_ && steady_now_() >= next_brightness_) {
+    next_brightness_ = steady_now_() + kBrightnessInterval;
+    check_brightness();
+  }
   check_typing();
+}
+
+void InputMonitor::step() {
+  const auto brightness_at = brightness_polling_ ? std::optional(next_brightness_) : std::nullopt;
+  if (!pace_.wait(*watch_, brightness_at)) return;
+  tick();
+  pace_.acted();
 }
 
 void InputMonitor::check_lock(const char* key, bool now, bool& known) {
