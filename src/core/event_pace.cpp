@@ -17,18 +17,20 @@ EventPace::EventPace(std::chrono::milliseconds gap, std::chrono::milliseconds fi
   quiet_until_ = last_act_ + first_delay;
 }
 
-// Right after an act, the events are not watched: what the desktop does
-// meanwhile waits in the queue and is taken in one go when the gap is over.
+// While nothing is pending the events are watched, also right after an act.
+// Once one came within the gap after an act, they are not: what the desktop
+// does meanwhile waits in the queue and is taken in one go when the gap is
+// over.
 bool EventPace::wait(EventSource& source, std::optional<TimePoint> act_by) {
   const auto now = now_();
-  if (now < quiet_until_) {
-    pending_ = source.wait(until(now, quiet_until_), false) || pending_;
-  } else if (!pending_) {
+  if (!pending_) {
     if (!act_by || now < *act_by) {
       const auto timeout = act_by ? std::optional(until(now, *act_by)) : std::nullopt;
       pending_ = source.wait(timeout, true);
     }
     pending_ = pending_ || (act_by && now_() >= *act_by);
+  } else if (now < quiet_until_) {
+    (void)source.wait(until(now, quiet_until_), false);
   }
   return pending_ && now_() >= quiet_until_;
 }
