@@ -131,7 +131,8 @@ class DesktopWindowListing : public WindowListing {
     Display* display = platform::x11::thread_display();
     if (display == nullptr) return {};
     if (!watching_) watch_root(display);
-    const bool changed = drain_events(display) || std::exchange(changed_, false);
+    const bool seen_while_waiting = std::exchange(changed_, false);
+    const bool changed = drain_events(display) || seen_while_waiting;
     const std::uint64_t version = window_ignore_list_version();
     if (!changed && listed_ && version == ignore_version_) return windows_;
     ignore_version_ = version;
