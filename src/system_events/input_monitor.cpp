@@ -56,8 +56,10 @@ void InputMonitor::tick() {
 }
 
 void InputMonitor::step() {
-  const auto brightness_at = brightness_polling_ ? std::optional(next_brightness_) : std::nullopt;
-  if (!pace_.wait(*watch_, brightness_at)) return;
+  std::optional<EventPace::TimePoint> check_at = held_hit_until_;
+  if (brightness_polling_ && (!check_at || next_brightness_ < *check_at))
+    check_at = next_brightness_;
+  if (!pace_.wait(*watch_, check_at)) return;
   tick();
   pace_.acted();
 }
@@ -79,14 +81,24 @@ void InputMonitor::check_brightness() {
   (void)app_.emit(kBrightnessChangedEvent, BrightnessPayload{*percent});
 }
 
+// A hit too close to the last pulse is held until the gap is over and then
+// pulses, as a check made a moment later would have seen it; so typing faster
+// than the gap pulses once per gap.
 void InputMonitor::check_typing() {
   const bool enabled = typing_enabled_->load(std::memory_order_relaxed);
   watch_->watch_typing(enabled);
-  if (!enabled || !watch_->take_typing_hit()) return;
+  const bool hit = enabled && (watch_->take_typing_hit() || held_hit_until_);
+  held_hit_until_.reset();
+  if (!hit) return;
   const std::uint64_t now = now_();
-  // A clock set back makes no gap until it has passed the last pulse again.
-  const std::uint64_t gap = now > last_pulse_ms_ ? now - last_pulse_ms_ : 0;
-  if (gap < kMinPulseGapMs) return;
+  // A clock set back makes no gap until it has passed the last pulse again;
+  // a hit meanwhile is used up.
+  if (now < last_pulse_ms_) return;
+  const std::uint64_t gap = now - last_pulse_ms_;
+  if (gap < kMinPulseGapMs) {
+    held_hit_until_ = steady_now_() + std::chrono::milliseconds(kMinPulseGapMs - gap);
+    return;
+  }
   last_pulse_ms_ = now;
   (void)app_.emit(kTypingPulseEvent, nullptr);
 }

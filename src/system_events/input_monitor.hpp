@@ -3,7 +3,8 @@
 // brightness changes, and when the user types (at most one pulse per 160 ms,
 // only while the typing switch is on). It sleeps on the keyboard's events
 // and wakes for them at once; the brightness is read every 270 ms while
-// there is a panel to read.
+// there is a panel to read, and a typing hit that came too soon after a
+// pulse wakes it when the 160 ms are over.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -65,6 +66,7 @@ class InputMonitor {
   bool brightness_polling_ = false;
   std::uint8_t brightness_ = 0;
   std::uint64_t last_pulse_ms_ = 0;
+  std::optional<EventPace::TimePoint> held_hit_until_;  // a hit waiting for the gap
 };
 
 }  // namespace pelko::system_events

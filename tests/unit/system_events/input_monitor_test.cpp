@@ -286,5 +286,65 @@ TEST(InputMonitorPace, KeysAtOnceTheBrightnessEvery270MsAndTheSwitchWhenItWakes)
   }
 }
 
+// Typing keys hit at scripted times; the pulses are stamped with the time.
+class TimedTyping final : public InputWatch {
+ public:
+  explicit TimedTyping(std::set<int> hits) : events(hits), hits_(std::move(hits)) {}
+  LockKeys lock_keys() override { return {}; }
+  void watch_typing(bool) override {}
+  bool take_typing_hit() override {
+    const bool hit = hits_.lower_bound(taken_until_ + 1) != hits_.upper_bound(events.now);
+    taken_until_ = events.now;
+    return hit;
+  }
+  bool wait(std::optional<std::chrono::milliseconds> timeout, bool watch) override {
+    return events.wait(timeout, watch);
+  }
+  void wake() override { events.wake(); }
+
+  testing::ScriptedEvents events;
+
+ private:
+  std::set<int> hits_;
+  int taken_until_ = -1;
+};
+
+TEST(InputMonitorPace, AHitTooSoonAfterAPulsePulsesOnceTheGapIsOver) {
+  struct Case {
+    const char* what;
+    std::set<int> hits;
+    std::vector<int> pulses_at;
+  };
+  std::set<int> typing;  // a key every 70 ms for a second
+  for (int at = 100; at <= 1100; at += 70)
+    typing.insert(at);
+  const std::vector<Case> cases = {
+      {"hits far apart pulse as they come", {100, 400}, {100, 400}},
+      {"a second hit soon after pulses 160 ms after the first", {100, 130}, {100, 260}},
+      {"hits within the gap make one held pulse", {100, 130, 200, 250}, {100, 260}},
+      {"fast typing pulses once per gap, its last key included",
+       typing,
+       {100, 260, 420, 580, 740, 900, 1060, 1220}},
+  };
+  for (const auto& [what, hits, expected] : cases) {
+    auto [app, host] = testing::make_fake_app();
+    auto keyboard = std::make_shared<TimedTyping>(hits);
+    std::atomic<bool> on{true};
+    std::vector<int> pulses_at;
+    InputMonitor monitor(
+        app, keyboard, [] { return std::nullopt; },
+        [&] { return std::uint64_t(1'000'000 + keyboard->events.now); }, on,
+        keyboard->events.clock());
+    monitor.baseline();
+    while (keyboard->events.now < 2000) {
+      const auto before = host->events_named("typing-pulse").size();
+      monitor.step();
+      if (host->events_named("typing-pulse").size() > before)
+        pulses_at.push_back(keyboard->events.now);
+    }
+    EXPECT_EQ(pulses_at, expected) << what;
+  }
+}
+
 }  // namespace
 }  // namespace pelko::system_events
