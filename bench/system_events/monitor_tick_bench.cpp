@@ -1,6 +1,6 @@
 // One check of each desktop monitor against the real X server and sound
-// server; run inside scripts/desktop-sandbox. The input monitor checks every
-// 90 ms, so its check must stay a few cheap calls.
+// server; run inside scripts/desktop-sandbox. The input monitor checks on
+// every key the user types, so its check must stay a few cheap calls.
 #include <benchmark/benchmark.h>
 
 #include "framework/app_handle.hpp"

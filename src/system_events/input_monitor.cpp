@@ -22,14 +22,17 @@ std::optional<std::uint8_t> read_laptop_brightness() {
   return platform::sysfs::read_backlight_percent("/sys");
 }
 
-InputMonitor::InputMonitor(framework::AppHandle app, std::unique_ptr<InputWatch> watch,
+InputMonitor::InputMonitor(framework::AppHandle app, std::shared_ptr<InputWatch> watch,
                            BrightnessReader read_brightness, EpochClock now,
-                           const std::atomic<bool>& typing_enabled)
+                           const std::atomic<bool>& typing_enabled, EventPace::Clock steady_now)
     : app_(std::move(app)),
       watch_(std::move(watch)),
       read_brightness_(std::move(read_brightness)),
       now_(std::move(now)),
-      typing_enabled_(&typing_enabled) {}
+      typing_enabled_(&typing_enabled),
+      steady_now_(steady_now),
+      // Every key event is looked at as it comes: the pulses keep their own gap.
+      pace_(std::chrono::milliseconds(0), std::chrono::milliseconds(0), std::move(steady_now)) {}
 
 void InputMonitor::baseline() {
   locks_ = watch_->lock_keys();
@@ -37,16 +40,28 @@ void InputMonitor::baseline() {
     brightness_polling_ = true;
     brightness_ = *percent;
   }
+  next_brightness_ = steady_now_() + kBrightnessInterval;
   watch_->watch_typing(typing_enabled_->load(std::memory_order_relaxed));
 }
 
 void InputMonitor::tick() {
-  ++ticks_;
   const LockKeys now = watch_->lock_keys();
   check_lock("CAPS", now.caps, locks_.caps);
   check_lock("NUM", now.num, locks_.num);
-  if (brightness_polling_ && ticks_ % 3 == 0) check_brightness();
+  if (brightness_polling_ && steady_now_() >= next_brightness_) {
+    next_brightness_ = steady_now_() + kBrightnessInterval;
+    check_brightness();
+  }
   check_typing();
+}
+
+void InputMonitor::step() {
+  std::optional<EventPace::TimePoint> check_at = held_hit_until_;
+  if (brightness_polling_ && (!check_at || next_brightness_ < *check_at))
+    check_at = next_brightness_;
+  if (!pace_.wait(*watch_, check_at)) return;
+  tick();
+  pace_.acted();
 }
 
 void InputMonitor::check_lock(const char* key, bool now, bool& known) {
@@ -66,14 +81,24 @@ void InputMonitor::check_brightness() {
   (void)app_.emit(kBrightnessChangedEvent, BrightnessPayload{*percent});
 }
 
+// A hit too close to the last pulse is held until the gap is over and then
+// pulses, as a check made a moment later would have seen it; so typing faster
+// than the gap pulses once per gap.
 void InputMonitor::check_typing() {
   const bool enabled = typing_enabled_->load(std::memory_order_relaxed);
   watch_->watch_typing(enabled);
-  if (!enabled || !watch_->take_typing_hit()) return;
+  const bool hit = enabled && (watch_->take_typing_hit() || held_hit_until_);
+  held_hit_until_.reset();
+  if (!hit) return;
   const std::uint64_t now = now_();
-  // A clock set back makes no gap until it has passed the last pulse again.
-  const std::uint64_t gap = now > last_pulse_ms_ ? now - last_pulse_ms_ : 0;
-  if (gap < kMinPulseGapMs) return;
+  // A clock set back makes no gap until it has passed the last pulse again;
+  // a hit meanwhile is used up.
+  if (now < last_pulse_ms_) return;
+  const std::uint64_t gap = now - last_pulse_ms_;
+  if (gap < kMinPulseGapMs) {
+    held_hit_until_ = steady_now_() + std::chrono::milliseconds(kMinPulseGapMs - gap);
+    return;
+  }
   last_pulse_ms_ = now;
   (void)app_.emit(kTypingPulseEvent, nullptr);
 }

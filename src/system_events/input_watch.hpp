@@ -4,6 +4,8 @@
 // answers only yes or no.
 #include <memory>
 
+#include "core/event_pace.hpp"
+
 namespace pelko::system_events {
 
 struct LockKeys {
@@ -11,10 +13,10 @@ struct LockKeys {
   bool num = false;
 };
 
-class InputWatch {
+// As an EventSource, its waits end on a lock-key change or a typing key
+// (while typing is watched).
+class InputWatch : public EventSource {
  public:
-  virtual ~InputWatch() = default;
-
   // The current toggles of Caps Lock and Num Lock.
   virtual LockKeys lock_keys() = 0;
   // Starts or stops observing typing; while off, nothing about the keyboard
@@ -28,7 +30,8 @@ class InputWatch {
 // The X server's view, over the calling thread's own connection (opened on
 // first use, so build it anywhere and use it on one thread only): the Xkb
 // indicators and XInput2 raw key presses on the root window. Without a
-// display every lock is off and nothing is ever hit.
+// display every lock is off, nothing is ever hit and a wait ends only by its
+// timeout or a wake.
 std::unique_ptr<InputWatch> make_x11_input_watch();
 
 }  // namespace pelko::system_events

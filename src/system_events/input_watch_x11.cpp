@@ -8,6 +8,7 @@
 #include <array>
 #include <bitset>
 
+#include "platform/x11/connection_wait.hpp"
 #include "platform/x11/display.hpp"
 #include "system_events/input_watch.hpp"
 
@@ -51,6 +52,12 @@ class X11InputWatch final : public InputWatch {
     typing_hit_ = false;
     return hit;
   }
+
+  bool wait(std::optional<std::chrono::milliseconds> timeout, bool watch) override {
+    return waiting_.wait(watch && open() ? display_ : nullptr, timeout, [this] { return drain(); });
+  }
+
+  void wake() override { waiting_.wake(); }
 
  private:
   bool open() {
@@ -114,8 +121,11 @@ class X11InputWatch final : public InputWatch {
       add(sym);
   }
 
-  // Takes in what the server has sent so far, without waiting for more.
-  void drain() {
+  // Takes in what the server has sent so far, without waiting for more;
+  // answers whether a lock key or a typing hit came with it.
+  bool drain() {
+    const unsigned locks_before = indicators_ & (caps_bit_ | num_bit_);
+    const bool hit_before = typing_hit_;
     while (XEventsQueued(display_, QueuedAfterReading) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
@@ -130,6 +140,7 @@ class X11InputWatch final : public InputWatch {
         if (xi_opcode_ >= 0) find_typing_keys();
       }
     }
+    return (indicators_ & (caps_bit_ | num_bit_)) != locks_before || (typing_hit_ && !hit_before);
   }
 
   // Only whether the key is a typing key is kept, never which key it was.
@@ -140,6 +151,7 @@ class X11InputWatch final : public InputWatch {
     XFreeEventData(display_, &cookie);
   }
 
+  platform::x11::ConnectionWait waiting_;
   bool tried_ = false;
   Display* display_ = nullptr;
   int xkb_event_ = -1;

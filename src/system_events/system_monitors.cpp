@@ -1,6 +1,7 @@
 // The monitors over the desktop's own sources.
 #include "system_events/system_monitors.hpp"
 
+#include "core/event_service.hpp"
 #include "core/periodic_service.hpp"
 #include "platform/sysfs/input_devices.hpp"
 #include "system_events/device_monitor.hpp"
@@ -17,9 +18,12 @@ DeviceSources system_device_sources() {
 }
 
 ServiceThread start_input_monitor(framework::AppHandle app) {
-  return start_periodic_service(
-      InputMonitor(std::move(app), make_x11_input_watch(), read_laptop_brightness),
-      kInputMonitorInterval);
+  std::shared_ptr<InputWatch> watch = make_x11_input_watch();
+  on_typing_pulse_switch([weak = std::weak_ptr<InputWatch>(watch)] {
+    if (auto alive = weak.lock()) alive->wake();
+  });
+  return start_event_service(
+      std::make_unique<InputMonitor>(std::move(app), std::move(watch), read_laptop_brightness));
 }
 
 ServiceThread start_device_monitor(framework::AppHandle app) {

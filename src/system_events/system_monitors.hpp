@@ -10,8 +10,9 @@
 
 namespace pelko::system_events {
 
-// Each starts its monitor as a periodic service on its own thread; the
-// answer owns the thread.
+// Each starts its monitor on its own thread (the input monitor as an event
+// service woken by the typing switch, the device monitor as a periodic
+// one); the answer owns the thread.
 [[nodiscard]] ServiceThread start_input_monitor(framework::AppHandle app);
 [[nodiscard]] ServiceThread start_device_monitor(framework::AppHandle app);
 

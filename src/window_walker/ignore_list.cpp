@@ -2,6 +2,7 @@
 #include "window_walker/ignore_list.hpp"
 
 #include <atomic>
+#include <mutex>
 
 #include "core/poison_mutex.hpp"
 #include "window_walker/name_list.hpp"
@@ -16,14 +17,32 @@ PoisonMutex<std::vector<std::string>>& ignore_list() {
 
 std::atomic<std::uint64_t> version{0};
 
+std::mutex listener_mutex;
+std::function<void()>& change_listener() {
+  static std::function<void()> listener;
+  return listener;
+}
+
+void tell_listener() {
+  std::function<void()> listener;
+  {
+    std::lock_guard lock(listener_mutex);
+    listener = change_listener();
+  }
+  if (listener) listener();
+}
+
 }  // namespace
 
 void set_window_ignore_list(const std::vector<std::string>& list) {
   auto normalized = normalize_name_list(list);
-  auto guard = ignore_list().lock();
-  if (!guard) return;
-  **guard = std::move(normalized);
-  version.fetch_add(1, std::memory_order_release);
+  {
+    auto guard = ignore_list().lock();
+    if (!guard) return;
+    **guard = std::move(normalized);
+    version.fetch_add(1, std::memory_order_release);
+  }
+  tell_listener();
 }
 
 std::vector<std::string> window_ignore_list() {
@@ -34,6 +53,11 @@ std::vector<std::string> window_ignore_list() {
 
 std::uint64_t window_ignore_list_version() {
   return version.load(std::memory_order_acquire);
+}
+
+void on_window_ignore_list_change(std::function<void()> listener) {
+  std::lock_guard lock(listener_mutex);
+  change_listener() = std::move(listener);
 }
 
 }  // namespace pelko::window_walker

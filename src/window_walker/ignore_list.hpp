@@ -2,6 +2,7 @@
 // The process names whose windows the pet must not walk on, as the page last
 // set them. One list for the process; any thread may read or replace it.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,9 @@ std::vector<std::string> window_ignore_list();
 // Changes whenever the list is replaced, so a reader can tell its copy is old
 // without taking the lock.
 std::uint64_t window_ignore_list_version();
+
+// One listener for the process, called on the replacing thread after each
+// replacement (the tracker, asleep until the desktop changes, wakes on it).
+void on_window_ignore_list_change(std::function<void()> listener);
 
 }  // namespace pelko::window_walker

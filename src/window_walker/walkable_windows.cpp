@@ -10,6 +10,7 @@
 #include <array>
 
 #include "platform/procfs/processes.hpp"
+#include "platform/x11/connection_wait.hpp"
 #include "platform/x11/display.hpp"
 #include "platform/x11/ewmh.hpp"
 #include "platform/x11/monitors.hpp"
@@ -130,7 +131,8 @@ class DesktopWindowListing : public WindowListing {
     Display* display = platform::x11::thread_display();
     if (display == nullptr) return {};
     if (!watching_) watch_root(display);
-    const bool changed = drain_events(display);
+    const bool seen_while_waiting = std::exchange(changed_, false);
+    const bool changed = drain_events(display) || seen_while_waiting;
     const std::uint64_t version = window_ignore_list_version();
     if (!changed && listed_ && version == ignore_version_) return windows_;
     ignore_version_ = version;
@@ -141,6 +143,17 @@ class DesktopWindowListing : public WindowListing {
     listed_ = true;
     return windows_;
   }
+
+  // Before the first listing nothing is watched yet: only the time passes.
+  bool wait(std::optional<std::chrono::milliseconds> timeout, bool watch) override {
+    Display* display = watch && watching_ ? platform::x11::thread_display() : nullptr;
+    return waiting_.wait(display, timeout, [&] {
+      changed_ = drain_events(display) || changed_;
+      return changed_;
+    });
+  }
+
+  void wake() override { waiting_.wake(); }
 
  private:
   void watch_root(Display* display) {
@@ -187,7 +200,9 @@ class DesktopWindowListing : public WindowListing {
     return changed;
   }
 
+  platform::x11::ConnectionWait waiting_;
   bool watching_ = false;
+  bool changed_ = false;  // a change taken off the connection while waiting
   bool listed_ = false;
   std::uint64_t ignore_version_ = 0;
   std::vector<::Window> watched_;  // sorted

@@ -27,7 +27,8 @@ void list_walkable_windows(Display* display, const WalkContext& context,
 // The tracker's listing over its thread's own connection. It reads the
 // desktop again only after the X server reported a change that can show,
 // hide, move, resize or restack a window (a title change cannot), or after
-// the ignore list changed; otherwise a pass costs no round trip.
+// the ignore list changed; otherwise a pass costs no round trip. Its waits
+// end on such a report (once the first listing has started the watch).
 std::unique_ptr<WindowListing> make_desktop_window_listing();
 
 }  // namespace pelko::window_walker

@@ -68,20 +68,23 @@ void ClipboardReader::open_window() {
   XFlush(display_);
 }
 
-void ClipboardReader::note_owner_changes() {
+bool ClipboardReader::note_owner_changes() {
   // Everything queued for us is stale by now: answers to conversions that
   // timed out, property changes of earlier transfers.
+  bool changed = false;
   XEvent event;
   while (XPending(display_) > 0) {
     XNextEvent(display_, &event);
     if (fixes_event_base_ >= 0 && event.type == fixes_event_base_ + XFixesSelectionNotify) {
-      owner_changed_ = true;
+      changed = true;
     }
   }
+  owner_changed_ = owner_changed_ || changed;
+  return changed;
 }
 
 Expected<ClipboardText> ClipboardReader::read() {
-  note_owner_changes();
+  (void)note_owner_changes();
   if (fixes_event_base_ < 0) owner_changed_ = true;
   if (!owner_changed_ && last_) return *last_;
   auto fetched = fetch(std::chrono::steady_clock::now() + options_.deadline);

@@ -32,6 +32,12 @@ class ClipboardReader {
   // asking the owner.
   Expected<ClipboardText> read();
 
+  // Whether the server reports changes of the selection's owner.
+  bool reports_owner_changes() const { return fixes_event_base_ >= 0; }
+  // Takes in what the server has sent so far without waiting; answers
+  // whether it reported a change of owner.
+  bool note_owner_changes();
+
  private:
   using Deadline = std::chrono::steady_clock::time_point;
   Expected<ClipboardText> fetch(Deadline deadline);
@@ -43,7 +49,6 @@ class ClipboardReader {
   Expected<std::optional<std::string>> convert_text(Atom target, Deadline deadline);
   Expected<std::string> receive_incremental(Deadline deadline);
   bool wait_for(Bool (*match)(Display*, XEvent*, XPointer), XEvent& event, Deadline deadline);
-  void note_owner_changes();
   void open_window();
 
   Display* display_;

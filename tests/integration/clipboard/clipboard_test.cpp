@@ -10,6 +10,7 @@
 
 #include "clipboard/clipboard_read.hpp"
 #include "clipboard/clipboard_watcher.hpp"
+#include "core/text.hpp"
 #include "fakes/fake_host.hpp"
 #include "fakes/shell_fixture.hpp"
 #include "platform/x11/clipboard_reader.hpp"
@@ -196,6 +197,29 @@ TEST_F(ClipboardTest, HostileAnswersNeverPassForText) {
       EXPECT_EQ(read.error(), c.expected.error()) << c.what;
     }
   }
+}
+
+// The watcher on its own thread, asleep until the clipboard changes hands.
+TEST_F(ClipboardTest, TheWatcherThreadReportsEachNewCopy) {
+  ServiceThread watching = start_clipboard_watcher(app);
+  for (const std::string text : {"first copy", "second copy", "  third copy\n"}) {
+    xclip.copy(text);
+    EXPECT_TRUE(testing::wait_until([&] {
+      const auto texts = copied();
+      return !texts.empty() && texts.back() == trim_unicode(text);
+    })) << text;
+  }
+  SelectionOwner secret(
+      Targets{{"UTF8_STRING", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}});
+  ASSERT_TRUE(testing::wait_until([&] { return secret.requests() == 2; }));
+  xclip.copy("after the secret");
+  EXPECT_TRUE(testing::wait_until([&] { return copied().back() == "after the secret"; }));
+  // Each copy once, the secret never; whatever was there at the start may come first.
+  const auto texts = copied();
+  ASSERT_GE(texts.size(), 4u);
+  EXPECT_EQ(
+      std::vector<std::string>(texts.end() - 4, texts.end()),
+      (std::vector<std::string>{"first copy", "second copy", "third copy", "after the secret"}));
 }
 
 // The page's own read: on a thread of its own, never on the main loop.

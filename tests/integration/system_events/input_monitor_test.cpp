@@ -13,6 +13,7 @@
 #include "support/child_process.hpp"
 #include "support/wait_until.hpp"
 #include "system_events/input_monitor.hpp"
+#include "system_events/system_monitors.hpp"
 
 namespace pelko::system_events {
 namespace {
@@ -133,6 +134,36 @@ TEST_F(InputMonitorX11Test, TypingKeysFollowTheLayout) {
   ASSERT_TRUE(run_for_output({"/usr/bin/setxkbmap", "-layout", "us"}));
 }
 
+// The monitor on its own thread, asleep until the keyboard reports something
+// or the typing switch wakes it.
+TEST(InputMonitorThreadTest, LockKeysAndTypingArriveFromTheirEvents) {
+  ASSERT_NE(platform::x11::thread_display(), nullptr) << "needs the desktop sandbox";
+  auto [app, host] = testing::make_fake_app();
+  const auto count = [&](std::string_view name) { return host->events_named(name).size(); };
+  const auto pulses_after_keys = [&](std::size_t pulses) {
+    return wait_until([&] {
+      xdotool({"key", "a"});
+      return count("typing-pulse") > pulses;
+    });
+  };
+  set_typing_pulse_enabled(true);
+  ServiceThread monitor = start_input_monitor(app);
+  // A pulse shows the monitor has taken the start state and listens.
+  ASSERT_TRUE(pulses_after_keys(0));
+
+  xdotool({"key", "Caps_Lock"});
+  ASSERT_TRUE(wait_until([&] { return count("lock-key-changed") == 1; }));
+  xdotool({"key", "Caps_Lock"});
+  ASSERT_TRUE(wait_until([&] { return count("lock-key-changed") == 2; }));
+  const auto changes = host->events_named("lock-key-changed");
+  EXPECT_EQ(changes[0].payload["key"], "CAPS");
+  EXPECT_EQ(changes[1].payload["enabled"], !changes[0].payload["enabled"].get<bool>());
+
+  set_typing_pulse_enabled(false);
+  set_typing_pulse_enabled(true);
+  EXPECT_TRUE(pulses_after_keys(count("typing-pulse")));
+}
+
 TEST(InputMonitorBacklightTest, AFakePanelIsPolledUntilItGoesAway) {
   auto [app, host] = testing::make_fake_app();
   pelko::testing::TempDir sysfs;
@@ -145,14 +176,18 @@ TEST(InputMonitorBacklightTest, AFakePanelIsPolledUntilItGoesAway) {
   };
   set("9696");
   std::atomic<bool> typing{false};
+  std::chrono::steady_clock::time_point now{};
   InputMonitor monitor(
       app, make_x11_input_watch(),
       [&] { return platform::sysfs::read_backlight_percent(sysfs.path()); }, epoch_milliseconds_now,
-      typing);
+      typing, [&] { return now; });
   monitor.baseline();
+  // Long enough for one reading.
   const auto three_ticks = [&] {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+      now += 90ms;
       monitor.tick();
+    }
   };
   three_ticks();
   set("19393");

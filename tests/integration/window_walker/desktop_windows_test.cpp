@@ -228,6 +228,49 @@ TEST_F(DesktopWindows, TrackerSendsFirstListAndMovesButNotTitleChanges) {
   EXPECT_EQ(after["title"], "Slack - two") << "the whole list, read anew";
 }
 
+// The tracker on its own thread, asleep until the desktop reports a change:
+// a window mapped, moved, left out by the ignore list and unmapped.
+TEST_F(DesktopWindows, TheTrackerThreadFollowsWhatTheDesktopReports) {
+  auto host = std::make_shared<testing::FakeHost>();
+  ServiceThread tracking = start_window_tracker(framework::AppHandle(host));
+  const auto listed = [&](::Window window) -> Json {
+    const auto updates = host->events_named(kWalkableWindowsUpdatedEvent);
+    if (updates.empty()) return nullptr;
+    for (const auto& entry : updates.back().payload) {
+      if (entry["hwnd"] == window) return entry;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(eventually([&] { return !host->events_named(kWalkableWindowsUpdatedEvent).empty(); }))
+      << "the first list";
+
+  const ::Window window = open("slack", "Slack - tracked", "640x400+300+200");
+  ASSERT_TRUE(eventually([&] { return listed(window) != nullptr; })) << "mapped";
+  // The window manager places the frame from the requested position its own
+  // way; two requests 25 pixels apart move the frame by 25 pixels.
+  const Json placed = listed(window);
+  run({"/usr/bin/xdotool", "windowmove", id_of(window), "400", "300"});
+  Json before;
+  ASSERT_TRUE(eventually([&] {
+    before = listed(window);
+    return before != nullptr && before["y"] != placed["y"];
+  })) << "moved";
+  run({"/usr/bin/xdotool", "windowmove", id_of(window), "425", "300"});
+  EXPECT_TRUE(eventually([&] {
+    const Json after = listed(window);
+    return after != nullptr && after["x"] == before["x"].get<int>() + 25 &&
+           after["y"] == before["y"];
+  })) << "moved again";
+
+  set_window_ignore_list({"slack"});
+  EXPECT_TRUE(eventually([&] { return listed(window) == nullptr; })) << "ignored";
+  set_window_ignore_list({});
+  EXPECT_TRUE(eventually([&] { return listed(window) != nullptr; })) << "walkable again";
+
+  run({"/usr/bin/xdotool", "windowunmap", id_of(window)});
+  EXPECT_TRUE(eventually([&] { return listed(window) == nullptr; })) << "unmapped";
+}
+
 TEST_F(DesktopWindows, WindowsVanishingWhileListedNeverStopTheTracker) {
   auto host = std::make_shared<testing::FakeHost>();
   WindowTracker tracker(framework::AppHandle(host), make_desktop_window_listing());

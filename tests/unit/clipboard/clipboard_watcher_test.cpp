@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "fakes/fake_host.hpp"
+#include "fakes/scripted_events.hpp"
 
 namespace pelko::clipboard {
 namespace {
@@ -96,6 +97,67 @@ TEST(ClipboardWatcher, AFailedEmissionStillRemembersTheText) {
   clipboard.copy("lost");
   watcher.tick();
   EXPECT_TRUE(copied(*host).empty());
+}
+
+// A clipboard that changes hands at scripted times; each read says when it
+// was made, and the reads at failing_at fail as a busy owner's do.
+class TimedFeed final : public ClipboardFeed {
+ public:
+  TimedFeed(std::set<int> owner_changes, bool reported, std::set<int> failing_at)
+      : events(std::move(owner_changes)), reported_(reported), failing_at_(std::move(failing_at)) {}
+  Expected<ClipboardText> read() override {
+    read_at.push_back(events.now);
+    (void)events.read();
+    if (failing_at_.contains(events.now)) return fail("Unable to access clipboard");
+    return ClipboardText{"copy " + std::to_string(events.now), false};
+  }
+  bool reports_owner_changes() override { return reported_; }
+  bool wait(std::optional<std::chrono::milliseconds> timeout, bool watch) override {
+    return events.wait(timeout, watch && reported_);
+  }
+  void wake() override { events.wake(); }
+
+  testing::ScriptedEvents events;
+  std::vector<int> read_at;
+
+ private:
+  bool reported_;
+  std::set<int> failing_at_;
+};
+
+TEST(ClipboardWatchPace, ReadsWhenTheOwnerChangesAndSlowlyOtherwise) {
+  struct Case {
+    const char* what;
+    std::set<int> owner_changes;
+    bool reported;
+    std::set<int> failing_at;
+    std::vector<int> read_at;
+  };
+  const std::vector<Case> cases = {
+      {"the first read after the start, then a slow one", {}, true, {}, {700, 3700}},
+      {"a new owner is read at once", {1500}, true, {}, {700, 1500, 4500}},
+      {"owners changing fast are read at most every 100 ms, the last one included",
+       {2000, 2010, 2020, 2150},
+       true,
+       {},
+       {700, 2000, 2100, 2200}},
+      {"a failed read is tried again soon", {1500}, true, {1500}, {700, 1500, 2200}},
+      {"without reports of owners, every 700 ms",
+       {1500},
+       false,
+       {},
+       {700, 1400, 2100, 2800, 3500, 4200, 4900}},
+  };
+  for (const auto& [what, owner_changes, reported, failing_at, expected] : cases) {
+    auto [app, host] = testing::make_fake_app();
+    auto feed = std::make_shared<TimedFeed>(owner_changes, reported, failing_at);
+    ClipboardWatchService service(app, feed, feed->events.clock());
+    while (feed->events.now < 5000)
+      service.step();
+    EXPECT_EQ(copied(*host).size(), feed->read_at.size() - failing_at.size()) << what;
+    std::erase_if(feed->read_at, [](int at) { return at >= 5000; });
+    EXPECT_EQ(feed->read_at, expected) << what;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "fakes/fake_host.hpp"
+#include "fakes/scripted_events.hpp"
 
 namespace pelko::system_events {
 namespace {
@@ -31,6 +32,8 @@ class ScriptedWatch final : public InputWatch {
     ++keyboard_.hit_queries;
     return std::exchange(keyboard_.hit, false);
   }
+  bool wait(std::optional<std::chrono::milliseconds>, bool) override { return false; }
+  void wake() override {}
 
  private:
   ScriptedKeyboard& keyboard_;
@@ -48,7 +51,15 @@ class InputMonitorTest : public ::testing::Test {
           if (brightness.size() > 1) brightness.pop_front();
           return value;
         },
-        [this] { return now_ms; }, typing);
+        [this] { return now_ms; }, typing,
+        [this] {
+          return std::chrono::steady_clock::time_point(std::chrono::milliseconds(steady_ms));
+        });
+  }
+  // A check as the thread made them before it slept on events: every 90 ms.
+  void tick_after_90ms(InputMonitor& monitor) {
+    steady_ms += 90;
+    monitor.tick();
   }
   std::vector<Json> payloads(std::string_view name) {
     std::vector<Json> out;
@@ -64,6 +75,7 @@ class InputMonitorTest : public ::testing::Test {
   std::deque<std::optional<std::uint8_t>> brightness;  // the last one stays
   int brightness_reads = 0;
   std::uint64_t now_ms = 1'700'000'000'000;
+  int steady_ms = 0;
   std::atomic<bool> typing{true};
 };
 
@@ -95,12 +107,12 @@ TEST_F(InputMonitorTest, LockKeysReportTheToggleSeenAtEachTick) {
   EXPECT_EQ(payloads("lock-key-changed").size(), 2u) << "a lost event is not sent again";
 }
 
-TEST_F(InputMonitorTest, BrightnessIsReadOnEveryThirdTickAndReportedWhenItChanged) {
+TEST_F(InputMonitorTest, BrightnessIsReadEvery270MsAndReportedWhenItChanged) {
   brightness = {70, 70, 70, 40, 55, 70, 70};
   auto monitor = make_monitor();
   monitor.baseline();
   for (int i = 0; i < 9; ++i)
-    monitor.tick();
+    tick_after_90ms(monitor);
   EXPECT_EQ(brightness_reads, 1 + 3);
   EXPECT_EQ(payloads("brightness-changed"), std::vector<Json>{Json::parse(R"({"percent":40})")});
 }
@@ -110,11 +122,11 @@ TEST_F(InputMonitorTest, AFailedBrightnessReadingEndsPollingForGood) {
   auto monitor = make_monitor();
   monitor.baseline();
   for (int i = 0; i < 3; ++i)
-    monitor.tick();
+    tick_after_90ms(monitor);
   ASSERT_EQ(brightness_reads, 2);
   brightness = {90};  // the panel answers again
   for (int i = 0; i < 12; ++i)
-    monitor.tick();
+    tick_after_90ms(monitor);
   EXPECT_EQ(brightness_reads, 2);
   EXPECT_TRUE(payloads("brightness-changed").empty());
 }
@@ -123,7 +135,7 @@ TEST_F(InputMonitorTest, NoPanelAtTheStartMeansNoPolling) {
   auto monitor = make_monitor();
   monitor.baseline();
   for (int i = 0; i < 6; ++i)
-    monitor.tick();
+    tick_after_90ms(monitor);
   EXPECT_EQ(brightness_reads, 1);
 }
 
@@ -198,6 +210,140 @@ TEST_F(InputMonitorTest, TheSwitchOffObservesNothing) {
     monitor.tick();
   }
   EXPECT_EQ(payloads("typing-pulse").size(), 2u);
+}
+
+// A keyboard whose Caps Lock toggles at scripted times; another thread turns
+// the typing switch on at switch_on_at and wakes the monitor.
+class TimedKeyboard final : public InputWatch {
+ public:
+  TimedKeyboard(std::set<int> toggles, int switch_on_at, std::atomic<bool>& typing)
+      : events(toggles, {switch_on_at}),
+        toggles_(std::move(toggles)),
+        switch_on_at_(switch_on_at),
+        typing_(typing) {}
+  LockKeys lock_keys() override {
+    const auto toggled = std::distance(toggles_.begin(), toggles_.upper_bound(events.now));
+    return {toggled % 2 == 1, false};
+  }
+  void watch_typing(bool on) override {
+    if (on != watched_) typing_switched_at.push_back(events.now);
+    watched_ = on;
+  }
+  bool take_typing_hit() override { return false; }
+  bool wait(std::optional<std::chrono::milliseconds> timeout, bool watch) override {
+    const bool came = events.wait(timeout, watch);
+    if (events.now >= switch_on_at_) typing_ = true;
+    return came;
+  }
+  void wake() override { events.wake(); }
+
+  testing::ScriptedEvents events;
+  std::vector<int> typing_switched_at;
+
+ private:
+  std::set<int> toggles_;
+  int switch_on_at_;
+  std::atomic<bool>& typing_;
+  bool watched_ = false;
+};
+
+TEST(InputMonitorPace, KeysAtOnceTheBrightnessEvery270MsAndTheSwitchWhenItWakes) {
+  struct Case {
+    const char* what;
+    bool panel;
+    std::set<int> toggles;
+    std::vector<int> brightness_read_at;  // after the start's
+  };
+  const std::vector<Case> cases = {
+      {"no panel: asleep until a key", false, {100, 1000}, {}},
+      {"a panel is read every 270 ms, keys or not", true, {100, 1000}, {270, 540, 810, 1080}},
+  };
+  for (const auto& [what, panel, toggles, brightness_read_at] : cases) {
+    auto [app, host] = testing::make_fake_app();
+    std::atomic<bool> typing{false};
+    auto keyboard = std::make_shared<TimedKeyboard>(toggles, 700, typing);
+    std::vector<int> read_at;
+    InputMonitor monitor(
+        app, keyboard,
+        [&]() -> std::optional<std::uint8_t> {
+          read_at.push_back(keyboard->events.now);
+          return panel ? std::optional<std::uint8_t>(50) : std::nullopt;
+        },
+        [&] { return std::uint64_t(keyboard->events.now); }, typing, keyboard->events.clock());
+    monitor.baseline();
+    std::vector<std::size_t> changes_at_toggles;
+    while (keyboard->events.now < 1200) {
+      monitor.step();
+      if (toggles.contains(keyboard->events.now))
+        changes_at_toggles.push_back(host->events_named("lock-key-changed").size());
+    }
+    std::erase_if(read_at, [](int at) { return at >= 1200; });
+    EXPECT_EQ(read_at.front(), 0) << what;
+    EXPECT_EQ(std::vector<int>(read_at.begin() + 1, read_at.end()), brightness_read_at) << what;
+    EXPECT_EQ(changes_at_toggles, (std::vector<std::size_t>{1, 2}))
+        << what << ": reported as they come";
+    EXPECT_EQ(keyboard->typing_switched_at, std::vector<int>{700}) << what;
+  }
+}
+
+// Typing keys hit at scripted times; the pulses are stamped with the time.
+class TimedTyping final : public InputWatch {
+ public:
+  explicit TimedTyping(std::set<int> hits) : events(hits), hits_(std::move(hits)) {}
+  LockKeys lock_keys() override { return {}; }
+  void watch_typing(bool) override {}
+  bool take_typing_hit() override {
+    const bool hit = hits_.lower_bound(taken_until_ + 1) != hits_.upper_bound(events.now);
+    taken_until_ = events.now;
+    return hit;
+  }
+  bool wait(std::optional<std::chrono::milliseconds> timeout, bool watch) override {
+    return events.wait(timeout, watch);
+  }
+  void wake() override { events.wake(); }
+
+  testing::ScriptedEvents events;
+
+ private:
+  std::set<int> hits_;
+  int taken_until_ = -1;
+};
+
+TEST(InputMonitorPace, AHitTooSoonAfterAPulsePulsesOnceTheGapIsOver) {
+  struct Case {
+    const char* what;
+    std::set<int> hits;
+    std::vector<int> pulses_at;
+  };
+  std::set<int> typing;  // a key every 70 ms for a second
+  for (int at = 100; at <= 1100; at += 70)
+    typing.insert(at);
+  const std::vector<Case> cases = {
+      {"hits far apart pulse as they come", {100, 400}, {100, 400}},
+      {"a second hit soon after pulses 160 ms after the first", {100, 130}, {100, 260}},
+      {"hits within the gap make one held pulse", {100, 130, 200, 250}, {100, 260}},
+      {"fast typing pulses once per gap, its last key included",
+       typing,
+       {100, 260, 420, 580, 740, 900, 1060, 1220}},
+  };
+  for (const auto& [what, hits, expected] : cases) {
+    auto [app, host] = testing::make_fake_app();
+    auto keyboard = std::make_shared<TimedTyping>(hits);
+    std::atomic<bool> on{true};
+    std::vector<int> pulses_at;
+    InputMonitor monitor(
+        app, keyboard, [] { return std::nullopt; },
+        [&] { return std::uint64_t(1'000'000 + keyboard->events.now); }, on,
+        keyboard->events.clock());
+    monitor.baseline();
+    while (keyboard->events.now < 2000) {
+      const auto before = host->events_named("typing-pulse").size();
+      monitor.step();
+      if (host->events_named("typing-pulse").size() > before)
+        pulses_at.push_back(keyboard->events.now);
+    }
+    EXPECT_EQ(pulses_at, expected) << what;
+  }
 }
 
 }  // namespace

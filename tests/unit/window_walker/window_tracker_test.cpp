@@ -1,9 +1,10 @@
-// The window tracker: which lists it sends.
+// The window tracker: which lists it sends, and when it lists.
 #include "window_walker/window_tracker.hpp"
 
 #include <gtest/gtest.h>
 
 #include "fakes/fake_host.hpp"
+#include "fakes/scripted_events.hpp"
 
 namespace pelko::window_walker {
 namespace {
@@ -12,6 +13,8 @@ class ScriptedListing : public WindowListing {
  public:
   explicit ScriptedListing(std::vector<WalkableWindow>& windows) : windows_(windows) {}
   std::span<const WalkableWindow> list() override { return windows_; }
+  bool wait(std::optional<std::chrono::milliseconds>, bool) override { return false; }
+  void wake() override {}
 
  private:
   std::vector<WalkableWindow>& windows_;
@@ -68,6 +71,67 @@ TEST_F(TrackerFixture, AFailedEmissionIsNotRetried) {
   windows[0].x = 11;
   tracker.tick();
   EXPECT_EQ(updates().size(), 1u);
+}
+
+// A desktop whose changes come at scripted times; each listing says when it
+// was taken, and a window moves with every one, so each listing is sent.
+class TimedListing : public WindowListing {
+ public:
+  TimedListing(std::set<int> changes, std::set<int> wakes)
+      : events(std::move(changes), std::move(wakes)) {}
+  std::span<const WalkableWindow> list() override {
+    listed_at.push_back(events.now);
+    (void)events.read();
+    ++window_[0].x;
+    return window_;
+  }
+  bool wait(std::optional<std::chrono::milliseconds> timeout, bool watch) override {
+    return events.wait(timeout, watch);
+  }
+  void wake() override { events.wake(); }
+
+  testing::ScriptedEvents events;
+  std::vector<int> listed_at;
+
+ private:
+  std::vector<WalkableWindow> window_{{7, "Editor", "gedit", 0, 0, 800, 600}};
+};
+
+TEST(WindowTrackerPace, ListsSoonAfterEachChangeAndSlowlyWhileAllIsStill) {
+  struct Case {
+    const char* what;
+    std::set<int> changes;
+    std::set<int> wakes;
+    std::vector<int> listed_at;
+  };
+  std::set<int> drag;  // a window dragged from 500 to 600 ms, a motion every 5 ms
+  for (int at = 500; at <= 600; at += 5)
+    drag.insert(at);
+  const std::vector<Case> cases = {
+      {"nothing happens: the first listing, then one per quiet interval", {}, {}, {40, 2040, 4040}},
+      {"changes before the first listing wait for it", {1, 10, 39}, {}, {40, 2040, 4040}},
+      {"one change is listed at once", {1000}, {}, {40, 1000, 3000}},
+      {"a drag is listed every interval, its end included",
+       drag,
+       {},
+       {40, 500, 540, 580, 620, 2620, 4620}},
+      {"a change right after a listing waits for the interval",
+       {1000, 1010},
+       {},
+       {40, 1000, 1040, 3040}},
+      {"a wake (a new ignore list) lists at once", {}, {1500}, {40, 1500, 3500}},
+  };
+  for (const auto& [what, changes, wakes, expected] : cases) {
+    auto listing = std::make_shared<TimedListing>(changes, wakes);
+    auto host = std::make_shared<testing::FakeHost>();
+    WindowTrackerService service(framework::AppHandle(host), listing, listing->events.clock());
+    while (listing->events.now < 5000)
+      service.step();
+    EXPECT_EQ(host->events_named(kWalkableWindowsUpdatedEvent).size(), listing->listed_at.size())
+        << what;
+    std::erase_if(listing->listed_at, [](int at) { return at >= 5000; });
+    EXPECT_EQ(listing->listed_at, expected) << what;
+  }
 }
 
 }  // namespace
