@@ -6,20 +6,18 @@
 #include <memory>
 #include <optional>
 
+#include "core/event_pace.hpp"
+
 namespace pelko::click_through {
 
-class PointerWatch {
+// Its waits (EventSource) watch the pointer: they answer true when the
+// pointer moved or a button changed since the last wait that watched it, or
+// a wake came.
+class PointerWatch : public EventSource {
  public:
-  virtual ~PointerWatch() = default;
   // On the waiting thread, once: false when the desktop cannot report the
   // pointer's motion, and the caller has to look for itself.
   virtual bool start() = 0;
-  // Waits for the pointer (when watch_pointer holds), a wake() or the end of
-  // the timeout (none: no end). True when the pointer moved or a button
-  // changed since the last wait that watched it, or a wake came.
-  virtual bool wait(std::optional<std::chrono::milliseconds> timeout, bool watch_pointer) = 0;
-  // Any thread: a wait in progress, or the next one, returns soon.
-  virtual void wake() = 0;
 };
 
 // The pointer's raw motion and buttons from the X server, on the waiting

@@ -3,14 +3,11 @@
 // pointer is over and whoever has grabbed it.
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <array>
-#include <cstdint>
 
 #include "click_through/pointer_watch.hpp"
+#include "platform/x11/connection_wait.hpp"
 #include "platform/x11/display.hpp"
 
 namespace pelko::click_through {
@@ -18,14 +15,9 @@ namespace {
 
 class X11PointerWatch final : public PointerWatch {
  public:
-  X11PointerWatch() : wake_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-  ~X11PointerWatch() override {
-    if (wake_fd_ >= 0) ::close(wake_fd_);
-  }
-
   bool start() override {
     display_ = platform::x11::thread_display();
-    if (display_ == nullptr || wake_fd_ < 0) return false;
+    if (display_ == nullptr || !waiting_.can_wake()) return false;
     int event_base = 0;
     int error_base = 0;
     int major = 2;
@@ -45,20 +37,10 @@ class X11PointerWatch final : public PointerWatch {
   }
 
   bool wait(std::optional<std::chrono::milliseconds> timeout, bool watch_pointer) override {
-    if (watch_pointer && display_ != nullptr && drain()) return true;
-    pollfd waits[] = {{wake_fd_, POLLIN, 0}, {-1, POLLIN, 0}};
-    if (watch_pointer && display_ != nullptr) waits[1].fd = ConnectionNumber(display_);
-    (void)::poll(waits, 2, timeout ? static_cast<int>(timeout->count()) : -1);
-    std::uint64_t count = 0;
-    const bool woken = ::read(wake_fd_, &count, sizeof count) == sizeof count;
-    const bool moved = watch_pointer && display_ != nullptr && drain();
-    return woken || moved;
+    return waiting_.wait(watch_pointer ? display_ : nullptr, timeout, [this] { return drain(); });
   }
 
-  void wake() override {
-    const std::uint64_t one = 1;
-    (void)!::write(wake_fd_, &one, sizeof one);
-  }
+  void wake() override { waiting_.wake(); }
 
  private:
   // Takes in what the server has sent so far, without waiting for more.
@@ -72,7 +54,7 @@ class X11PointerWatch final : public PointerWatch {
     return moved;
   }
 
-  int wake_fd_;
+  platform::x11::ConnectionWait waiting_;
   Display* display_ = nullptr;
   int xi_opcode_ = -1;
 };

@@ -27,6 +27,9 @@ class ConnectionWait {
 
   // Any thread: a wait in progress, or the next one, returns soon.
   void wake();
+  // False when the system gave no eventfd: waits then end only by the
+  // server or the timeout, and wake() does nothing.
+  bool can_wake() const { return wake_fd_ >= 0; }
 
  private:
   int wake_fd_;
