@@ -4,6 +4,7 @@ import "../styles/main.css";
 import { AppMain } from "./app/app-main";
 import { windowFrames } from "./app/paced-frames";
 import { createPageServices } from "./app/page-services";
+import { paintChannel, renderingPath } from "./bridge/host-paint";
 import { SettingsStore } from "./settings/settings";
 
 // The services come to life while the script loads; the application object
@@ -13,7 +14,14 @@ const services = createPageServices({ win: window, settings });
 services.start();
 
 document.addEventListener("DOMContentLoaded", () => {
-  const app = new AppMain(services, { win: window, frames: windowFrames(window), settings });
+  const rendering = renderingPath(window);
+  document.documentElement.classList.toggle("software-rendering", rendering === "software");
+  const app = new AppMain(services, {
+    win: window,
+    frames: windowFrames(window),
+    settings,
+    screen: { rendering, paint: paintChannel(window) },
+  });
   app.start();
   // For scripts/bench only: holds the pet still to show what else idles.
   window.__pelkoBench = { pausePetMotion: (paused) => app.pausePetMotion(paused) };

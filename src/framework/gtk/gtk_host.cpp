@@ -135,7 +135,25 @@ void GtkHost::create_windows(const AppHandle& app) {
         [this, app, label = config.label](std::string reason) {
           reload_page_later(app, label, std::move(reason));
         });
-    gtk_container_add(GTK_CONTAINER(widget), page->widget());
+    auto stage = std::make_unique<PageStage>(page->widget());
+    gtk_container_add(GTK_CONTAINER(widget), stage->widget());
+    std::unique_ptr<StalePixelSweeper> sweeper;
+    std::unique_ptr<SpotLayer> spots;
+    std::unique_ptr<ShadowLayer> shadows;
+    if (config.transparent) {
+      sweeper = std::make_unique<StalePixelSweeper>(
+          page->widget(), [stage = stage.get()] { stage->rebuild_view(); });
+      shadows = std::make_unique<ShadowLayer>();
+      stage->add_layer(shadows->widget());
+      spots = std::make_unique<SpotLayer>();
+      stage->add_layer(spots->widget());
+      page->on_paint([sweeper = sweeper.get(), spots = spots.get(),
+                      shadows = shadows.get()](PaintMessage message) {
+        if (message.moving) sweeper->moving(*message.moving);
+        if (message.spots) spots->show(std::move(*message.spots));
+        if (message.shadows) shadows->show(std::move(*message.shadows));
+      });
+    }
 
     auto* signal_data = new WindowSignalData{this, app, config.label};
     g_signal_connect_data(
@@ -173,8 +191,14 @@ void GtkHost::create_windows(const AppHandle& app) {
     }
     {
       std::lock_guard lock(windows_mutex_);
-      windows_[config.label] =
-          HostWindow{handle, std::move(page), std::move(file_drops), std::move(painted_shape)};
+      windows_[config.label] = HostWindow{handle,
+                                          std::move(stage),
+                                          std::move(page),
+                                          std::move(file_drops),
+                                          std::move(painted_shape),
+                                          std::move(sweeper),
+                                          std::move(spots),
+                                          std::move(shadows)};
     }
     windows_[config.label].page->load();
     if (config.visible) {

@@ -12,9 +12,13 @@
 #include "framework/exit_deadline.hpp"
 #include "framework/gtk/file_drop.hpp"
 #include "framework/gtk/gtk_window.hpp"
+#include "framework/gtk/page_stage.hpp"
 #include "framework/gtk/page_view.hpp"
 #include "framework/gtk/painted_shape.hpp"
 #include "framework/gtk/screen_watch.hpp"
+#include "framework/gtk/shadow_layer.hpp"
+#include "framework/gtk/spot_layer.hpp"
+#include "framework/gtk/stale_pixel_sweeper.hpp"
 #include "framework/gtk/web_process_bus.hpp"
 #include "framework/reload_budget.hpp"
 
@@ -22,11 +26,17 @@ namespace pelko::framework::gtk {
 
 struct HostWindow {
   std::shared_ptr<GtkMainWindow> window;
+  std::unique_ptr<PageStage> stage;
   std::unique_ptr<PageView> page;
   std::unique_ptr<FileDropTarget> file_drops;   // none when drag and drop is off
   std::unique_ptr<PaintedShape> painted_shape;  // transparent windows only
-  ReloadBudget reloads;                         // of a page whose web process ended
-  guint reload_source = 0;                      // a reload waiting for the budget
+  // Transparent windows drawn without compositing only: what keeps their
+  // view's store from holding old pixels.
+  std::unique_ptr<StalePixelSweeper> sweeper;
+  std::unique_ptr<SpotLayer> spots;
+  std::unique_ptr<ShadowLayer> shadows;
+  ReloadBudget reloads;     // of a page whose web process ended
+  guint reload_source = 0;  // a reload waiting for the budget
 };
 
 class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {

@@ -5,12 +5,15 @@ namespace pelko::framework::gtk {
 namespace {
 
 // Calls travel as one JSON text {t, cmd, args} to the "pelko" message
-// handler; the answer is "1" + result JSON or "0" + rejection text.
+// handler; the answer is "1" + result JSON or "0" + rejection text. What the
+// page says about its painting goes to "pelkoPaint" as {t, ...}, unanswered.
 constexpr const char* kShim = R"JS((function () {
   "use strict";
   if (window.top !== window || window.__PELKO__) return;
   const token = __TOKEN__;
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.pelko;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const handler = handlers && handlers.pelko;
+  const painter = handlers && handlers.pelkoPaint;
   const listeners = new Map();
   function invoke(cmd, args) {
     if (!handler) return Promise.reject("the host is not available");
@@ -51,12 +54,24 @@ constexpr const char* kShim = R"JS((function () {
     setTimeout(function () { deliver(name, payload === undefined ? null : payload); }, 0);
     return Promise.resolve();
   }
+  // What the page says about its painting needs no answer.
+  function paint(message) {
+    if (!painter) return;
+    try {
+      painter.postMessage(JSON.stringify(Object.assign({}, message, { t: token })));
+    } catch (error) {
+      console.error(error);
+    }
+  }
   const api = Object.freeze({
     core: Object.freeze({ invoke: invoke }),
     event: Object.freeze({ listen: listen, emit: emit }),
+    paint: paint,
   });
   Object.defineProperty(window, "__PELKO__", { value: api });
-  Object.defineProperty(window, "__PELKO_INTERNALS__", { value: Object.freeze({ invoke: invoke }) });
+  Object.defineProperty(window, "__PELKO_INTERNALS__", {
+    value: Object.freeze({ invoke: invoke, rendering: "software" }),
+  });
   Object.defineProperty(window, "__PELKO_EVENT__", { value: deliver });
 })();)JS";
 

@@ -106,6 +106,9 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
                    G_CALLBACK(&PageView::on_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_, "pelko",
                                                                          nullptr);
+  g_signal_connect(content_manager_, "script-message-received::pelkoPaint",
+                   G_CALLBACK(&PageView::on_paint_message), this);
+  webkit_user_content_manager_register_script_message_handler(content_manager_, "pelkoPaint");
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, g_getenv("PELKO_DEVTOOLS") != nullptr);
@@ -127,7 +130,6 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
   if (window.transparent) {
     const GdkRGBA clear = {0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
-    sweeper_ = std::make_unique<StalePixelSweeper>(GTK_WIDGET(view_));
   }
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&PageView::on_decide_policy), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&PageView::on_web_process_ended),
@@ -295,6 +297,21 @@ gboolean PageView::on_message(WebKitUserContentManager*, JSCValue* message,
   // A reply left unanswered is rejected by WebKit when it is released.
   guard_entry([&] { static_cast<PageView*>(self)->handle_message(message, reply); });
   return TRUE;
+}
+
+void PageView::on_paint_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                gpointer self) noexcept {
+  guard_entry([&] {
+    auto* page = static_cast<PageView*>(self);
+    JSCValue* message = webkit_javascript_result_get_js_value(result);
+    if (!page->on_paint_ || !jsc_value_is_string(message)) return;
+    char* text = jsc_value_to_string(message);
+    auto parsed = parse_paint_message(text == nullptr ? "" : text);
+    g_free(text);
+    // Only the shim in our own top frame knows the token; anything else is dropped.
+    if (!parsed || parsed->token != page->token_ || !page->view_on_app_origin()) return;
+    page->on_paint_(std::move(*parsed));
+  });
 }
 
 void PageView::handle_message(JSCValue* message, WebKitScriptMessageReply* reply) {

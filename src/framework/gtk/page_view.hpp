@@ -12,8 +12,8 @@
 
 #include "core/json.hpp"
 #include "framework/context.hpp"
-#include "framework/gtk/stale_pixel_sweeper.hpp"
 #include "framework/ipc.hpp"
+#include "framework/paint_message.hpp"
 
 namespace pelko::framework::gtk {
 
@@ -24,6 +24,8 @@ inline constexpr const char* kAppOrigin = "pelko://app";
 using CallSink = std::function<void(Invocation)>;
 // Main thread: the page's web process ended (how, in words) outside an unload.
 using ProcessEndSink = std::function<void(std::string reason)>;
+// Main thread: what the page said about its painting, its sender checked.
+using PaintSink = std::function<void(PaintMessage)>;
 
 struct PageViewOptions {
   std::filesystem::path data_dir;  // local storage and caches live here
@@ -54,12 +56,16 @@ class PageView {
   void unload(std::function<void()> done);
   // Main thread: runs the page's listeners for one event.
   void deliver_event(const std::string& name, const std::string& payload_json);
+  // Main thread: where what the page says about its painting goes from now on.
+  void on_paint(PaintSink sink) { on_paint_ = std::move(sink); }
 
  private:
   // Entered from WebKit: nothing escapes them.
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self) noexcept;
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
                              WebKitScriptMessageReply* reply, gpointer self) noexcept;
+  static void on_paint_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                               gpointer self) noexcept;
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                     gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -88,10 +94,10 @@ class PageView {
   WebKitWebContext* web_context_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
   WebKitWebView* view_ = nullptr;
-  std::unique_ptr<StalePixelSweeper> sweeper_;  // transparent views only
-  std::function<void()> on_unloaded_;           // set while unloading
-  bool unloading_ = false;                      // from the unload on
-  bool storage_asked_ = false;                  // only its answer ends the unload then
+  PaintSink on_paint_;
+  std::function<void()> on_unloaded_;  // set while unloading
+  bool unloading_ = false;             // from the unload on
+  bool storage_asked_ = false;         // only its answer ends the unload then
 };
 
 }  // namespace pelko::framework::gtk

@@ -4,35 +4,56 @@
 // Without compositing, this WebKit merges each repainted area into the view's
 // backing store by drawing over what is there, so where something on the
 // transparent page shrank or moved away its old pixels stay on screen (a
-// collapsed panel's outline, the trail of a walking pet). Repainting does not
-// clear them; only a new backing store does, and WebKit makes one when the
-// view changes size. So when the redrawn areas show that something moved
-// (StaleAreaTracker), the view is narrowed by one pixel for a moment, which
-// has the whole page painted anew into a fresh store.
+// collapsed panel's outline, the trail of a falling pet), and translucent
+// pixels repainted again and again add up (a shadow darkens). Repainting does
+// not clear them; only a new backing store does, and WebKit makes one when
+// the view changes size. So when the schedule (framework/sweep_schedule.hpp)
+// calls for it, the view's stage lays it out at its other height, which has
+// the whole page painted anew into a fresh store.
+//
+// What the view redraws is learnt from WebKit's invalidations of the view's
+// own window: a layer painted over the view redraws it too, but says nothing
+// about its store.
 #include <gtk/gtk.h>
 
-#include "framework/stale_area_tracker.hpp"
+#include <functional>
+
+#include "framework/sweep_schedule.hpp"
 
 namespace pelko::framework::gtk {
 
 class StalePixelSweeper {
  public:
-  explicit StalePixelSweeper(GtkWidget* view);
+  // view: the transparent view; rebuild: makes it paint its whole page into
+  // a new store.
+  StalePixelSweeper(GtkWidget* view, std::function<void()> rebuild);
   ~StalePixelSweeper();
   StalePixelSweeper(const StalePixelSweeper&) = delete;
   StalePixelSweeper& operator=(const StalePixelSweeper&) = delete;
 
+  // Main thread: the page's word that something moves fast (true) or that a
+  // change has ended (false).
+  void moving(bool moving);
+
  private:
-  static gboolean on_draw(GtkWidget* view, cairo_t* cr, gpointer self);
-  static gboolean on_check(gpointer self);
-  static gboolean on_restore(gpointer self);
-  void arm_check();
+  static void on_realize(GtkWidget* view, gpointer self);
+  static void on_map(GtkWidget* view, gpointer self);
+  static void on_invalidate(GdkWindow* window, cairo_region_t* region);
+  static gboolean on_timer(gpointer self);
+  void invalidated(const cairo_region_t* region);
+  void reconsider();
+  void rebuild_now();
 
   GtkWidget* view_;
-  gulong draw_handler_ = 0;
-  guint check_source_ = 0;
-  guint restore_source_ = 0;
-  StaleAreaTracker tracker_;
+  std::function<void()> rebuild_;
+  GdkWindow* watched_ = nullptr;  // the view's window, whose invalidations are read
+  SweepSchedule schedule_;
+  guint timer_ = 0;
+  SweepSchedule::Clock::time_point timer_due_{};
+  // From a rebuild's request until its fresh store comes, drawings land in
+  // the old store and change nothing.
+  bool awaiting_store_ = false;
+  SweepSchedule::Clock::time_point asked_at_{};
 };
 
 }  // namespace pelko::framework::gtk

@@ -10,6 +10,8 @@ import type { SettingsStore } from "../settings/settings";
 import type { FrameSource } from "./frame-source";
 import { FrameLoop } from "./frame-loop";
 import { FullscreenAutoHide } from "./fullscreen-autohide";
+import type { PaintChannel, RenderingPath } from "../bridge/host-paint";
+import { ScreenMotion } from "./screen-motion";
 import { HitTester } from "./hit-tester";
 import type { PageServices } from "./page-services";
 import { PetBehaviour } from "./pet-behaviour";
@@ -26,6 +28,8 @@ export interface AppMainEnvironment {
   win: Window;
   frames: FrameSource;
   settings: SettingsStore;
+  /** How the host draws the page, and what the page tells it; a browser's way without. */
+  screen?: { rendering: RenderingPath; paint: PaintChannel };
 }
 
 /**
@@ -47,6 +51,8 @@ export class AppMain extends Feature {
   readonly roamingPet: RoamingPet;
   readonly petBehaviour: PetBehaviour;
   readonly frameLoop: FrameLoop;
+  /** On a page drawn without compositing, what the host is told of the page's motion. */
+  readonly screenMotion: ScreenMotion | null;
 
   /** Started in this order; each feature's subscriptions are its own. */
   private readonly features = new FeatureList();
@@ -54,11 +60,14 @@ export class AppMain extends Feature {
 
   constructor(
     readonly services: PageServices,
-    { win, frames, settings }: AppMainEnvironment,
+    { win, frames, settings, screen }: AppMainEnvironment,
   ) {
     super();
     this.win = win;
     const doc = win.document;
+    const software = screen?.rendering === "software";
+    this.screenMotion = software && screen ? new ScreenMotion(screen.paint, doc) : null;
+
     const { eventBus: bus, appBridge: bridge, gamificationManager } = services;
 
     const pixelRatio = () => win.devicePixelRatio || 1;
@@ -68,7 +77,7 @@ export class AppMain extends Feature {
       this.islandPetRenderer,
       this.islandAnimController,
       services,
-      { win, frames, settings },
+      { win, frames, settings, hostPaint: software && screen ? screen.paint : null },
     );
     this.freePetRenderer = new PetRenderer(false, doc);
     this.freeAnimController = new PetAnimController();
@@ -134,6 +143,7 @@ export class AppMain extends Feature {
         const behaviourWait = this.petBehaviour.frame();
         const islandMoves = this.islandController.update(dt);
         const petWait = this.roamingPet.frame(t, dt);
+        this.screenMotion?.setMoving("frame", islandMoves || this.roamingPet.movesFast);
         const hitWait = this.hitTester.frame();
         return islandMoves ? 0 : Math.min(behaviourWait, petWait, hitWait);
       },
@@ -144,6 +154,7 @@ export class AppMain extends Feature {
     this.freeAnimController.onChange = wake;
 
     const features = this.features;
+    if (this.screenMotion) features.add(this.screenMotion);
     features.add(this.islandController);
     features.add(this.speechBubble);
     features.add(this.hitTester);

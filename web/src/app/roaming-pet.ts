@@ -277,6 +277,18 @@ export class RoamingPet extends Feature {
     return this.starPos !== null || this.chase.isChasingCursor;
   }
 
+  /**
+   * True while the pet (or its star) moves fast: falling, flung, dragged,
+   * hopping out of the island or flying back into it, a star falling. A walk
+   * or a chase on the ground is no fast motion.
+   */
+  get movesFast(): boolean {
+    const location = this.petLocation;
+    if (location === "inIsland") return false;
+    if (location !== "free") return true;
+    return !this.physics.isGrounded || this.starPos !== null;
+  }
+
   /** True while something moves on the desktop layer and must be drawn every frame. */
   isInMotion(): boolean {
     const location = this.petLocation;

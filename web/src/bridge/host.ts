@@ -17,6 +17,8 @@ export interface PelkoHost {
     /** Delivers to this page's own listeners. */
     emit(name: string, payload?: unknown): Promise<void>;
   };
+  /** What the page says about its painting; never answered (see host-paint.ts). */
+  paint?(message: object): void;
 }
 
 declare global {

@@ -19,6 +19,9 @@ import type { IslandState, OutsideBehavior } from "./island-state";
 import { sizeOfState } from "./island-state";
 import { watchIslandHidden } from "./island-visibility";
 import { AmbientGlow } from "./ambient-glow";
+import { HostSpots } from "./host-spots";
+import { IslandShadow } from "./island-shadow";
+import type { PaintChannel } from "../bridge/host-paint";
 import { MusicParticles } from "./music-particles";
 import type { IslandNotification } from "./notification";
 import {
@@ -79,7 +82,15 @@ export interface IslandEnvironment {
   win: Window;
   frames: FrameSource;
   settings: SettingsStore;
+  /**
+   * Where the host paints the pill's shadow, the music's dots and its glow in
+   * the page's place, if it does (see host-paint.ts).
+   */
+  hostPaint?: PaintChannel | null;
 }
+
+/** The music particles' canvas, centred over the pill and level with its top. */
+const PARTICLES_HALF_WIDTH = 320;
 
 /**
  * The black pill at the top centre: its liquid size, its content slot, the
@@ -92,6 +103,8 @@ export class IslandController extends Feature {
   private readonly ambientGlow: AmbientGlow;
   readonly musicParticles: MusicParticles;
   readonly content: IslandContent;
+  /** The pill's shadow as the host paints it, where it does. */
+  private readonly shadow: IslandShadow | null;
 
   private currentState: IslandState = "idle";
   /** Told when the pill starts moving, so a sleeping frame loop runs again. */
@@ -124,7 +137,15 @@ export class IslandController extends Feature {
     const doc = env.win.document;
     this.el = doc.createElement("div");
     this.el.className = "pelko-island";
-    this.ambientGlow = new AmbientGlow(doc, env.frames);
+    const hostPaint = env.hostPaint ?? null;
+    const hostSpots = hostPaint && new HostSpots(hostPaint);
+    this.shadow = hostPaint && new IslandShadow(this.el, hostPaint);
+    const islandBox = () => this.el.getBoundingClientRect();
+    this.ambientGlow = new AmbientGlow(
+      doc,
+      env.frames,
+      hostSpots && { spots: hostSpots, box: islandBox },
+    );
     this.ambientGlowEl = this.ambientGlow.el;
     for (const el of [this.el, this.ambientGlowEl]) {
       Object.assign(el.style, {
@@ -133,7 +154,18 @@ export class IslandController extends Feature {
         borderRadius: `${START_SIZE.radius}px`,
       });
     }
-    this.musicParticles = new MusicParticles(doc, env.frames);
+    this.musicParticles = new MusicParticles(
+      doc,
+      env.frames,
+      Math.random,
+      hostSpots && {
+        spots: hostSpots,
+        origin: () => {
+          const box = islandBox();
+          return { x: box.left + box.width / 2 - PARTICLES_HALF_WIDTH, y: box.top };
+        },
+      },
+    );
 
     this.content = new IslandContent(services, env);
     this.el.appendChild(this.content.container);
@@ -152,6 +184,10 @@ export class IslandController extends Feature {
   override start(): void {
     this.content.start();
     this.own(() => this.content.dispose());
+    if (this.shadow) {
+      this.shadow.start();
+      this.own(() => this.shadow?.dispose());
+    }
     this.musicParticles.start();
     this.own(() => this.musicParticles.dispose());
     this.own(() => {
@@ -354,6 +390,7 @@ export class IslandController extends Feature {
         style.borderRadius = radius;
       }
       this.musicParticles.setIslandBounds(w, h);
+      this.shadow?.sync();
     }
     this.moving = !springs.every((spring) => spring.isSettled());
     return this.moving;

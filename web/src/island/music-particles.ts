@@ -2,6 +2,7 @@
 import type { FrameSource } from "../app/frame-source";
 import { Feature } from "../lifecycle/feature";
 import { DotSprites } from "./dot-sprites";
+import type { DotSpot, HostSpots } from "./host-spots";
 import { artworkUrl } from "./views/music-state";
 import {
   blankParticle,
@@ -28,6 +29,17 @@ const MIN_ARTWORK_LENGTH = 50;
 const STEP_MS = 1000 / 60;
 /** A late frame catches up at most this many steps. */
 const MAX_STEPS = 4;
+/** The canvas fades in and out over this long (its style's opacity transition). */
+const FADE_MS = 800;
+
+/**
+ * Where the host paints the dots in the page's place (see host-spots.ts):
+ * its spots, and where the canvas's top left corner lies on the page.
+ */
+export interface HostDots {
+  spots: HostSpots;
+  origin: () => { x: number; y: number };
+}
 
 /**
  * Glowing dots falling slowly around the pill while music plays, tinted from
@@ -61,11 +73,16 @@ export class MusicParticles extends Feature {
   };
   /** Counts artwork loads, so that a slow one never overrides a newer track. */
   private artworkGeneration = 0;
+  /** The canvas's opacity as the host paints the dots: 0 to 1, towards `fadeTarget`. */
+  private fade = 0;
+  private fadeTarget = 0;
+  private readonly hostDots: DotSpot[] = [];
 
   constructor(
     private readonly doc: Document,
     private readonly frames: FrameSource,
     private readonly random: () => number = Math.random,
+    private readonly host: HostDots | null = null,
   ) {
     super();
     this.sprites = new DotSprites(doc);
@@ -101,6 +118,7 @@ export class MusicParticles extends Feature {
     const loopRan = this.isLooping();
     this.isPlaying = playing;
     this.canvas.style.opacity = playing ? "1" : "0";
+    this.fadeTarget = playing ? 1 : 0;
     if (!playing || loopRan) return;
     while (this.count < SEEDED_COUNT) this.spawn(true);
     this.requestFrame();
@@ -109,6 +127,7 @@ export class MusicParticles extends Feature {
   /** While hidden no frame is drawn; the dots wait where they are. */
   setHidden(hidden: boolean): void {
     this.hidden = hidden;
+    if (hidden) this.host?.spots.setDots([]);
     if (!hidden && (this.isPlaying || this.count > 0)) this.requestFrame();
   }
 
@@ -181,10 +200,12 @@ export class MusicParticles extends Feature {
       this.steppedAt = null;
       return;
     }
-    const ctx = this.context();
+    const ctx = this.host ? null : this.context();
     if (!this.isPlaying && this.count === 0) {
       ctx?.clearRect(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT);
       Object.assign(this.drawnBox, { left: 0, top: 0, right: 0, bottom: 0 });
+      this.host?.spots.setDots([]);
+      this.fade = 0;
       this.steppedAt = null;
       return;
     }
@@ -193,7 +214,10 @@ export class MusicParticles extends Feature {
       this.steppedAt === null
         ? 1
         : Math.min(MAX_STEPS, Math.max(1, Math.round((timeMs - this.steppedAt) / STEP_MS)));
+    const elapsed = this.steppedAt === null ? 0 : timeMs - this.steppedAt;
     this.steppedAt = timeMs;
+    const towards = Math.sign(this.fadeTarget - this.fade);
+    this.fade = Math.min(1, Math.max(0, this.fade + (towards * elapsed) / FADE_MS));
     for (let step = 0; step < steps; step += 1) {
       if (this.isPlaying && this.count < MAX_COUNT && this.random() < BIRTH_CHANCE) {
         this.spawn(false);
@@ -204,6 +228,8 @@ export class MusicParticles extends Feature {
       ctx?.clearRect(box.left, box.top, box.right - box.left, box.bottom - box.top);
     box.left = box.top = Infinity;
     box.right = box.bottom = -Infinity;
+    const origin = this.host?.origin();
+    this.hostDots.length = 0;
     let i = 0;
     while (i < this.count) {
       const p = this.pool[i];
@@ -217,6 +243,15 @@ export class MusicParticles extends Feature {
         this.pool[i] = this.pool[this.count];
         this.pool[this.count] = p;
         continue;
+      }
+      if (origin) {
+        this.hostDots.push({
+          x: origin.x + p.x,
+          y: origin.y + p.y,
+          radius: p.radius,
+          color: p.color,
+          alpha: alpha * this.fade,
+        });
       }
       const sprite = ctx ? this.sprites.get(p.color, p.radius) : null;
       if (ctx && sprite) {
@@ -232,6 +267,7 @@ export class MusicParticles extends Feature {
       }
       i += 1;
     }
+    this.host?.spots.setDots(this.hostDots);
     this.requestFrame();
   };
 
