@@ -41,7 +41,8 @@ bool parse_region(const char* text, ScreenArea& region) {
 unsigned channel(unsigned long pixel, unsigned long mask) {
   if (mask == 0) return 0;
   int shift = 0;
-  while (((mask >> shift) & 1UL) == 0) ++shift;
+  while (((mask >> shift) & 1UL) == 0)
+    ++shift;
   const unsigned long value = (pixel & mask) >> shift;
   const unsigned long top = mask >> shift;
   return static_cast<unsigned>(value * 255 / top);
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
     const auto micros = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(taken - start).count());
     unsigned char stamp[8];
-    for (int i = 0; i < 8; ++i) stamp[i] = static_cast<unsigned char>(micros >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+      stamp[i] = static_cast<unsigned char>(micros >> (8 * i));
     ok = write_all(stamp, sizeof stamp) && write_all(rgb.data(), rgb.size());
     next += every;
     // A slow grab does not pile up pictures to catch up with.

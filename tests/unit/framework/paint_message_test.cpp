@@ -37,14 +37,14 @@ TEST(PaintMessage, ReadsMotionAndSpots) {
 TEST(PaintMessage, RefusesWhatIsNoSuchMessage) {
   const std::string brush = R"("brushes":[[0,1,1,0]])";
   const char* items[] = {
-      R"([1,2,3,4,5,6,7,0.5])",                  // eight numbers
-      R"([1,2,0,4,5,6,7,0.5,0])",                // no radius
-      R"([1,2,3,9000,5,6,7,0.5,0])",             // too large
-      R"([1,2,3,4,256,6,7,0.5,0])",              // no colour
-      R"([1,2,3,4,5,6,7,1.5,0])",                // alpha above 1
-      R"([1,2,3,4,5,6,7,0.5,1])",                // no such brush
-      R"([1,2,3,4,5,6,7,0.5,0.5])",              // half a brush
-      R"([1,"2",3,4,5,6,7,0.5,0])",              // a text
+      R"([1,2,3,4,5,6,7,0.5])",       // eight numbers
+      R"([1,2,0,4,5,6,7,0.5,0])",     // no radius
+      R"([1,2,3,9000,5,6,7,0.5,0])",  // too large
+      R"([1,2,3,4,256,6,7,0.5,0])",   // no colour
+      R"([1,2,3,4,5,6,7,1.5,0])",     // alpha above 1
+      R"([1,2,3,4,5,6,7,0.5,1])",     // no such brush
+      R"([1,2,3,4,5,6,7,0.5,0.5])",   // half a brush
+      R"([1,"2",3,4,5,6,7,0.5,0])",   // a text
   };
   for (const char* item : items) {
     const std::string text = R"({"t":"x","spots":{)" + brush + R"(,"items":)" + item + "}}";
@@ -60,10 +60,12 @@ TEST(PaintMessage, RefusesWhatIsNoSuchMessage) {
       R"({"t":"x","spots":{"brushes":[[0,1,1]],"items":[]}})",
       R"({"t":"x","spots":{"items":[]}})",
   };
-  for (const char* text : others) EXPECT_FALSE(parse_paint_message(text)) << text;
+  for (const char* text : others)
+    EXPECT_FALSE(parse_paint_message(text)) << text;
 
   std::string many = R"({"t":"x","spots":{"brushes":[[0,1]],"items":[)";
-  for (std::size_t i = 0; i <= kMaxSpots; ++i) many += std::string(i ? "," : "") + "1,1,1,1,1,1,1,1,0";
+  for (std::size_t i = 0; i <= kMaxSpots; ++i)
+    many += std::string(i ? "," : "") + "1,1,1,1,1,1,1,1,0";
   EXPECT_FALSE(parse_paint_message(many + "]}}"));
 }
 

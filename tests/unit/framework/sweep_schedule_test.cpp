@@ -1,4 +1,5 @@
-// When the store of a transparent web view is rebuilt, from what the page says and what the view draws.
+// When the store of a transparent web view is rebuilt, from what the page says and what the view
+// draws.
 #include "framework/sweep_schedule.hpp"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,9 @@ TEST(SweepSchedule, AFastMotionIsSweptEveryFewFramesAndOnceMoreWhenItEnds) {
   SweepSchedule schedule;
   schedule.moving(true, kStart);
   // A fling of 0.75 s: the pet's box moves 8 px a frame.
-  const auto rebuilds =
-      run(schedule, kStart, 750ms, [](int frame) { return DrawnRect{400 + 8 * frame, 500, 140, 140}; });
+  const auto rebuilds = run(schedule, kStart, 750ms, [](int frame) {
+    return DrawnRect{400 + 8 * frame, 500, 140, 140};
+  });
   ASSERT_GE(rebuilds.size(), 4u);
   ASSERT_LE(rebuilds.size(), 6u);
   for (std::size_t i = 1; i < rebuilds.size(); ++i)
@@ -93,15 +95,16 @@ TEST(SweepSchedule, UnannouncedDrawingIsLeftToTheTracker) {
   // A pet walking 1 px a frame for 10 s, the page saying nothing: swept about
   // every two seconds, as the tracker decides, and not every few frames.
   SweepSchedule schedule;
-  const auto rebuilds =
-      run(schedule, kStart, 10s, [](int frame) { return DrawnRect{100 + frame, 900, 141, 140}; });
+  const auto rebuilds = run(schedule, kStart, 10s, [](int frame) {
+    return DrawnRect{100 + frame, 900, 141, 140};
+  });
   EXPECT_GE(rebuilds.size(), 2u);
   EXPECT_LE(rebuilds.size(), 5u);
   // A pet breathing in its pill never calls for one.
   SweepSchedule breathing;
-  EXPECT_TRUE(
-      run(breathing, kStart, 10s, [](int frame) { return DrawnRect{877, 23 + frame % 2, 28, 28}; })
-          .empty());
+  EXPECT_TRUE(run(breathing, kStart, 10s, [](int frame) {
+                return DrawnRect{877, 23 + frame % 2, 28, 28};
+              }).empty());
 }
 
 }  // namespace
