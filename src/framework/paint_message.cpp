@@ -98,6 +98,26 @@ Expected<std::vector<SoftBox>> read_shadows(const Json& value) {
   return boxes;
 }
 
+constexpr std::size_t kShapeNumbers = 5;
+
+Expected<std::vector<RoundedBox>> read_shapes(const Json& value) {
+  if (!value.is_array() || value.size() % kShapeNumbers != 0 ||
+      value.size() / kShapeNumbers > kMaxShapes)
+    return fail("shapes are a list of at most 64 boxes of five numbers");
+  std::vector<RoundedBox> boxes;
+  for (std::size_t i = 0; i < value.size(); i += kShapeNumbers) {
+    double n[kShapeNumbers];
+    for (std::size_t k = 0; k < kShapeNumbers; ++k) {
+      if (!finite_number(value[i + k])) return fail("a shape holds numbers only");
+      n[k] = value[i + k].get<double>();
+    }
+    if (!(n[2] >= 0 && n[2] <= kMaxSpotRadius && n[3] >= 0 && n[3] <= kMaxSpotRadius) || n[4] < 0)
+      return fail("a shape's size lies within 0 and 8192 px, its radius is not negative");
+    boxes.push_back(RoundedBox{n[0], n[1], n[2], n[3], n[4]});
+  }
+  return boxes;
+}
+
 }  // namespace
 
 Expected<PaintMessage> parse_paint_message(std::string_view text) {
@@ -122,8 +142,13 @@ Expected<PaintMessage> parse_paint_message(std::string_view text) {
     if (!boxes) return fail(boxes.error());
     message.shadows = std::move(*boxes);
   }
-  if (!message.moving && !message.spots && !message.shadows)
-    return fail("a paint message says moving, spots or shadows");
+  if (auto shapes = body.find("shapes"); shapes != body.end()) {
+    auto boxes = read_shapes(*shapes);
+    if (!boxes) return fail(boxes.error());
+    message.shapes = std::move(*boxes);
+  }
+  if (!message.moving && !message.spots && !message.shadows && !message.shapes)
+    return fail("a paint message says moving, spots, shadows or shapes");
   return message;
 }
 

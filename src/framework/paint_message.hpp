@@ -5,7 +5,8 @@
 // {"t": token, "spots": {...}} for the soft round spots a layer over the page
 // paints in its place (see gtk/spot_layer.hpp), and {"t": token, "shadows":
 // [...]} for the soft box shadows a layer beneath the page paints in its place
-// (see gtk/shadow_layer.hpp).
+// (see gtk/shadow_layer.hpp), and {"t": token, "shapes": [...]} for where the
+// page draws anything at all (see gtk/view_mask.hpp).
 //
 // "spots": {"brushes": [[offset, alpha, offset, alpha, ...], ...],
 //           "items": [x, y, rx, ry, r, g, b, alpha, brush, ...]}
@@ -16,6 +17,8 @@
 //
 // "shadows": [x, y, width, height, radius, blur, r, g, b, alpha, ...]: ten
 // numbers a box (see soft_box.hpp), its offset already applied.
+//
+// "shapes": [x, y, width, height, radius, ...]: five numbers a rounded box.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -50,11 +53,20 @@ struct SpotFrame {
   std::vector<Spot> spots;
 };
 
+struct RoundedBox {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  double radius = 0;
+};
+
 struct PaintMessage {
   std::string token;
   std::optional<bool> moving;
   std::optional<SpotFrame> spots;
   std::optional<std::vector<SoftBox>> shadows;
+  std::optional<std::vector<RoundedBox>> shapes;
 };
 
 // Far more than a page paints at once; a frame beyond them is refused.
@@ -64,6 +76,7 @@ inline constexpr std::size_t kMaxBrushStops = 16;
 inline constexpr double kMaxSpotRadius = 8192;
 inline constexpr std::size_t kMaxShadows = 16;
 inline constexpr double kMaxShadowBlur = 256;
+inline constexpr std::size_t kMaxShapes = 64;
 
 // Fails, with the reason, for text that is not such a message.
 Expected<PaintMessage> parse_paint_message(std::string_view text);

@@ -8,7 +8,6 @@ namespace pelko::framework {
 void SweepSchedule::drawn(DrawnRect rect, Clock::time_point now) {
   if (rect.width <= 0 || rect.height <= 0) return;
   tracker_.drawn(rect, now);
-  if (!first_drawn_) first_drawn_ = now;
 }
 
 void SweepSchedule::moving(bool moving, Clock::time_point now) {
@@ -23,7 +22,6 @@ void SweepSchedule::shown(Clock::time_point) {
 void SweepSchedule::rebuilt(Clock::time_point now) {
   tracker_.swept(now);
   rebuilt_at_ = now;
-  first_drawn_.reset();
   shown_ = false;
   settle_until_.reset();
 }
@@ -31,9 +29,8 @@ void SweepSchedule::rebuilt(Clock::time_point now) {
 std::optional<SweepSchedule::Clock::time_point> SweepSchedule::next(Clock::time_point now) const {
   const auto earliest = rebuilt_at_ ? std::max(now, *rebuilt_at_ + kMinGap) : now;
   if (shown_) return earliest;
-  if (!tracker_.pending()) return std::nullopt;
+  if (!tracker_.pending() || moving_) return std::nullopt;
   if (settle_until_ && now <= *settle_until_) return earliest;
-  if (moving_ && first_drawn_) return std::max(earliest, *first_drawn_ + kWhileMoving);
   if (tracker_.should_sweep(now)) return earliest;
   if (tracker_.worth_another_look(now)) return now + kLookEvery;
   return std::nullopt;

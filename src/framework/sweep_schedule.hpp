@@ -2,12 +2,15 @@
 // When a transparent web view's store is rebuilt (see
 // framework/gtk/stale_pixel_sweeper.hpp for why it has to be).
 //
-// The page knows when something on it ends (a fall lands, the pill stops
-// growing, a card goes) and when something moves fast; it says so, and the
-// store is rebuilt at once when a change has ended, and every kWhileMoving
-// while something moves fast, so little of a path stays behind. What moves
-// without a word from the page (a pet walking along, a fade) is found by the
-// stale area tracker from what the view redraws, and swept more seldom.
+// A rebuild has the whole page laid out and painted anew, which holds its
+// frames up for a moment: never while something moves fast (the page says
+// when), where the view's mask (gtk/view_mask.hpp) already hides all the
+// motion leaves outside what the page shows now. The page also says when a
+// change has ended (a fall lands, the pill stops growing, a card goes), and
+// the store is rebuilt at once then, so nothing old stays even within what
+// it shows. What moves without a word from the page (a pet walking along, a
+// fade) is found by the stale area tracker from what the view redraws, and
+// swept more seldom.
 #include <chrono>
 #include <optional>
 
@@ -19,9 +22,6 @@ class SweepSchedule {
  public:
   using Clock = StaleAreaTracker::Clock;
 
-  // While something moves fast, what was drawn is swept this long after it
-  // was first drawn.
-  static constexpr std::chrono::milliseconds kWhileMoving{150};
   // A rebuild asked for right after another waits this long, so the first
   // one lands before the next is asked for.
   static constexpr std::chrono::milliseconds kMinGap{80};
@@ -49,7 +49,6 @@ class SweepSchedule {
   bool moving_ = false;
   bool shown_ = false;  // a rebuild is owed since the view was shown
   std::optional<Clock::time_point> settle_until_;
-  std::optional<Clock::time_point> first_drawn_;  // the first drawing since the last rebuild
   std::optional<Clock::time_point> rebuilt_at_;
 };
 

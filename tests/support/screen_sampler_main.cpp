@@ -4,16 +4,18 @@
 //   pelko_screen_sampler WxH+X+Y
 //       one picture, written to stdout as raw RGB (3 bytes a pixel, rows top
 //       to bottom)
-//   pelko_screen_sampler WxH+X+Y EVERY_MS FOR_MS
+//   pelko_screen_sampler WxH+X+Y EVERY_MS FOR_MS [STEP]
 //       a picture every EVERY_MS until FOR_MS have passed, each written as an
-//       8-byte little-endian time in microseconds since the first, then the
-//       picture
+//       8-byte little-endian wall-clock time in microseconds since the epoch
+//       (the clock a page's performance.timeOrigin + now() follows), then the
+//       picture; with STEP, only every STEP-th pixel of every STEP-th row
 //
 // The root window's contents are what the compositor (or, without one, the
 // X server) shows, so a picture of it holds every window as blended.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -48,14 +50,29 @@ unsigned channel(unsigned long pixel, unsigned long mask) {
   return static_cast<unsigned>(value * 255 / top);
 }
 
-bool grab(Display* display, const ScreenArea& region, std::vector<unsigned char>& rgb) {
+bool grab(Display* display, const ScreenArea& region, unsigned step,
+          std::vector<unsigned char>& rgb) {
   XImage* image = XGetImage(display, DefaultRootWindow(display), region.x, region.y, region.width,
                             region.height, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
-  rgb.resize(static_cast<std::size_t>(region.width) * region.height * 3);
+  const unsigned columns = (region.width + step - 1) / step;
+  const unsigned rows = (region.height + step - 1) / step;
+  rgb.resize(static_cast<std::size_t>(columns) * rows * 3);
+  // The usual 24-bit layout is read straight from the bytes; any other through Xlib.
+  const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                      image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
+                      image->blue_mask == 0xff;
   std::size_t at = 0;
-  for (unsigned y = 0; y < region.height; ++y) {
-    for (unsigned x = 0; x < region.width; ++x) {
+  for (unsigned y = 0; y < region.height; y += step) {
+    const auto* row = reinterpret_cast<const unsigned char*>(image->data) +
+                      static_cast<std::size_t>(y) * image->bytes_per_line;
+    for (unsigned x = 0; x < region.width; x += step) {
+      if (direct) {
+        rgb[at++] = row[4 * x + 2];
+        rgb[at++] = row[4 * x + 1];
+        rgb[at++] = row[4 * x];
+        continue;
+      }
       const unsigned long pixel = XGetPixel(image, static_cast<int>(x), static_cast<int>(y));
       rgb[at++] = static_cast<unsigned char>(channel(pixel, image->red_mask));
       rgb[at++] = static_cast<unsigned char>(channel(pixel, image->green_mask));
@@ -74,8 +91,8 @@ bool write_all(const void* data, std::size_t size) {
 
 int main(int argc, char** argv) {
   ScreenArea region;
-  if ((argc != 2 && argc != 4) || !parse_region(argv[1], region)) {
-    std::fprintf(stderr, "usage: %s WxH+X+Y [EVERY_MS FOR_MS]\n", argv[0]);
+  if ((argc != 2 && argc != 4 && argc != 5) || !parse_region(argv[1], region)) {
+    std::fprintf(stderr, "usage: %s WxH+X+Y [EVERY_MS FOR_MS [STEP]]\n", argv[0]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -85,21 +102,22 @@ int main(int argc, char** argv) {
   }
   std::vector<unsigned char> rgb;
   if (argc == 2) {
-    const bool ok = grab(display, region, rgb) && write_all(rgb.data(), rgb.size());
+    const bool ok = grab(display, region, 1, rgb) && write_all(rgb.data(), rgb.size());
     XCloseDisplay(display);
     return ok ? 0 : 1;
   }
   const auto every = std::chrono::milliseconds(std::stoll(argv[2]));
   const auto span = std::chrono::milliseconds(std::stoll(argv[3]));
+  const unsigned step = argc == 5 ? static_cast<unsigned>(std::max(1LL, std::stoll(argv[4]))) : 1;
   const auto start = std::chrono::steady_clock::now();
   auto next = start;
   bool ok = true;
   while (ok && next - start <= span) {
     std::this_thread::sleep_until(next);
-    const auto taken = std::chrono::steady_clock::now();
-    if (!grab(display, region, rgb)) break;
+    const auto taken = std::chrono::system_clock::now();
+    if (!grab(display, region, step, rgb)) break;
     const auto micros = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(taken - start).count());
+        std::chrono::duration_cast<std::chrono::microseconds>(taken.time_since_epoch()).count());
     unsigned char stamp[8];
     for (int i = 0; i < 8; ++i)
       stamp[i] = static_cast<unsigned char>(micros >> (8 * i));

@@ -140,6 +140,7 @@ void GtkHost::create_windows(const AppHandle& app) {
     std::unique_ptr<StalePixelSweeper> sweeper;
     std::unique_ptr<SpotLayer> spots;
     std::unique_ptr<ShadowLayer> shadows;
+    std::unique_ptr<ViewMask> mask;
     if (config.transparent) {
       sweeper = std::make_unique<StalePixelSweeper>(
           page->widget(), [stage = stage.get()] { stage->rebuild_view(); });
@@ -147,11 +148,17 @@ void GtkHost::create_windows(const AppHandle& app) {
       stage->add_layer(shadows->widget());
       spots = std::make_unique<SpotLayer>();
       stage->add_layer(spots->widget());
-      page->on_paint([sweeper = sweeper.get(), spots = spots.get(),
-                      shadows = shadows.get()](PaintMessage message) {
+      // Redrawn through a layer: the view's own window is told only of what WebKit changed.
+      mask = std::make_unique<ViewMask>(page->widget(),
+                                        [layer = spots->widget()](const cairo_region_t* region) {
+                                          gtk_widget_queue_draw_region(layer, region);
+                                        });
+      page->on_paint([sweeper = sweeper.get(), spots = spots.get(), shadows = shadows.get(),
+                      mask = mask.get()](PaintMessage message) {
         if (message.moving) sweeper->moving(*message.moving);
         if (message.spots) spots->show(std::move(*message.spots));
         if (message.shadows) shadows->show(std::move(*message.shadows));
+        if (message.shapes) mask->show(std::move(*message.shapes));
       });
     }
 
@@ -198,7 +205,8 @@ void GtkHost::create_windows(const AppHandle& app) {
                                           std::move(painted_shape),
                                           std::move(sweeper),
                                           std::move(spots),
-                                          std::move(shadows)};
+                                          std::move(shadows),
+                                          std::move(mask)};
     }
     windows_[config.label].page->load();
     if (config.visible) {

@@ -19,6 +19,7 @@
 #include "framework/gtk/shadow_layer.hpp"
 #include "framework/gtk/spot_layer.hpp"
 #include "framework/gtk/stale_pixel_sweeper.hpp"
+#include "framework/gtk/view_mask.hpp"
 #include "framework/gtk/web_process_bus.hpp"
 #include "framework/reload_budget.hpp"
 
@@ -35,6 +36,7 @@ struct HostWindow {
   std::unique_ptr<StalePixelSweeper> sweeper;
   std::unique_ptr<SpotLayer> spots;
   std::unique_ptr<ShadowLayer> shadows;
+  std::unique_ptr<ViewMask> mask;
   ReloadBudget reloads;     // of a page whose web process ended
   guint reload_source = 0;  // a reload waiting for the budget
 };

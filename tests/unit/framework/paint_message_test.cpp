@@ -29,6 +29,15 @@ TEST(PaintMessage, ReadsMotionAndSpots) {
   EXPECT_EQ(dot.green, 211);
   EXPECT_DOUBLE_EQ(dot.alpha, 0.45);
 
+  auto boxes = parse_paint_message(
+      R"({"t":"abc","shadows":[780,26,356,58,29,38,0,0,0,0.55],"shapes":[779,11,358,60,30]})");
+  ASSERT_TRUE(boxes) << boxes.error();
+  ASSERT_EQ(boxes->shadows->size(), 1u);
+  EXPECT_DOUBLE_EQ((*boxes->shadows)[0].blur, 38);
+  EXPECT_DOUBLE_EQ((*boxes->shadows)[0].alpha, 0.55);
+  ASSERT_EQ(boxes->shapes->size(), 1u);
+  EXPECT_DOUBLE_EQ((*boxes->shapes)[0].radius, 30);
+
   auto cleared = parse_paint_message(R"({"t":"abc","spots":{"brushes":[],"items":[]}})");
   ASSERT_TRUE(cleared) << cleared.error();
   EXPECT_TRUE(cleared->spots->spots.empty());
@@ -59,6 +68,11 @@ TEST(PaintMessage, RefusesWhatIsNoSuchMessage) {
       R"({"t":"x","spots":{"brushes":[[0,2]],"items":[]}})",
       R"({"t":"x","spots":{"brushes":[[0,1,1]],"items":[]}})",
       R"({"t":"x","spots":{"items":[]}})",
+      R"({"t":"x","shadows":[1,2,3,4,5,6,7,8,9]})",        // nine numbers
+      R"({"t":"x","shadows":[1,2,0,4,5,6,7,8,9,0.5]})",    // no width
+      R"({"t":"x","shadows":[1,2,3,4,5,300,7,8,9,0.5]})",  // blur beyond reason
+      R"({"t":"x","shapes":[1,2,3,4]})",
+      R"({"t":"x","shapes":[1,2,-3,4,5]})",
   };
   for (const char* text : others)
     EXPECT_FALSE(parse_paint_message(text)) << text;

@@ -54,23 +54,19 @@ TEST(SweepSchedule, AnEndedChangeIsSweptAtOnceWhenItDrewAndNotOtherwise) {
   EXPECT_GT(*ticking.next(later), later) << "only a later look";
 }
 
-TEST(SweepSchedule, AFastMotionIsSweptEveryFewFramesAndOnceMoreWhenItEnds) {
+TEST(SweepSchedule, AFastMotionIsNotHeldUpBySweepsAndIsSweptOnceItEnds) {
   SweepSchedule schedule;
   schedule.moving(true, kStart);
-  // A fling of 0.75 s: the pet's box moves 8 px a frame.
-  const auto rebuilds = run(schedule, kStart, 750ms, [](int frame) {
-    return DrawnRect{400 + 8 * frame, 500, 140, 140};
-  });
-  ASSERT_GE(rebuilds.size(), 4u);
-  ASSERT_LE(rebuilds.size(), 6u);
-  for (std::size_t i = 1; i < rebuilds.size(); ++i)
-    EXPECT_LE(rebuilds[i] - rebuilds[i - 1], SweepSchedule::kWhileMoving + 32ms)
-        << "nothing drawn stays longer than the interval and two frames";
+  // A fling of 2 s: the pet's box moves 8 px a frame. Even what it leaves
+  // far behind waits: the view's mask hides it meanwhile.
+  EXPECT_TRUE(run(schedule, kStart, 2s, [](int frame) {
+                return DrawnRect{100 + 8 * frame, 500, 140, 140};
+              }).empty());
 
-  const auto landed = kStart + 760ms;
+  const auto landed = kStart + 2s;
   schedule.drawn({1000, 500, 140, 140}, landed);
   schedule.moving(false, landed);
-  EXPECT_EQ(schedule.next(landed), std::max(landed, rebuilds.back() + SweepSchedule::kMinGap));
+  EXPECT_EQ(schedule.next(landed), landed);
 }
 
 TEST(SweepSchedule, RebuildsNeverFollowOneAnotherTooClosely) {

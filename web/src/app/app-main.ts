@@ -12,6 +12,7 @@ import { FrameLoop } from "./frame-loop";
 import { FullscreenAutoHide } from "./fullscreen-autohide";
 import type { PaintChannel, RenderingPath } from "../bridge/host-paint";
 import { ScreenMotion } from "./screen-motion";
+import { ShownShapes } from "./shown-shapes";
 import { HitTester } from "./hit-tester";
 import type { PageServices } from "./page-services";
 import { PetBehaviour } from "./pet-behaviour";
@@ -51,8 +52,10 @@ export class AppMain extends Feature {
   readonly roamingPet: RoamingPet;
   readonly petBehaviour: PetBehaviour;
   readonly frameLoop: FrameLoop;
-  /** On a page drawn without compositing, what the host is told of the page's motion. */
+  /** On a page drawn without compositing, what the host is told of the page's motion... */
   readonly screenMotion: ScreenMotion | null;
+  /** ...and of where it draws. */
+  readonly shownShapes: ShownShapes | null;
 
   /** Started in this order; each feature's subscriptions are its own. */
   private readonly features = new FeatureList();
@@ -67,6 +70,8 @@ export class AppMain extends Feature {
     const doc = win.document;
     const software = screen?.rendering === "software";
     this.screenMotion = software && screen ? new ScreenMotion(screen.paint, doc) : null;
+    this.shownShapes =
+      software && screen ? new ShownShapes(win, screen.paint, () => this.frameLoop.wake()) : null;
 
     const { eventBus: bus, appBridge: bridge, gamificationManager } = services;
 
@@ -145,7 +150,8 @@ export class AppMain extends Feature {
         const petWait = this.roamingPet.frame(t, dt);
         this.screenMotion?.setMoving("frame", islandMoves || this.roamingPet.movesFast);
         const hitWait = this.hitTester.frame();
-        return islandMoves ? 0 : Math.min(behaviourWait, petWait, hitWait);
+        const shapesWait = this.shownShapes?.frame() ?? Infinity;
+        return islandMoves ? 0 : Math.min(behaviourWait, petWait, hitWait, shapesWait);
       },
       doc,
     );
@@ -155,6 +161,7 @@ export class AppMain extends Feature {
 
     const features = this.features;
     if (this.screenMotion) features.add(this.screenMotion);
+    if (this.shownShapes) features.add(this.shownShapes);
     features.add(this.islandController);
     features.add(this.speechBubble);
     features.add(this.hitTester);

@@ -230,19 +230,24 @@ export class RoamingPet extends Feature {
 
     let active = true;
     this.own(() => (active = false));
+    // The last work area the back end gave: the ground follows it.
+    let workArea: { height: number; scale: number } | null = null;
     const readWorkArea = () =>
       void bridge.getWorkArea().then((area) => {
         if (!active || !area?.height) return;
+        workArea = { height: area.height, scale: area.scale_factor };
         this.setGroundY(this.computeGroundY(area.height, area.scale_factor));
         if (area.scale_factor > 0) this.scale = area.scale_factor;
         this.applyWindows();
       });
     readWorkArea();
     // The page's size follows the window, which follows its monitor: the
-    // ground comes from the page at once and from the work area when it answers.
+    // ground comes from the page and the last work area at once, and from
+    // the new work area when it answers. (A page a pixel taller or shorter,
+    // as the host makes it for a moment to repaint it whole, keeps its ground.)
     this.own(
       listenDom(win, "resize", () => {
-        this.setGroundY(this.computeGroundY());
+        this.setGroundY(this.computeGroundY(workArea?.height, workArea?.scale));
         readWorkArea();
       }),
     );

@@ -21,11 +21,12 @@ export interface SpotFrameMessage {
 
 /**
  * What the page tells the host: that something moves fast or has ended, the
- * spots of the layer over the page, or the shadows beneath it (ten numbers a
- * box: x, y, width, height, corner radius, blur, r, g, b, alpha).
+ * spots of the layer over the page, the shadows beneath it (ten numbers a
+ * box: x, y, width, height, corner radius, blur, r, g, b, alpha), or where it
+ * draws anything at all (five numbers a box: x, y, width, height, radius).
  */
 export type PaintMessage =
-  { moving: boolean } | { spots: SpotFrameMessage } | { shadows: number[] };
+  { moving: boolean } | { spots: SpotFrameMessage } | { shadows: number[] } | { shapes: number[] };
 
 /** The host's painting channel; a no-op where there is none. */
 export type PaintChannel = (message: PaintMessage) => void;

@@ -1,0 +1,250 @@
+// What the screen shows while and after things move, checked on the root
+// window as the compositor (or, without one, the X server) shows it, over a
+// backdrop of one colour: little of a fast path stays behind the pet, nothing
+// stays once it lands, the pill leaves nothing of its larger self once it has
+// settled, and the shadow and glow around the music pill never build up.
+// scripts/test runs this file under picom, without a compositor and with the
+// composited renderer forced.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { test } from "node:test";
+import { pastStartupGreeting, startPelko, until } from "./lib/pelko.mjs";
+import { grow, openBackdrop, recordShown, startSampling, union } from "./lib/screen.mjs";
+
+// xcompmgr at times keeps stale pixels of a transparent window that the
+// window itself no longer has (it shows them until it repaints the screen as
+// a whole): the checks are for picom and for no compositor.
+const skip =
+  process.env.PELKO_SANDBOX_COMPOSITOR === "xcompmgr" &&
+  "xcompmgr shows stale pixels of transparent windows";
+
+/** How long after its end a change may still show, and how old a copy of a moving pet may be. */
+const SETTLE_MS = 300;
+const TRAIL_MS = 250;
+/**
+ * How much later than the page drew it a frame may reach the screen: the
+ * compositor and the X server of a loaded machine draw late, and a picture
+ * shows what they last drew.
+ */
+const SCREEN_LAG_MS = 250;
+/** How far each thing's drawing may reach beyond its box: edges, shadows, glows. */
+const REACH = { pet: 12, bubble: 8, star: 12, island: 80 };
+/** A few stray samples are edges caught between two frames. */
+const STRAY_ALLOWED = 6;
+
+/** The boxes, grown by their reach, of what the records show from `since` to `until`. */
+function shownBetween(records, since, until) {
+  const boxes = [];
+  for (const record of records) {
+    if (record.time < since || record.time > until) continue;
+    for (const [kind, margin] of Object.entries(REACH))
+      if (record[kind]) boxes.push(grow(record[kind], margin));
+  }
+  return boxes;
+}
+
+/**
+ * The samples of each picture that show neither the desktop nor anything
+ * the page drew in the last `ageMs` before it was taken, nor in its last
+ * two frames before it (a page that stalls shows its last frame for longer).
+ * Answers the worst picture's time and stray points.
+ */
+function worstStray(pictures, records, region, ageMs) {
+  let worst = { time: 0, points: [] };
+  for (const picture of pictures) {
+    const latest = records.findLastIndex((record) => record.time <= picture.time + 50);
+    const recent = records.filter(
+      (record, i) =>
+        (record.time >= picture.time - ageMs && record.time <= picture.time + 50) ||
+        (i >= latest - 1 && i <= latest),
+    );
+    const points = picture.strayPoints(region, shownBetween(recent, -Infinity, Infinity));
+    if (points.length > worst.points.length) worst = { time: picture.time, points };
+  }
+  return worst;
+}
+
+const describe = (points) =>
+  `${points.length} stray samples, e.g. ${JSON.stringify(points.slice(0, 4))}`;
+
+/** The free pet's centre on the screen now. */
+async function petCentre(pelko) {
+  const origin = pelko.screenOrigin();
+  return pelko.run((origin) => {
+    const box = document.querySelector(".pelko-pet-container.full-mode").getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    return {
+      x: Math.round(origin.x + (box.left + box.width / 2) * ratio),
+      y: Math.round(origin.y + (box.top + box.height / 2) * ratio),
+    };
+  }, origin);
+}
+
+/**
+ * The mouse pressed on the pet, moved by each of `offsets` (screen px from
+ * where it was pressed) in turn, `stepSeconds` apart, and released.
+ */
+async function dragPet(pelko, offsets, stepSeconds) {
+  await pelko.run(() => window.__pelkoBench.pausePetMotion(false));
+  // The window may take the pointer over the pet only once it is there (and
+  // the pet may have moved on meanwhile): it is moved there until the page sees it.
+  let at = null;
+  let wiggle = 0;
+  await until(async () => {
+    wiggle = 1 - wiggle;
+    at = await petCentre(pelko);
+    execFileSync("xdotool", ["mousemove", String(at.x + wiggle), String(at.y)]);
+    return pelko.run(() =>
+      document.querySelector(".pelko-pet-container.full-mode")?.matches(":hover"),
+    );
+  }, "the pointer over the pet");
+  const moves = offsets.flatMap(({ x, y }) => [
+    "mousemove",
+    String(at.x + x),
+    String(at.y + y),
+    "sleep",
+    String(stepSeconds),
+  ]);
+  execFileSync("xdotool", ["mousedown", "1", ...moves, "mouseup", "1"]);
+}
+
+/** Whether two boxes (or their absence) are the same within half a pixel. */
+function sameBox(a, b) {
+  if (!a || !b) return a === b;
+  return ["x", "y", "width", "height"].every((key) => Math.abs(a[key] - b[key]) <= 0.5);
+}
+
+/** The time of the first record from which on nothing the records show moves any more. */
+function restedAt(records) {
+  let at = records.length - 1;
+  const last = records[at];
+  while (at > 0 && Object.keys(REACH).every((kind) => sameBox(records[at - 1][kind], last[kind])))
+    at--;
+  return records[at].time;
+}
+
+/** A page check: nothing of the pill, the free pet or a star has moved for a few frames. */
+const pageAtRest = () =>
+  new Promise((resolve) => {
+    const selectors = [".pelko-island", ".pelko-pet-container.full-mode", ".pelko-falling-star"];
+    const boxes = () =>
+      selectors.map((selector) => {
+        const box = document.querySelector(selector)?.getBoundingClientRect();
+        return box ? [box.x, box.y, box.width, box.height].map(Math.round).join() : "";
+      });
+    const first = boxes().join("|");
+    let frames = 0;
+    const look = () => {
+      if (boxes().join("|") !== first) return resolve(false);
+      if (++frames === 6) return resolve(true);
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
+
+/**
+ * Runs `act` while the screen is sampled and the page's things recorded,
+ * until `ended` (a page check) holds and nothing moves. Checks that no
+ * picture shows a copy older than TRAIL_MS while things move, and that from
+ * SETTLE_MS after they came to rest nothing but what the page now shows is
+ * drawn.
+ */
+async function checkMotion(pelko, backdrop, { what, act, ended = () => true }) {
+  const region = grow(backdrop, -4);
+  await recordShown(pelko);
+  const sampling = startSampling(region, { everyMs: 50, forMs: 30_000, step: 3 });
+  await act();
+  await pelko.waitFor(`async () => (await (${ended})()) && (await (${pageAtRest})())`, {
+    what: `${what} at rest`,
+  });
+  // Pictures are taken until the last motion the records show is long enough past.
+  await until(async () => {
+    const rest = restedAt(await pelko.run(() => window.__e2eScreen.records));
+    return Date.now() > rest + SETTLE_MS + SCREEN_LAG_MS + 500;
+  }, "a moment of rest on the screen");
+  sampling.stop();
+  const pictures = await sampling.done;
+  const records = await pelko.run(() => window.__e2eScreen.stop());
+  assert.ok(pictures.length >= 5, `${pictures.length} pictures of ${what}`);
+  const rest = restedAt(records);
+
+  const moving = pictures.filter((picture) => picture.time < rest);
+  const trail = worstStray(moving, records, region, TRAIL_MS + SCREEN_LAG_MS);
+  assert.ok(
+    trail.points.length <= STRAY_ALLOWED,
+    `${what}: copies older than ${TRAIL_MS} ms, ${Math.round(rest - trail.time)} ms before rest: ${describe(trail.points)}`,
+  );
+  const now = shownBetween([records.at(-1)], 0, Infinity);
+  const after = pictures.filter((picture) => picture.time >= rest + SETTLE_MS + SCREEN_LAG_MS);
+  assert.ok(after.length > 0, `a picture ${SETTLE_MS} ms after ${what} came to rest`);
+  for (const picture of after) {
+    const points = picture.strayPoints(region, now);
+    assert.ok(
+      points.length <= STRAY_ALLOWED,
+      `${what}: ${Math.round(picture.time - rest)} ms after coming to rest: ${describe(points)}`,
+    );
+  }
+}
+
+test(
+  "the pet let out, flung and dropped leaves little of its path, and nothing once it lands",
+  { skip },
+  async (t) => {
+    const backdrop = await openBackdrop(t);
+    const pelko = await startPelko(t);
+    await pastStartupGreeting(pelko);
+    // Landed, the pet is held still (the bench's switch), so no walk of its own follows.
+    const landed = () => {
+      if (window.pelko.pet.getLocation() !== "free") return false;
+      window.__pelkoBench.pausePetMotion(true);
+      return true;
+    };
+
+    await checkMotion(pelko, backdrop, {
+      what: "the let-out",
+      act: () => pelko.run(() => window.pelko.app.setMode("free")),
+      ended: landed,
+    });
+
+    await checkMotion(pelko, backdrop, {
+      what: "a fling",
+      act: () =>
+        dragPet(
+          pelko,
+          [1, 2, 3, 4, 5, 6].map((i) => ({ x: -45 * i, y: -40 * i })),
+          0.012,
+        ),
+      ended: landed,
+    });
+
+    await checkMotion(pelko, backdrop, {
+      what: "a drop from a drag",
+      act: () =>
+        dragPet(
+          pelko,
+          [1, 2, 3, 4, 5, 6, 6, 6].map((i) => ({ x: 10 * i, y: -50 * i })),
+          0.08,
+        ),
+      ended: landed,
+    });
+  },
+);
+
+test("the pill leaves nothing of its larger self once it settles", { skip }, async (t) => {
+  const backdrop = await openBackdrop(t);
+  const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
+
+  await checkMotion(pelko, backdrop, {
+    what: "the hub opening and closing",
+    act: async () => {
+      await pelko.run(() => window.pelko.island.setState("expanded"));
+      await pelko.waitFor(
+        () => document.querySelector(".pelko-island").getBoundingClientRect().height > 400,
+        { what: "the open hub" },
+      );
+      await pelko.run(() => window.pelko.island.setState("idle"));
+    },
+    ended: () => window.pelko.island.getState() === "idle",
+  });
+});
