@@ -20,10 +20,13 @@ PageStage::~PageStage() {
 void PageStage::add_layer(GtkWidget* layer) {
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), layer);
   gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay_), layer, TRUE);
-  // A layer with a window of its own would still catch the pointer in it.
+  // Neither the layer's window nor the one the overlay keeps for it may
+  // catch the pointer or a drag: both go to the view beneath.
   g_signal_connect_after(layer, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
                            cairo_region_t* nothing = cairo_region_create();
                            gtk_widget_input_shape_combine_region(widget, nothing);
+                           if (GdkWindow* holder = gtk_widget_get_parent_window(widget))
+                             gdk_window_input_shape_combine_region(holder, nothing, 0, 0);
                            cairo_region_destroy(nothing);
                          }),
                          nullptr);

@@ -137,6 +137,7 @@ void StalePixelSweeper::rebuild_now() {
     timer_ = 0;
   }
   const auto at = now();
+  if (g_getenv("PELKO_TMP_DEBUG")) g_printerr("TMP rebuild %lld\n", (long long)(g_get_real_time() / 1000));
   schedule_.rebuilt(at);
   awaiting_store_ = true;
   asked_at_ = at;

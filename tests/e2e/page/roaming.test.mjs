@@ -145,12 +145,13 @@ test("the pet lands on a window's top, takes clicks there, and falls when the wi
 
   // The desktop services report the window gone; the pet falls to the ground.
   // With no panel the work area is the whole screen: the ground is 160 px above its bottom.
+  // (The page may be a row or two taller than the screen, rows nobody sees.)
   await pelko.waitFor(
     () => {
       const box = document.querySelector(".pelko-pet-container.full-mode").getBoundingClientRect();
       return (
         window.pelko.pet.getLocation() === "free" &&
-        Math.abs(box.top - (window.innerHeight - 160)) < 0.5
+        Math.abs(box.top - (window.screen.height - 160)) < 0.5
       );
     },
     { what: "the pet on the ground" },
