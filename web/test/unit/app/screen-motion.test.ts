@@ -1,27 +1,20 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { PaintMessage } from "../../../src/bridge/host-paint";
 import { ScreenMotion } from "../../../src/app/screen-motion";
+import { deferredTasks } from "../deferred-tasks";
 
 let sent: PaintMessage[];
-/** Deferred words, run by `endTask`. */
-let deferred: (() => void)[];
+let endTask: () => void;
 let motion: ScreenMotion;
-
-function endTask() {
-  deferred.splice(0).forEach((task) => task());
-}
 
 beforeEach(() => {
   document.body.innerHTML =
     '<div id="island-viewport"><div class="pelko-island"><span class="inner"><b></b></span></div>' +
     '<div class="card"></div></div><div id="free-viewport"><div class="pet"></div></div>';
   sent = [];
-  deferred = [];
-  motion = new ScreenMotion(
-    (message) => sent.push(message),
-    document,
-    (task) => void deferred.push(task),
-  );
+  const tasks = deferredTasks();
+  endTask = tasks.endTask;
+  motion = new ScreenMotion((message) => sent.push(message), document, tasks.defer);
   motion.start();
 });
 

@@ -8,24 +8,19 @@ import {
   type DotSpot,
   type GlowSpot,
 } from "../../../src/island/host-spots";
+import { deferredTasks } from "../deferred-tasks";
 
 let frames: SpotFrameMessage[];
-let deferred: (() => void)[];
+let endTask: () => void;
 let spots: HostSpots;
-
-function endTask() {
-  deferred.splice(0).forEach((task) => task());
-}
 
 beforeEach(() => {
   frames = [];
-  deferred = [];
-  spots = new HostSpots(
-    (message) => {
-      if ("spots" in message) frames.push(message.spots);
-    },
-    (task) => void deferred.push(task),
-  );
+  const tasks = deferredTasks();
+  endTask = tasks.endTask;
+  spots = new HostSpots((message) => {
+    if ("spots" in message) frames.push(message.spots);
+  }, tasks.defer);
 });
 
 const GREEN = "rgba(52, 211, 153, 0.45)";

@@ -1,10 +1,10 @@
 import { describe, expect, it, vi } from "vitest";
+import type { FrameSource } from "../../../src/app/frame-source";
 import type { DotSpot, HostSpots } from "../../../src/island/host-spots";
 import { MusicParticles } from "../../../src/island/music-particles";
 import { DEFAULT_PALETTE, paletteFromPixels } from "../../../src/island/particle-field";
 import { formatMediaTime } from "../../../src/island/views/music-views";
 import { Waveform } from "../../../src/island/views/waveform";
-import type { FrameSource } from "../../../src/app/frame-source";
 import { manualFrames } from "../app/manual-frames";
 import { settle } from "../page-harness";
 import { mediaState, useIslandPage } from "./island-page";
