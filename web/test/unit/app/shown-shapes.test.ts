@@ -68,16 +68,16 @@ describe("shown shapes", () => {
   });
 
   it.each([
-    ["display none", "bubble", "display: none", false],
-    ["opacity 0", "bubble", "opacity: 0", false],
-    ["nearly transparent", "bubble", "opacity: 0.01", false],
-    ["visibility hidden", "bubble", "visibility: hidden", false],
-    ["no size", "bubble", "width: 0", false],
-    ["its layer at opacity 0", "free-viewport", "opacity: 0", false],
-    ["its layer not displayed", "free-viewport", "display: none", false],
-    ["the body at opacity 0", "body", "opacity: 0", false],
-    ["half transparent", "bubble", "opacity: 0.5", true],
-  ])("a bubble %s", async (_case, id, declaration, shown) => {
+    ["a bubble not displayed", "bubble", "display: none", false],
+    ["a bubble at opacity 0", "bubble", "opacity: 0", false],
+    ["a nearly transparent bubble", "bubble", "opacity: 0.01", false],
+    ["a bubble of visibility hidden", "bubble", "visibility: hidden", false],
+    ["a bubble of no size", "bubble", "width: 0", false],
+    ["a bubble whose layer is at opacity 0", "free-viewport", "opacity: 0", false],
+    ["a bubble whose layer is not displayed", "free-viewport", "display: none", false],
+    ["a body at opacity 0", "body", "opacity: 0", false],
+    ["a half transparent bubble", "bubble", "opacity: 0.5", true],
+  ])("what shows: %s", async (_case, id, declaration, shown) => {
     shapes.frame();
     const el = id === "body" ? document.body : byId(id);
     el.setAttribute("style", declaration);

@@ -97,23 +97,25 @@ describe("the pill's shadows as the host is told them", () => {
     expect(sent).toHaveLength(5);
   });
 
+  // Its classes and the body's it watches; of leaving the page it is told.
   it.each([
-    ["the pill hides while the pet is out", () => pill.classList.add("hidden-outside")],
+    ["the pill hides while the pet is out", () => pill.classList.add("hidden-outside"), false],
     [
       "a full-screen window hides the layers",
       () => document.body.classList.add("fullscreen-hidden"),
+      false,
     ],
-    ["the pill leaves the page", () => pill.remove()],
-  ])("none while %s, and back after", async (_case, hide) => {
+    ["the pill leaves the page", () => pill.remove(), true],
+  ])("none while %s, and back after", async (_case, hide, told) => {
     hide();
     await observed();
-    shadow.sync();
+    if (told) shadow.sync();
     expect(sent).toEqual([resting(), []]);
     pill.classList.remove("hidden-outside");
     document.body.classList.remove("fullscreen-hidden");
     document.body.append(pill);
     await observed();
-    shadow.sync();
+    if (told) shadow.sync();
     expect(sent).toEqual([resting(), [], resting()]);
   });
 
