@@ -30,8 +30,8 @@ const WATCHED_ATTRIBUTES = ["class", "style", "hidden"];
  * view only inside the shapes this reports. The shapes are the boxes of what
  * the page's layers and the body hold and show (the pill as its rounded box),
  * measured in the page's frames once something may have changed: a class or
- * style of one of them, an animation on one of them, a thing added or taken
- * away, the window resized.
+ * style of one of them or of the free pet's parts, an animation on one of
+ * them, a thing added or taken away, the window resized.
  */
 export class ShownShapes extends Feature {
   private elements: Element[] = [];
@@ -114,7 +114,13 @@ export class ShownShapes extends Feature {
     this.elements = elements;
     this.attributes.disconnect();
     for (const el of elements) {
-      this.attributes.observe(el, { attributes: true, attributeFilter: WATCHED_ATTRIBUTES });
+      // The free pet's figure moves and switches its parts inside a container that stands still.
+      const subtree = el.matches(PET);
+      this.attributes.observe(el, {
+        attributes: true,
+        attributeFilter: WATCHED_ATTRIBUTES,
+        subtree,
+      });
     }
     for (const layer of layers) {
       if (layer)

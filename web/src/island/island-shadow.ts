@@ -34,14 +34,18 @@ export interface PillLook {
   docking: boolean;
 }
 
-/** The outer shadows of a pill that looks so, and the opacity they are drawn at. */
+/**
+ * The outer shadows of a pill that looks so, and the opacity they are drawn
+ * at: the pill's own, as the style sheet gives it (island.css).
+ */
 export function pillShadows(look: PillLook): { specs: readonly ShadowSpec[]; opacity: number } {
   if (look.hidden) return { specs: [], opacity: 0 };
-  if (look.docking) return { specs: PILL_SHADOWS.docking, opacity: 1 };
+  const opacity = look.emptyOutside ? (look.hovered ? 0.95 : 0.7) : 1;
+  if (look.docking) return { specs: PILL_SHADOWS.docking, opacity };
   if (look.emptyOutside) {
-    return { specs: look.hovered ? PILL_SHADOWS.emptyHovered : PILL_SHADOWS.resting, opacity: 0.7 };
+    return { specs: look.hovered ? PILL_SHADOWS.emptyHovered : PILL_SHADOWS.resting, opacity };
   }
-  return { specs: look.hovered ? PILL_SHADOWS.hovered : PILL_SHADOWS.resting, opacity: 1 };
+  return { specs: look.hovered ? PILL_SHADOWS.hovered : PILL_SHADOWS.resting, opacity };
 }
 
 /** Ten numbers a shadow, as the host reads them: box, radius, blur, colour and alpha. */
@@ -84,6 +88,8 @@ export class IslandShadow extends Feature {
     if (view) this.own(listenDom(view, "resize", () => this.sync()));
     const classes = new MutationObserver(() => this.sync());
     classes.observe(this.el, { attributes: true, attributeFilter: ["class"] });
+    // Hidden for a full-screen window, the layers go and the shadow with them.
+    classes.observe(this.el.ownerDocument.body, { attributes: true, attributeFilter: ["class"] });
     this.own(() => classes.disconnect());
     this.own(() => this.paint({ shadows: [] }));
     this.sync();
@@ -94,7 +100,10 @@ export class IslandShadow extends Feature {
     const list = this.el.classList;
     const { specs, opacity } = pillShadows({
       hovered: this.hovered,
-      hidden: list.contains("hidden-outside") || !this.el.isConnected,
+      hidden:
+        list.contains("hidden-outside") ||
+        !this.el.isConnected ||
+        this.el.ownerDocument.body.classList.contains("fullscreen-hidden"),
       emptyOutside: list.contains("empty-outside"),
       docking: list.contains("docking-ready"),
     });

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AppMain } from "../../../src/app/app-main";
 import { computeGroundY } from "../../../src/app/ground";
+import type { PaintMessage, RenderingPath } from "../../../src/bridge/host-paint";
 import { createPageServices, type PageServices } from "../../../src/app/page-services";
 import type { Lifecycle } from "../../../src/lifecycle/feature";
 import { SettingsStore } from "../../../src/settings/settings";
@@ -321,4 +322,53 @@ describe("building, starting and taking down", () => {
     expect(fresh.petLocation).toBe("entering");
     expect(app.petLocation).toBe("leaving");
   });
+});
+
+describe("painting for the host", () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  /** A page told to paint `rendering`; what it tells the host, by kind. */
+  function bootPainting(rendering: RenderingPath) {
+    const sent: PaintMessage[] = [];
+    const app = start(
+      new AppMain(startedServices(), {
+        win: window,
+        frames: frames.source,
+        settings: new SettingsStore(localStorage),
+        screen: { rendering, paint: (message) => sent.push(message) },
+      }),
+    );
+    const told = (kind: string) => sent.filter((message) => kind in message);
+    return { app, sent, told };
+  }
+
+  it.each(["software", "composited"] as const)(
+    "%s: the shapes, the pill's shadow and the pet's flight are told only on the software path",
+    async (rendering) => {
+      vi.spyOn(Element.prototype, "getBoundingClientRect").mockReturnValue({
+        left: 10,
+        top: 10,
+        width: 100,
+        height: 40,
+      } as DOMRect);
+      installHost();
+      const { app, sent, told } = bootPainting(rendering);
+      frames.step(16);
+      window.pelko?.app.setMode("free");
+      frames.step(16);
+      await Promise.resolve();
+      const whileLeaving = told("moving");
+      untilFree(app);
+      for (let i = 0; i < 5; i += 1) frames.step(16);
+      await Promise.resolve();
+      if (rendering === "composited") {
+        expect(sent).toEqual([]);
+        return;
+      }
+      expect(told("shapes").length).toBeGreaterThan(0);
+      expect(told("shadows")[0]).toMatchObject({ shadows: expect.arrayContaining([38]) });
+      expect(whileLeaving).toEqual([{ moving: true }]);
+      expect(told("moving")).toEqual([{ moving: true }, { moving: false }]);
+    },
+  );
 });

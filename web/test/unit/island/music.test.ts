@@ -1,4 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
+import type { FrameSource } from "../../../src/app/frame-source";
+import type { DotSpot, HostSpots } from "../../../src/island/host-spots";
 import { MusicParticles } from "../../../src/island/music-particles";
 import { DEFAULT_PALETTE, paletteFromPixels } from "../../../src/island/particle-field";
 import { formatMediaTime } from "../../../src/island/views/music-views";
@@ -294,6 +296,90 @@ describe("particles", () => {
     expect(frames.pending()).toBe(0);
     particles.setHidden(false);
     expect(frames.pending()).toBe(1);
+  });
+
+  it("with a host, draws nothing itself and hands the host the dots on the page, faded as the canvas", () => {
+    const PLAY_FRAMES = 60;
+    const STOP_FRAMES = 60;
+    /** Steps a second of music and one after it stopped, calling `each` after every frame. */
+    const play = (make: (frames: FrameSource) => MusicParticles, each: () => void) => {
+      const frames = manualFrames();
+      const particles = make(frames.source);
+      particles.setPlaying(true);
+      for (let i = 0; i < PLAY_FRAMES + STOP_FRAMES; i += 1) {
+        if (i === PLAY_FRAMES) particles.setPlaying(false);
+        frames.step(16);
+        each();
+      }
+      return { frames, particles };
+    };
+
+    // The canvas: each dot's alpha and centre as drawn, frame by frame.
+    const drawn: { alpha: number; x: number; y: number }[][] = [];
+    let frame: { alpha: number; x: number; y: number }[] = [];
+    const context = {
+      globalAlpha: 1,
+      clearRect: () => {},
+      beginPath: () => {},
+      arc: () => {},
+      fill: () => {},
+      drawImage(image: HTMLCanvasElement, x: number, y: number) {
+        frame.push({ alpha: this.globalAlpha, x: x + image.width / 2, y: y + image.width / 2 });
+      },
+    };
+    vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(
+      context as unknown as CanvasRenderingContext2D,
+    );
+    play(
+      (source) => new MusicParticles(document, source, seededRandom()),
+      () => {
+        drawn.push(frame);
+        frame = [];
+      },
+    );
+
+    // The host: the same dots, from the same seed.
+    const getContext = vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockClear();
+    const handed: DotSpot[][] = [];
+    let latest: DotSpot[] = [];
+    const spots = {
+      setDots: (dots: readonly DotSpot[]) => void (latest = dots.map((dot) => ({ ...dot }))),
+    } as unknown as HostSpots;
+    const origin = { x: 640, y: 8 };
+    const { frames, particles } = play(
+      (source) =>
+        new MusicParticles(document, source, seededRandom(), { spots, origin: () => origin }),
+      () => handed.push(latest),
+    );
+    expect(getContext).not.toHaveBeenCalled();
+    expect(particles.canvas.style.opacity).toBe("0");
+
+    // Faded in over 0.8 s from the first frame, and out over 0.8 s once stopped.
+    const fade = (i: number) =>
+      i < PLAY_FRAMES ? Math.min(1, i * 0.02) : Math.max(0, 1 - (i - PLAY_FRAMES + 1) * 0.02);
+    expect(handed.map((dots) => dots.length)).toEqual(drawn.map((dots) => dots.length));
+    handed.forEach((dots, i) =>
+      dots.forEach((dot, k) => {
+        const canvas = drawn[i][k];
+        expect(dot.alpha).toBeCloseTo(canvas.alpha * fade(i), 9);
+        // The canvas's top left corner lies at the origin.
+        expect(dot.x - origin.x).toBeCloseTo(canvas.x, 0);
+        expect(dot.y - origin.y).toBeCloseTo(canvas.y, 0);
+      }),
+    );
+    expect(Math.max(...handed[PLAY_FRAMES - 1].map((dot) => dot.alpha))).toBeGreaterThan(0.2);
+    expect(handed.at(-1)!.every((dot) => dot.alpha === 0)).toBe(true);
+
+    // Once the last dot has gone the host is told so and the loop rests; hidden, the host shows none.
+    for (let i = 0; i < 300 && particles.particleCount() > 0; i += 1) frames.step(16);
+    frames.step(16);
+    expect([latest, frames.pending()]).toEqual([[], 0]);
+    particles.setPlaying(true);
+    frames.step(16);
+    frames.step(16);
+    expect(latest.length).toBeGreaterThan(0);
+    particles.setHidden(true);
+    expect(latest).toEqual([]);
   });
 
   it("takes its palette from the most saturated pixels and ignores near black and white", () => {
