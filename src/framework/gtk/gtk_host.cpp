@@ -138,27 +138,18 @@ void GtkHost::create_windows(const AppHandle& app) {
     auto stage = std::make_unique<PageStage>(page->widget());
     gtk_container_add(GTK_CONTAINER(widget), stage->widget());
     std::unique_ptr<StalePixelSweeper> sweeper;
-    std::unique_ptr<SpotLayer> spots;
-    std::unique_ptr<ShadowLayer> shadows;
-    std::unique_ptr<ViewMask> mask;
+    std::unique_ptr<PageLayers> layers;
     if (config.transparent) {
       sweeper = std::make_unique<StalePixelSweeper>(
           page->widget(), [stage = stage.get()] { stage->rebuild_view(); });
-      shadows = std::make_unique<ShadowLayer>();
-      stage->add_layer(shadows->widget());
-      spots = std::make_unique<SpotLayer>();
-      stage->add_layer(spots->widget());
-      // Redrawn through a layer: the view's own window is told only of what WebKit changed.
-      mask = std::make_unique<ViewMask>(page->widget(),
-                                        [layer = spots->widget()](const cairo_region_t* region) {
-                                          gtk_widget_queue_draw_region(layer, region);
-                                        });
-      page->on_paint([sweeper = sweeper.get(), spots = spots.get(), shadows = shadows.get(),
-                      mask = mask.get()](PaintMessage message) {
+      layers = std::make_unique<PageLayers>(
+          page->widget(),
+          [view = page->widget(), sweeper = sweeper.get()](const cairo_region_t* region) {
+            sweeper->while_redrawing([&] { gtk_widget_queue_draw_region(view, region); });
+          });
+      page->on_paint([sweeper = sweeper.get(), layers = layers.get()](PaintMessage message) {
         if (message.moving) sweeper->moving(*message.moving);
-        if (message.spots) spots->show(std::move(*message.spots));
-        if (message.shadows) shadows->show(std::move(*message.shadows));
-        if (message.shapes) mask->show(std::move(*message.shapes));
+        layers->take(message);
       });
     }
 
@@ -204,9 +195,7 @@ void GtkHost::create_windows(const AppHandle& app) {
                                           std::move(file_drops),
                                           std::move(painted_shape),
                                           std::move(sweeper),
-                                          std::move(spots),
-                                          std::move(shadows),
-                                          std::move(mask)};
+                                          std::move(layers)};
     }
     windows_[config.label].page->load();
     if (config.visible) {

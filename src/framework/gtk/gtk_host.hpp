@@ -12,14 +12,12 @@
 #include "framework/exit_deadline.hpp"
 #include "framework/gtk/file_drop.hpp"
 #include "framework/gtk/gtk_window.hpp"
+#include "framework/gtk/page_layers.hpp"
 #include "framework/gtk/page_stage.hpp"
 #include "framework/gtk/page_view.hpp"
 #include "framework/gtk/painted_shape.hpp"
 #include "framework/gtk/screen_watch.hpp"
-#include "framework/gtk/shadow_layer.hpp"
-#include "framework/gtk/spot_layer.hpp"
 #include "framework/gtk/stale_pixel_sweeper.hpp"
-#include "framework/gtk/view_mask.hpp"
 #include "framework/gtk/web_process_bus.hpp"
 #include "framework/reload_budget.hpp"
 
@@ -34,9 +32,7 @@ struct HostWindow {
   // Transparent windows drawn without compositing only: what keeps their
   // view's store from holding old pixels.
   std::unique_ptr<StalePixelSweeper> sweeper;
-  std::unique_ptr<SpotLayer> spots;
-  std::unique_ptr<ShadowLayer> shadows;
-  std::unique_ptr<ViewMask> mask;
+  std::unique_ptr<PageLayers> layers;
   ReloadBudget reloads;     // of a page whose web process ended
   guint reload_source = 0;  // a reload waiting for the budget
 };

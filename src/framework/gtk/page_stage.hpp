@@ -1,10 +1,9 @@
 #pragma once
-// What a window shows: the page's view and the layers painted with it.
-//
-// The view is laid out a row or two taller than the window; the rows below
-// the window's bottom edge are never seen. Changing its height between the
-// two makes WebKit paint the whole page into a new store (see
-// stale_pixel_sweeper.hpp) while nothing the page shows moves on screen.
+// What a window holds: the page's view, laid out a row or two taller than the
+// window; the rows below the window's bottom edge are never seen. Changing
+// its height between the two makes WebKit paint the whole page into a new
+// store (see stale_pixel_sweeper.hpp) while nothing the page shows moves on
+// screen.
 #include <gtk/gtk.h>
 
 namespace pelko::framework::gtk {
@@ -18,9 +17,6 @@ class PageStage {
 
   // The container to put in the window.
   GtkWidget* widget() const { return overlay_; }
-  // Main thread: paints layer after the view and the layers added before it;
-  // clicks go through it to the view.
-  void add_layer(GtkWidget* layer);
   // Main thread: the view takes its other height, and with it a new store.
   void rebuild_view();
 

@@ -1,11 +1,9 @@
-// Soft box shadows painted beneath the page's view.
+// Soft box shadows painted beneath the page.
 #include "framework/gtk/shadow_layer.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
-
-#include "framework/entry_guard.hpp"
 
 namespace pelko::framework::gtk {
 namespace {
@@ -20,28 +18,12 @@ cairo_rectangle_int_t extent(const SoftBox& box) {
 
 }  // namespace
 
-ShadowLayer::ShadowLayer() : area_(gtk_drawing_area_new()) {
-  g_object_ref_sink(area_);
-  gtk_widget_set_can_focus(area_, FALSE);
-  g_signal_connect(area_, "draw", G_CALLBACK(&ShadowLayer::on_draw), this);
-}
-
 ShadowLayer::~ShadowLayer() {
   for (auto& shadow : shadows_)
     if (shadow.picture != nullptr) cairo_surface_destroy(shadow.picture);
-  g_signal_handlers_disconnect_by_data(area_, this);
-  g_object_unref(area_);
 }
 
-void ShadowLayer::invalidate_shadows(cairo_region_t* region) const {
-  for (const auto& shadow : shadows_) {
-    const cairo_rectangle_int_t box = extent(shadow.box);
-    cairo_region_union_rectangle(region, &box);
-  }
-}
-
-void ShadowLayer::show(std::vector<SoftBox> boxes) {
-  cairo_region_t* region = cairo_region_create();
+void ShadowLayer::show(std::vector<SoftBox> boxes, cairo_region_t* region) {
   std::vector<Painted> next;
   next.reserve(boxes.size());
   for (const SoftBox& box : boxes) {
@@ -64,8 +46,6 @@ void ShadowLayer::show(std::vector<SoftBox> boxes) {
     if (old.picture != nullptr) cairo_surface_destroy(old.picture);
   }
   shadows_ = std::move(next);
-  if (!cairo_region_is_empty(region)) gtk_widget_queue_draw_region(area_, region);
-  cairo_region_destroy(region);
 }
 
 void ShadowLayer::make_picture(Painted& shadow) {
@@ -80,17 +60,15 @@ void ShadowLayer::make_picture(Painted& shadow) {
   cairo_surface_mark_dirty(shadow.picture);
 }
 
-gboolean ShadowLayer::on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
-  guard_entry([&] {
-    auto* self = static_cast<ShadowLayer*>(data);
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
-    for (auto& shadow : self->shadows_) {
-      if (shadow.picture == nullptr) make_picture(shadow);
-      cairo_set_source_surface(cr, shadow.picture, shadow.left, shadow.top);
-      cairo_paint(cr);
-    }
-  });
-  return FALSE;
+void ShadowLayer::paint(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+  for (auto& shadow : shadows_) {
+    if (shadow.picture == nullptr) make_picture(shadow);
+    cairo_set_source_surface(cr, shadow.picture, shadow.left, shadow.top);
+    cairo_paint(cr);
+  }
+  cairo_restore(cr);
 }
 
 }  // namespace pelko::framework::gtk

@@ -1,14 +1,14 @@
 #pragma once
-// Soft box shadows painted by the toolkit beneath the page's view.
+// Soft box shadows painted beneath the page.
 //
 // A page's shadow drawn into the view's store darkens there whenever
 // anything near it is repainted, as the store paints each update over its
-// old pixels (see stale_pixel_sweeper.hpp). Drawn beneath the view instead,
-// where the view is transparent, it is painted afresh with every frame the
-// toolkit draws, and the store holds nothing translucent around the boxes.
-// The view replaces whatever lies under it when it draws, so this layer is
-// drawn after it and slides its shadows in behind what is there.
-#include <gtk/gtk.h>
+// old pixels (see stale_pixel_sweeper.hpp). Painted here instead, each time
+// the toolkit draws the view (see page_layers.hpp), it is fresh with every
+// frame, and the store holds nothing translucent around the boxes. The view
+// replaces whatever lies under it when it draws, so the shadows are painted
+// after it and slide in behind what is there.
+#include <cairo.h>
 
 #include <vector>
 
@@ -18,28 +18,27 @@ namespace pelko::framework::gtk {
 
 class ShadowLayer {
  public:
-  ShadowLayer();
+  ShadowLayer() = default;
   ~ShadowLayer();
   ShadowLayer(const ShadowLayer&) = delete;
   ShadowLayer& operator=(const ShadowLayer&) = delete;
 
-  GtkWidget* widget() const { return area_; }
-  // Main thread: shows these shadows in place of the last ones.
-  void show(std::vector<SoftBox> boxes);
+  // Shows these shadows in place of the last ones; adds to changed where
+  // what changed lies.
+  void show(std::vector<SoftBox> boxes, cairo_region_t* changed);
+  // Paints the shadows behind what cr holds.
+  void paint(cairo_t* cr);
 
  private:
   struct Painted {
     SoftBox box;
-    cairo_surface_t* picture = nullptr;  // made at the first draw that needs it
+    cairo_surface_t* picture = nullptr;  // made at the first paint that needs it
     int left = 0;
     int top = 0;
   };
 
-  static gboolean on_draw(GtkWidget* area, cairo_t* cr, gpointer self);
-  void invalidate_shadows(cairo_region_t* region) const;
   static void make_picture(Painted& shadow);
 
-  GtkWidget* area_;
   std::vector<Painted> shadows_;
 };
 

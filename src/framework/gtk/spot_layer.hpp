@@ -1,14 +1,14 @@
 #pragma once
-// Soft round spots painted over the page by the toolkit, for the page's
-// translucent things that change every frame (falling dots, a breathing glow).
+// Soft round spots painted over the page, for the page's translucent things
+// that change every frame (falling dots, a breathing glow).
 //
 // Drawn by the page, such things add up in the view's store, which paints
 // each update over its old pixels (see stale_pixel_sweeper.hpp): a glow
-// darkens, dots leave streaks, the shadows beneath them build up. The
-// toolkit paints this layer afresh over the view whenever it changes, so it
-// always shows exactly the last frame, and the view's store beneath is not
-// touched by it at all.
-#include <gtk/gtk.h>
+// darkens, dots leave streaks, the shadows beneath them build up. Painted
+// here, over the view each time the toolkit draws it (see page_layers.hpp),
+// they always show exactly the last frame, and the view's store beneath is
+// not touched by them at all.
+#include <cairo.h>
 
 #include "framework/paint_message.hpp"
 
@@ -16,20 +16,14 @@ namespace pelko::framework::gtk {
 
 class SpotLayer {
  public:
-  SpotLayer();
-  ~SpotLayer();
-  SpotLayer(const SpotLayer&) = delete;
-  SpotLayer& operator=(const SpotLayer&) = delete;
-
-  GtkWidget* widget() const { return area_; }
-  // Main thread: shows frame in place of the last one.
-  void show(SpotFrame frame);
+  // Shows frame in place of the last one; adds to changed where either lies.
+  void show(SpotFrame frame, cairo_region_t* changed);
+  // Paints the spots over what cr holds.
+  void paint(cairo_t* cr) const;
 
  private:
-  static gboolean on_draw(GtkWidget* area, cairo_t* cr, gpointer self);
-  void invalidate_spots(cairo_region_t* region) const;
+  void add_boxes(cairo_region_t* region) const;
 
-  GtkWidget* area_;
   SpotFrame frame_;
 };
 

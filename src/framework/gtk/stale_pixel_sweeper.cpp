@@ -71,6 +71,7 @@ void StalePixelSweeper::on_invalidate(GdkWindow* window, cairo_region_t* region)
 }
 
 void StalePixelSweeper::invalidated(const cairo_region_t* region) {
+  if (own_redraw_) return;
   const auto at = now();
   const cairo_rectangle_int_t whole{0, 0, gdk_window_get_width(watched_),
                                     gdk_window_get_height(watched_)};
@@ -137,7 +138,6 @@ void StalePixelSweeper::rebuild_now() {
     timer_ = 0;
   }
   const auto at = now();
-  if (g_getenv("PELKO_TMP_DEBUG")) g_printerr("TMP rebuild %lld\n", (long long)(g_get_real_time() / 1000));
   schedule_.rebuilt(at);
   awaiting_store_ = true;
   asked_at_ = at;

@@ -12,11 +12,12 @@
 // the whole page painted anew into a fresh store.
 //
 // What the view redraws is learnt from WebKit's invalidations of the view's
-// own window: a layer painted over the view redraws it too, but says nothing
-// about its store.
+// own window; those the program makes itself (its layers, page_layers.hpp,
+// changed) say nothing about the store and are left out.
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <utility>
 
 #include "framework/sweep_schedule.hpp"
 
@@ -34,6 +35,14 @@ class StalePixelSweeper {
   // Main thread: the page's word that something moves fast (true) or that a
   // change has ended (false).
   void moving(bool moving);
+  // Main thread: runs redraw, whose invalidations of the view are the
+  // program's own (its layers changed), not the page's drawing.
+  template <class Redraw>
+  void while_redrawing(Redraw&& redraw) {
+    own_redraw_ = true;
+    std::forward<Redraw>(redraw)();
+    own_redraw_ = false;
+  }
 
  private:
   static void on_realize(GtkWidget* view, gpointer self);
@@ -53,6 +62,7 @@ class StalePixelSweeper {
   // From a rebuild's request until its fresh store comes, drawings land in
   // the old store and change nothing.
   bool awaiting_store_ = false;
+  bool own_redraw_ = false;
   SweepSchedule::Clock::time_point asked_at_{};
 };
 
