@@ -60,10 +60,11 @@ gboolean PageLayers::on_quiet(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean PageLayers::on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
+gboolean PageLayers::on_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
   guard_entry([&] {
     auto* self = static_cast<PageLayers*>(data);
-    self->mask_.paint(cr);
+    self->mask_.paint(cr, gtk_widget_get_allocated_width(view),
+                      gtk_widget_get_allocated_height(view));
     self->shadows_.paint(cr);
     self->spots_.paint(cr);
   });

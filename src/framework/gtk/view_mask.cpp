@@ -16,21 +16,33 @@ void add_pixels(cairo_region_t* region, const std::optional<std::vector<RoundedB
   }
 }
 
-void add_path(cairo_t* cr, const std::vector<RoundedBox>& shapes) {
-  for (const RoundedBox& box : shapes) {
-    if (box.width <= 0 || box.height <= 0) continue;
-    const double r = std::min({box.radius, box.width / 2, box.height / 2});
-    const double left = box.x;
-    const double top = box.y;
-    const double right = box.x + box.width;
-    const double bottom = box.y + box.height;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, right - r, top + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, right - r, bottom - r, r, 0, M_PI / 2);
-    cairo_arc(cr, left + r, bottom - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, left + r, top + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+// The pixels a rounded box covers, as runs of whole rows: a pixel counts when
+// its centre lies inside. Rows of the same run make one rectangle.
+void add_covered(cairo_region_t* region, const RoundedBox& box) {
+  if (!(box.width > 0 && box.height > 0)) return;
+  const double r = std::min({box.radius, box.width / 2, box.height / 2});
+  const int top = static_cast<int>(std::floor(box.y));
+  const int bottom = static_cast<int>(std::ceil(box.y + box.height));
+  cairo_rectangle_int_t run{0, 0, 0, 0};
+  for (int row = top; row < bottom; ++row) {
+    const double y = row + 0.5;
+    if (y < box.y || y > box.y + box.height) continue;
+    // How far into a rounded corner's height the row lies, and the inset there.
+    const double into = std::min(y - box.y, box.y + box.height - y);
+    const double inset =
+        into >= r ? 0 : r - std::sqrt(std::max(0.0, r * r - (r - into) * (r - into)));
+    const int left = static_cast<int>(std::floor(box.x + inset));
+    const int right = static_cast<int>(std::ceil(box.x + box.width - inset));
+    if (right <= left) continue;
+    if (run.height > 0 && run.x == left && run.x + run.width == right &&
+        run.y + run.height == row) {
+      ++run.height;
+      continue;
+    }
+    if (run.height > 0) cairo_region_union_rectangle(region, &run);
+    run = {left, row, right - left, 1};
   }
+  if (run.height > 0) cairo_region_union_rectangle(region, &run);
 }
 
 }  // namespace
@@ -57,19 +69,31 @@ void ViewMask::settle(cairo_region_t* changed) {
   before_last_.reset();
 }
 
-void ViewMask::paint(cairo_t* cr) const {
+void ViewMask::paint(cairo_t* cr, int width, int height) const {
   if (!last_) return;
-  // DEST_IN keeps what lies inside the shapes (overlapping ones make one
-  // union) and, being unbounded, clears all else within the clip.
+  // What lies outside the shapes is cleared: whole pixels, with an operator
+  // bounded by what it fills.
+  const cairo_rectangle_int_t all{0, 0, width, height};
+  cairo_region_t* erase = cairo_region_create_rectangle(&all);
+  cairo_region_t* keep = cairo_region_create();
+  for (const auto* shapes : {&*last_, before_last_ ? &*before_last_ : nullptr}) {
+    if (shapes == nullptr) continue;
+    for (const RoundedBox& box : *shapes)
+      add_covered(keep, box);
+  }
+  cairo_region_subtract(erase, keep);
   cairo_save(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  cairo_new_path(cr);
-  add_path(cr, *last_);
-  if (before_last_) add_path(cr, *before_last_);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  const int count = cairo_region_num_rectangles(erase);
+  for (int i = 0; i < count; ++i) {
+    cairo_rectangle_int_t rect{};
+    cairo_region_get_rectangle(erase, i, &rect);
+    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+  }
   cairo_fill(cr);
   cairo_restore(cr);
+  cairo_region_destroy(keep);
+  cairo_region_destroy(erase);
 }
 
 }  // namespace pelko::framework::gtk

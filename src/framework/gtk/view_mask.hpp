@@ -7,7 +7,8 @@
 // pet, its bubble: rounded boxes), and the view is shown only inside them:
 // what it left anywhere else never reaches the screen, however long the store
 // keeps it, and costs nothing to hide. The view paints its store over all it
-// is asked to draw, clip or not, so what lies outside is erased after it.
+// is asked to draw, clip or not, so what lies outside is erased after it, in
+// whole pixels.
 // The shapes of the page's last two words count, so a frame that reaches the
 // store a moment before or after the word that describes it is not cut; once
 // the page has said nothing new for a moment (`settle`), its last word's
@@ -28,8 +29,8 @@ class ViewMask {
   void show(std::vector<RoundedBox> shapes, cairo_region_t* changed, bool* first_word);
   // The page has been quiet for a moment: only its last word counts.
   void settle(cairo_region_t* changed);
-  // Erases what cr holds outside the shapes.
-  void paint(cairo_t* cr) const;
+  // Erases what cr (a view of width x height) holds outside the shapes.
+  void paint(cairo_t* cr, int width, int height) const;
 
  private:
   std::optional<std::vector<RoundedBox>> last_;

@@ -21,11 +21,24 @@ export function screenSize() {
   return { width: Number(match[1]), height: Number(match[2]) };
 }
 
+/** The desktop's work area (the screen less the window manager's panels), screen px. */
+export function workArea() {
+  const text = execFileSync("xprop", ["-root", "_NET_WORKAREA"], { encoding: "utf8" });
+  const numbers = text.match(/=\s*(.*)$/m)?.[1].split(",").map(Number);
+  if (!numbers || numbers.length < 4 || numbers.some(Number.isNaN)) {
+    const { width, height } = screenSize();
+    return { x: 0, y: 0, width, height };
+  }
+  const [x, y, width, height] = numbers;
+  return { x, y, width, height };
+}
+
 /**
  * A window of the desktop's colour over the whole screen, beneath the
- * overlay, gone after the test. Answers its box in screen px: the only part
- * of the screen where the desktop's colour can be expected (a window
- * manager's frame lies around it).
+ * overlay, gone after the test. Answers the part of its box (screen px) that
+ * no panel of the window manager covers: the only part of the screen where
+ * the desktop's colour can be expected (a window manager's frame lies
+ * around it).
  */
 export async function openBackdrop(t, title = "Screen backdrop") {
   const { width, height } = screenSize();
@@ -39,7 +52,8 @@ export async function openBackdrop(t, title = "Screen backdrop") {
     child.kill();
     if (child.exitCode === null && child.signalCode === null) await once(child, "exit");
   });
-  return windowBox(await findWindow(["--onlyvisible", "--name", `^${title}$`]));
+  const box = windowBox(await findWindow(["--onlyvisible", "--name", `^${title}$`]));
+  return intersect(box, workArea());
 }
 
 /** A picture: `width` × `height` samples of RGB, `step` screen px apart, from (`x`, `y`). */
