@@ -117,6 +117,8 @@ export class HostSpots {
   private dots: DotSpot[] = [];
   private glow: GlowSpot | null = null;
   private flushPending = false;
+  /** Whether the host's layer shows nothing: an empty frame need not be sent again. */
+  private hostEmpty = true;
   private readonly colours = new Map<string, Colour | null>();
   private readonly dotBrushes = new Map<string, number[]>();
 
@@ -140,7 +142,11 @@ export class HostSpots {
     this.flushPending = true;
     this.defer(() => {
       this.flushPending = false;
-      this.paint({ spots: this.frame() });
+      const frame = this.frame();
+      const empty = frame.items.length === 0;
+      if (empty && this.hostEmpty) return;
+      this.hostEmpty = empty;
+      this.paint({ spots: frame });
     });
   }
 

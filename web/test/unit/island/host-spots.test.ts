@@ -76,10 +76,19 @@ describe("host spots", () => {
       dot(4, 0),
     ]);
     endTask();
-    expect(frames.at(-1)!.items).toEqual([]);
     spots.setGlow({ ...glow, rx: 0 });
     endTask();
-    expect(frames.at(-1)).toEqual({ brushes: [], items: [] });
+    expect(frames).toEqual([]);
+  });
+
+  it("clears the host's layer once, not with every empty frame after", () => {
+    spots.setDots([dot(100, 2)]);
+    endTask();
+    for (let i = 0; i < 3; i++) {
+      spots.setDots([dot(100, 2, GREEN, 0)]);
+      endTask();
+    }
+    expect(frames.map((frame) => frame.items.length)).toEqual([9, 0]);
   });
 
   it("keeps what it was given, not the caller's objects", () => {
