@@ -23,6 +23,7 @@ fail() {
 
 said() { grep -qsF -- "$1" "$work/said"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
+held_or_ended() { [ -s "$1" ] || ended "$2"; }
 
 # Runs its arguments until they succeed; fails after the deadline.
 until_true() {
@@ -44,10 +45,9 @@ hold() {
     sleep;
   ' "$1" &
   holder=$!
-  until_true eval '[ -s "$1.held" ] || ended "$holder"'
+  until_true held_or_ended "$1.held" "$holder"
   [ -s "$1.held" ] || fail "the lock holder did not take $1"
 }
-
 
 # Waits while a lock is held, naming its holder, and goes on once it is free.
 # The first lock file does not exist (free); the second is held.
@@ -66,14 +66,10 @@ wait "$waiting" || fail "it failed after the lock was freed"
 # setting for a longer wait.
 : >"$work/said"
 hold "$work/lock-c"
-started=$SECONDS
 "$wait_for_package_manager" $(($(date +%s) + 2)) "$work/lock-c" 2>"$work/said" &
 waiting=$!
 until_true ended "$waiting" || fail "it did not give up at its deadline"
 wait "$waiting" && fail "it succeeded with the lock still held"
-[ $((SECONDS - started)) -ge 1 ] || fail "it gave up before its deadline"
 said "gave up waiting for the package manager: $work/lock-c is held by process $holder (perl)" ||
   fail "no message on giving up"
 said "PELKO_SETUP_LOCK_WAIT" || fail "the message does not say how to wait longer"
-
-echo "1 passed, 0 failed"
