@@ -14,6 +14,7 @@
 #include "framework/context.hpp"
 #include "framework/gtk/stale_pixel_sweeper.hpp"
 #include "framework/ipc.hpp"
+#include "framework/rendering_path.hpp"
 
 namespace pelko::framework::gtk {
 
@@ -32,6 +33,7 @@ struct PageViewOptions {
   // web_process_bus.hpp); without both, web processes use the session bus.
   std::optional<std::filesystem::path> web_process_extensions;
   std::string web_process_bus;
+  RenderingPath rendering = RenderingPath::software;
 };
 
 class PageView {
@@ -88,7 +90,7 @@ class PageView {
   WebKitWebContext* web_context_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
   WebKitWebView* view_ = nullptr;
-  std::unique_ptr<StalePixelSweeper> sweeper_;  // transparent views only
+  std::unique_ptr<StalePixelSweeper> sweeper_;  // transparent views drawn without compositing
   std::function<void()> on_unloaded_;           // set while unloading
   bool unloading_ = false;                      // from the unload on
   bool storage_asked_ = false;                  // only its answer ends the unload then
