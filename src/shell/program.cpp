@@ -15,6 +15,7 @@
 #include "shell/data_dir.hpp"
 #include "shell/window_events.hpp"
 #include "storage/reminder_checker.hpp"
+#include "system_events/fullscreen_monitor.hpp"
 #include "system_events/system_monitors.hpp"
 #include "tray/tray_menu.hpp"
 #include "volume/volume_monitor.hpp"
@@ -78,6 +79,7 @@ std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
   background.push_back(volume::start_volume_monitor(app));
   background.push_back(system_events::start_input_monitor(app));
   background.push_back(system_events::start_device_monitor(app));
+  background.push_back(system_events::start_fullscreen_monitor(app));
   background.push_back(storage::start_reminder_checker(app, storage, notifications));
   background.push_back(clipboard::start_clipboard_watcher(app));
 
