@@ -84,7 +84,10 @@ std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
   background.push_back(clipboard::start_clipboard_watcher(app));
 
   // Without a tray the program runs on; the window still has every way out.
-  (void)app.host().create_tray(tray::tray_menu(app));
+  (void)app.host().create_tray(
+      tray::tray_menu(app, [placement = program->states_.window](const framework::AppHandle& app) {
+        placement->hiding.toggle_by_user(app);
+      }));
 
   if (auto window = app.get_window("main")) place_main_window(*window);
   background.push_back(

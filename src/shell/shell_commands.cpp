@@ -27,9 +27,15 @@ void serve_get_cursor_pos(CommandCall& call, WindowPlacement& placement) {
   call.answer(get_cursor_pos(call.app(), *placement.desktop));
 }
 
-void serve_focus_main_window(CommandCall& call, WindowPlacement&) {
-  focus_main_window(call.app());
+void serve_focus_main_window(CommandCall& call, WindowPlacement& placement) {
+  focus_main_window(call.app(), placement.hiding);
   call.resolve(nullptr);
+}
+
+void serve_set_fullscreen_hidden(CommandCall& call, WindowPlacement& placement) {
+  bool hidden = false;
+  if (!call.arg("hidden", hidden)) return;
+  call.answer(placement.hiding.hide_for_fullscreen(call.app(), hidden));
 }
 
 constexpr CommandRow<WindowPlacement> kWindowCommands[] = {
@@ -38,6 +44,7 @@ constexpr CommandRow<WindowPlacement> kWindowCommands[] = {
     {"move_to_monitor", Main, serve_move_to_monitor},
     {"get_cursor_pos", Main, serve_get_cursor_pos},
     {"focus_main_window", Main, serve_focus_main_window},
+    {"set_fullscreen_hidden", Main, serve_set_fullscreen_hidden},
 };
 
 void serve_set_app_mode(CommandCall& call, AppMode& app_mode) {

@@ -15,11 +15,15 @@ export interface FullscreenAutoHideEvents {
 
 /**
  * The body carries `fullscreen-hidden` (which hides both layers) exactly
- * while auto-hide is on and the back end reports a full-screen application.
+ * while auto-hide is on and the back end reports a full-screen application;
+ * the host withdraws the window from the screen meanwhile, so none of its
+ * old pixels stay on the screen.
  */
 export class FullscreenAutoHide extends Feature {
   fullscreenAutoHide = true;
   isFullscreenActive = false;
+  /** What the host was last told. */
+  private hostHides = false;
 
   constructor(
     private readonly body: HTMLElement,
@@ -52,5 +56,9 @@ export class FullscreenAutoHide extends Feature {
     const hidden = this.fullscreenAutoHide && this.isFullscreenActive;
     this.body.classList.toggle("fullscreen-hidden", hidden);
     this.onHiddenChange(hidden);
+    if (hidden !== this.hostHides) {
+      this.hostHides = hidden;
+      void this.bridge.setFullscreenHidden(hidden);
+    }
   }
 }

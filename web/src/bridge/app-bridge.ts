@@ -190,6 +190,11 @@ export class AppBridge {
     await this.succeeded("focus_main_window");
   }
 
+  /** Withdraws the window from the screen while a full-screen application is in front, or brings it back. */
+  async setFullscreenHidden(hidden: boolean): Promise<void> {
+    await this.succeeded("set_fullscreen_hidden", { hidden });
+  }
+
   mediaGetState(): Promise<MediaState | null> {
     return this.callOr("media_get_state", undefined, null);
   }
