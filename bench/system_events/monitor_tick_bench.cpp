@@ -57,7 +57,7 @@ BENCHMARK(DeviceMonitorTick)->Unit(benchmark::kMillisecond);
 void FullscreenMonitorTick(benchmark::State& state) {
   if (platform::x11::thread_display() == nullptr) return state.SkipWithError("no X display");
   system_events::FullscreenMonitor monitor(discarding_app(),
-                                           system_events::make_x11_fullscreen_watch());
+                                           system_events::make_x11_fullscreen_watch(), {});
   monitor.baseline();
   for (auto _ : state)
     monitor.tick();

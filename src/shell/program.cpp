@@ -79,7 +79,10 @@ std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
   background.push_back(volume::start_volume_monitor(app));
   background.push_back(system_events::start_input_monitor(app));
   background.push_back(system_events::start_device_monitor(app));
-  background.push_back(system_events::start_fullscreen_monitor(app));
+  background.push_back(system_events::start_fullscreen_monitor(
+      app, [app, placement = program->states_.window](bool active) {
+        placement->hiding.fullscreen_changed(app, active);
+      }));
   background.push_back(storage::start_reminder_checker(app, storage, notifications));
   background.push_back(clipboard::start_clipboard_watcher(app));
 

@@ -32,10 +32,11 @@ void serve_focus_main_window(CommandCall& call, WindowPlacement& placement) {
   call.resolve(nullptr);
 }
 
-void serve_set_fullscreen_hidden(CommandCall& call, WindowPlacement& placement) {
-  bool hidden = false;
-  if (!call.arg("hidden", hidden)) return;
-  call.answer(placement.hiding.hide_for_fullscreen(call.app(), hidden));
+void serve_set_fullscreen_autohide(CommandCall& call, WindowPlacement& placement) {
+  bool enabled = false;
+  if (!call.arg("enabled", enabled)) return;
+  placement.hiding.set_fullscreen_autohide(call.app(), enabled);
+  call.resolve(nullptr);
 }
 
 constexpr CommandRow<WindowPlacement> kWindowCommands[] = {
@@ -44,7 +45,7 @@ constexpr CommandRow<WindowPlacement> kWindowCommands[] = {
     {"move_to_monitor", Main, serve_move_to_monitor},
     {"get_cursor_pos", Main, serve_get_cursor_pos},
     {"focus_main_window", Main, serve_focus_main_window},
-    {"set_fullscreen_hidden", Main, serve_set_fullscreen_hidden},
+    {"set_fullscreen_autohide", Main, serve_set_fullscreen_autohide},
 };
 
 void serve_set_app_mode(CommandCall& call, AppMode& app_mode) {

@@ -7,9 +7,11 @@
 namespace pelko::system_events {
 
 FullscreenMonitor::FullscreenMonitor(framework::AppHandle app,
-                                     std::shared_ptr<FullscreenWatch> watch, EventPace::Clock now)
+                                     std::shared_ptr<FullscreenWatch> watch,
+                                     FullscreenSink on_change, EventPace::Clock now)
     : app_(std::move(app)),
       watch_(std::move(watch)),
+      on_change_(std::move(on_change)),
       pace_(kFullscreenLookGap, kFullscreenLookGap, std::move(now)) {}
 
 void FullscreenMonitor::baseline() {
@@ -18,8 +20,10 @@ void FullscreenMonitor::baseline() {
 
 void FullscreenMonitor::tick() {
   const bool fullscreen = watch_->fullscreen();
-  if (fullscreen != fullscreen_) (void)app_.emit(kFullscreenChangedEvent, fullscreen);
+  if (fullscreen == fullscreen_) return;
   fullscreen_ = fullscreen;
+  if (on_change_) on_change_(fullscreen);
+  (void)app_.emit(kFullscreenChangedEvent, fullscreen);
 }
 
 void FullscreenMonitor::step() {
@@ -28,9 +32,9 @@ void FullscreenMonitor::step() {
   pace_.acted();
 }
 
-ServiceThread start_fullscreen_monitor(framework::AppHandle app) {
-  return start_event_service(
-      std::make_unique<FullscreenMonitor>(std::move(app), make_x11_fullscreen_watch()));
+ServiceThread start_fullscreen_monitor(framework::AppHandle app, FullscreenSink on_change) {
+  return start_event_service(std::make_unique<FullscreenMonitor>(
+      std::move(app), make_x11_fullscreen_watch(), std::move(on_change)));
 }
 
 }  // namespace pelko::system_events

@@ -6,6 +6,7 @@
 // of the way within a frame or two; without a report it looks again every
 // 1.2 s, for what no report tells.
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "core/event_pace.hpp"
@@ -31,14 +32,19 @@ class FullscreenWatch : public EventSource {
 // use it on one thread.
 std::unique_ptr<FullscreenWatch> make_x11_fullscreen_watch();
 
+// Told each change too, on the monitor's thread, as it is sent to the page.
+using FullscreenSink = std::function<void(bool fullscreen)>;
+
 class FullscreenMonitor {
  public:
   FullscreenMonitor(framework::AppHandle app, std::shared_ptr<FullscreenWatch> watch,
+                    FullscreenSink on_change = {},
                     EventPace::Clock now = std::chrono::steady_clock::now);
 
   // Takes the state as it is, silently.
   void baseline();
-  // One look: a change of the state becomes "fullscreen-changed".
+  // One look: a change of the state becomes "fullscreen-changed" and goes to
+  // the sink.
   void tick();
   // An event service's step (core/event_service.hpp): waits for a report,
   // a wake or the quiet look, then looks.
@@ -48,11 +54,13 @@ class FullscreenMonitor {
  private:
   framework::AppHandle app_;
   std::shared_ptr<FullscreenWatch> watch_;
+  FullscreenSink on_change_;
   EventPace pace_;
   bool fullscreen_ = false;
 };
 
 // Starts the monitor over the X server on its own thread; the answer owns it.
-[[nodiscard]] ServiceThread start_fullscreen_monitor(framework::AppHandle app);
+[[nodiscard]] ServiceThread start_fullscreen_monitor(framework::AppHandle app,
+                                                     FullscreenSink on_change);
 
 }  // namespace pelko::system_events

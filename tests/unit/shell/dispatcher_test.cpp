@@ -75,9 +75,9 @@ TEST_F(DispatcherTest, ArgumentsAreDecodedWithTextsNamingCommandAndKey) {
        "\"chrome\", expected a sequence"},
       {"focus_app_window", R"({"app_name": "Slack"})",
        "command `focus_app_window` missing required key `appName`"},
-      {"set_fullscreen_hidden", R"({"hidden": "yes"})",
-       "invalid args `hidden` for command `set_fullscreen_hidden`: invalid type: string \"yes\", "
-       "expected a boolean"},
+      {"set_fullscreen_autohide", R"({"enabled": "yes"})",
+       "invalid args `enabled` for command `set_fullscreen_autohide`: invalid type: string "
+       "\"yes\", expected a boolean"},
   };
   for (const auto& [name, args, text] : cases) {
     auto result = call(name, args);
@@ -102,11 +102,13 @@ TEST_F(DispatcherTest, ExtraKeysAndAStateKeyFromThePageAreIgnored) {
   EXPECT_TRUE(system_events::TYPING_PULSE_ENABLED.load());
 }
 
-// The tray shares the hiding (window_hiding_test.cpp has the rule).
-TEST_F(DispatcherTest, FullScreenHidingWithdrawsTheWindowAndKeepsFocusAway) {
-  EXPECT_EQ(call("set_fullscreen_hidden", R"({"hidden": true})").body, "null");
+// The full-screen monitor and the tray share the hiding (window_hiding_test.cpp
+// has the rule).
+TEST_F(DispatcherTest, AutoHideLetsFullScreenWithdrawTheWindowAndKeepsFocusAway) {
+  EXPECT_EQ(call("set_fullscreen_autohide", R"({"enabled": true})").body, "null");
+  states.window->hiding.fullscreen_changed(app, true);
   EXPECT_TRUE(call("focus_main_window").ok);
-  EXPECT_TRUE(call("set_fullscreen_hidden", R"({"hidden": false})").ok);
+  EXPECT_TRUE(call("set_fullscreen_autohide", R"({"enabled": false})").ok);
   EXPECT_EQ(window->calls(), (std::vector<std::string>{"hide", "show"}));
 }
 

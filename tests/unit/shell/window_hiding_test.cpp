@@ -1,5 +1,6 @@
-// The user (the tray) and full screen (the page) each hide the window
-// `main`; it shows only while neither does, and focus never brings it back.
+// The user (the tray) and full screen (with the page's auto-hide on) each
+// hide the window `main`; it shows only while neither does, and focus never
+// brings it back.
 #include "shell/window_hiding.hpp"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,10 @@ class WindowHidingTest : public ::testing::Test {
   std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
   framework::AppHandle app{host};
   std::shared_ptr<testing::FakeWindow> window = std::make_shared<testing::FakeWindow>();
-  WindowHiding hiding;
 };
 
 TEST_F(WindowHidingTest, ShownOnlyWhileNeitherHides) {
-  enum Step { User, FullScreen, NotFullScreen, Focus };
+  enum Step { User, FullScreen, NotFullScreen, AutoHideOn, AutoHideOff, Focus };
   struct Case {
     const char* what;
     std::vector<Step> steps;
@@ -31,30 +31,37 @@ TEST_F(WindowHidingTest, ShownOnlyWhileNeitherHides) {
   };
   const std::vector<Case> cases = {
       {"the tray hides and shows", {User, User}, {"hide", "show"}, true},
-      {"full screen hides, and its end shows", {FullScreen, NotFullScreen}, {"hide", "show"}, true},
-      {"full screen said twice changes nothing more",
-       {FullScreen, FullScreen, NotFullScreen, NotFullScreen},
+      {"full screen hides, and its end shows",
+       {AutoHideOn, FullScreen, NotFullScreen},
+       {"hide", "show"},
+       true},
+      {"full screen hides nothing until the page turns auto-hide on", {FullScreen}, {}, true},
+      {"auto-hide turned on during full screen hides at once, off shows",
+       {FullScreen, AutoHideOn, AutoHideOff},
        {"hide", "show"},
        true},
       {"hidden by the user, full screen's end does not show it",
-       {User, FullScreen, NotFullScreen},
+       {AutoHideOn, User, FullScreen, NotFullScreen},
        {"hide"},
        false},
       {"hidden for full screen, the tray does not show it, its end does",
-       {FullScreen, User, NotFullScreen},
+       {AutoHideOn, FullScreen, User, NotFullScreen},
        {"hide", "show"},
        true},
       {"hidden by the user during full screen, it stays hidden after",
-       {FullScreen, NotFullScreen, User, FullScreen, NotFullScreen},
+       {AutoHideOn, FullScreen, NotFullScreen, User, FullScreen, NotFullScreen},
        {"hide", "show", "hide"},
        false},
-      {"focus while hidden leaves it hidden", {FullScreen, Focus, User, Focus}, {"hide"}, false},
+      {"focus while hidden leaves it hidden",
+       {AutoHideOn, FullScreen, Focus, User, Focus},
+       {"hide"},
+       false},
       {"focus while shown", {Focus}, {"focus"}, true},
   };
   for (const auto& c : cases) {
     window->visible = true;
     window->clear_calls();
-    hiding = WindowHiding();
+    WindowHiding hiding;
     for (const Step step : c.steps) {
       switch (step) {
         case User:
@@ -62,7 +69,11 @@ TEST_F(WindowHidingTest, ShownOnlyWhileNeitherHides) {
           break;
         case FullScreen:
         case NotFullScreen:
-          ASSERT_TRUE(hiding.hide_for_fullscreen(app, step == FullScreen)) << c.what;
+          hiding.fullscreen_changed(app, step == FullScreen);
+          break;
+        case AutoHideOn:
+        case AutoHideOff:
+          hiding.set_fullscreen_autohide(app, step == AutoHideOn);
           break;
         case Focus:
           focus_main_window(app, hiding);
@@ -75,15 +86,18 @@ TEST_F(WindowHidingTest, ShownOnlyWhileNeitherHides) {
 }
 
 TEST_F(WindowHidingTest, UnknownVisibilityOrNoWindowChangesNothing) {
+  WindowHiding hiding;
   window->fail_queries = true;
   hiding.toggle_by_user(app);
   EXPECT_TRUE(window->calls().empty());
   EXPECT_FALSE(hiding.hidden());
 
+  // Without the window the rule is kept all the same.
   auto [bare, bare_host] = testing::make_fake_app();
   hiding.toggle_by_user(bare);
-  EXPECT_EQ(hiding.hide_for_fullscreen(bare, true).error(), "Main window not found");
-  EXPECT_FALSE(hiding.hidden());
+  hiding.set_fullscreen_autohide(bare, true);
+  hiding.fullscreen_changed(bare, true);
+  EXPECT_TRUE(hiding.hidden());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The full-screen monitor's looks: at once on a report, one per gap while
-// reports keep coming, slowly while none come; only changes are sent.
+// reports keep coming, slowly while none come; only changes are sent, to the
+// page and to the program's sink alike.
 #include "system_events/fullscreen_monitor.hpp"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,10 @@ TEST(FullscreenMonitor, LooksAtOnceOnAReportAndSendsOnlyChanges) {
   for (const auto& c : cases) {
     auto watch = std::make_shared<ScriptedFullscreen>(c.states, c.reports);
     auto [app, host] = testing::make_fake_app();
-    FullscreenMonitor monitor(app, watch, watch->events.clock());
+    std::vector<std::string> told;
+    FullscreenMonitor monitor(
+        app, watch, [&](bool fullscreen) { told.push_back(fullscreen ? "true" : "false"); },
+        watch->events.clock());
     monitor.baseline();
     while (watch->events.now < 2500)
       monitor.step();
@@ -75,6 +79,7 @@ TEST(FullscreenMonitor, LooksAtOnceOnAReportAndSendsOnlyChanges) {
     for (const auto& event : host->events_named("fullscreen-changed"))
       sent.push_back(event.payload.dump());
     EXPECT_EQ(sent, c.sent) << c.what;
+    EXPECT_EQ(told, c.sent) << c.what;
   }
 }
 

@@ -15,15 +15,14 @@ export interface FullscreenAutoHideEvents {
 
 /**
  * The body carries `fullscreen-hidden` (which hides both layers) exactly
- * while auto-hide is on and the back end reports a full-screen application;
- * the host withdraws the window from the screen meanwhile, so none of its
- * old pixels stay on the screen.
+ * while auto-hide is on and the back end reports a full-screen application.
+ * The host knows the switch too: it withdraws the window from the screen on
+ * the same rule as soon as it notices the full-screen application, so none
+ * of the window's pixels stay on the screen meanwhile.
  */
 export class FullscreenAutoHide extends Feature {
   fullscreenAutoHide = true;
   isFullscreenActive = false;
-  /** What the host was last told. */
-  private hostHides = false;
 
   constructor(
     private readonly body: HTMLElement,
@@ -38,6 +37,7 @@ export class FullscreenAutoHide extends Feature {
 
   override start(): void {
     this.fullscreenAutoHide = this.settings.get(FULLSCREEN_AUTOHIDE);
+    void this.bridge.setFullscreenAutoHide(this.fullscreenAutoHide);
     this.own(
       this.bridge.listenToEvent("fullscreen-changed", (active) => {
         this.isFullscreenActive = Boolean(active);
@@ -47,6 +47,7 @@ export class FullscreenAutoHide extends Feature {
     this.own(
       this.bus.on("settings:fullscreen-autohide-changed", (on) => {
         this.fullscreenAutoHide = Boolean(on);
+        void this.bridge.setFullscreenAutoHide(this.fullscreenAutoHide);
         this.apply();
       }),
     );
@@ -56,9 +57,5 @@ export class FullscreenAutoHide extends Feature {
     const hidden = this.fullscreenAutoHide && this.isFullscreenActive;
     this.body.classList.toggle("fullscreen-hidden", hidden);
     this.onHiddenChange(hidden);
-    if (hidden !== this.hostHides) {
-      this.hostHides = hidden;
-      void this.bridge.setFullscreenHidden(hidden);
-    }
   }
 }

@@ -190,9 +190,9 @@ export class AppBridge {
     await this.succeeded("focus_main_window");
   }
 
-  /** Withdraws the window from the screen while a full-screen application is in front, or brings it back. */
-  async setFullscreenHidden(hidden: boolean): Promise<void> {
-    await this.succeeded("set_fullscreen_hidden", { hidden });
+  /** While on, the host withdraws the window whenever a full-screen application is in front. */
+  async setFullscreenAutoHide(enabled: boolean): Promise<void> {
+    await this.succeeded("set_fullscreen_autohide", { enabled });
   }
 
   mediaGetState(): Promise<MediaState | null> {
