@@ -171,3 +171,28 @@ test("a full-screen window withdraws the program at once, and its end brings it 
   assert.ok(Math.max(...times.unmapped) <= LIMIT_MS, "withdrawn too late");
   assert.ok(Math.max(...times.mapped) <= LIMIT_MS, "back too late");
 });
+
+test("with auto-hide switched off the program stays over a full-screen window", async (t) => {
+  const pelko = await startPelko(t);
+  await pelko.waitFor(() => document.getElementById("setting-fullscreen-hide"), {
+    what: "the settings",
+  });
+  await pelko.run(() => {
+    const box = document.getElementById("setting-fullscreen-hide");
+    box.checked = false;
+    box.dispatchEvent(new Event("change", { bubbles: true }));
+  });
+  // The page's calls are served in turn: once this one is answered, so is the switch.
+  await pelko.invoke("is_store_package");
+  const id = pelko.windowId();
+  const changes = await pelko.listen("fullscreen-changed");
+  const player = spawn(
+    TEST_WINDOW,
+    ["--title", "full screen player", "--fullscreen", "--colour", FULL_SCREEN_COLOUR],
+    { stdio: "ignore" },
+  );
+  t.after(() => player.kill());
+  // The program withdraws the window, when it does, before the page hears of full screen.
+  assert.equal(await changes.next(), true);
+  assert.equal(mapState(id), "IsViewable");
+});
