@@ -97,7 +97,7 @@ TEST(TrayWatchers, ItemRegistersWithWatchersThatComeLaterAndRefuseAtFirst) {
   mark_main_thread();
   auto host = std::make_shared<testing::FakeHost>();
   framework::AppHandle app{host};
-  auto tray = framework::gtk::TrayIcon::create("pelko-tray-late", tray_menu(app), {});
+  auto tray = framework::gtk::TrayIcon::create("pelko-tray-late", tray_menu(app, {}), {});
   ASSERT_TRUE(tray) << tray.error();
 
   for (int start = 1; start <= 2; ++start) {
