@@ -7,23 +7,16 @@
 import assert from "node:assert/strict";
 import { execFile, execFileSync, spawn } from "node:child_process";
 import { once } from "node:events";
-import { resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { test } from "node:test";
 import { promisify } from "node:util";
-import { REPO, pastStartupGreeting, startPelko, until } from "./lib/pelko.mjs";
+import { pastStartupGreeting, startPelko, TEST_WINDOW, until } from "./lib/pelko.mjs";
 import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 const ROUNDS = 20;
 const LIMIT_MS = 300;
 const FULL_SCREEN_COLOUR = "5c3566";
 const DESKTOP_COLOUR = "3a6ea5";
-const TEST_WINDOW = resolve(
-  REPO,
-  process.env.PELKO_BUILD_DIR ?? "build",
-  "tests/support/pelko_test_window",
-);
-
 /**
  * The lines a process writes, each with the moment it came; next(wanted)
  * answers the time of the next line that holds wanted, waiting for it.
