@@ -1,10 +1,10 @@
 #pragma once
-// Tells the page when another program's window goes full screen in front of
-// the desktop, or stops being so. It sleeps on the desktop's reports of what
-// can change that (another window becomes the active one, the active
-// window's state or size changes) and looks at once, so the page can get out
-// of the way within a frame or two; without a report it looks again every
-// 1.2 s, for what no report tells.
+// Tells the page, and the program beside it, when another program's window
+// goes full screen in front of the desktop, or stops being so. It sleeps on
+// the desktop's reports of what can change that (another window becomes the
+// active one, the active window's state or size changes) and looks at once,
+// so the program's window can get out of the way within a frame or two;
+// without a report it looks again every 1.2 s, for what no report tells.
 #include <chrono>
 #include <functional>
 #include <memory>
