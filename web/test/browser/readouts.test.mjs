@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { openPage, pastStartupGreeting, useBrowser } from "./harness.mjs";
+import { openPage, useBrowser } from "./harness.mjs";
 import { capturedNotification } from "./records.mjs";
 import { scrolledBoxes } from "./scroll.mjs";
 
@@ -8,37 +8,38 @@ const shared = useBrowser();
 
 const islandState = (page) => page.locator(".pelko-island").getAttribute("data-state");
 
-function untilState(page, wanted) {
-  return page.waitForFunction(
-    (s) => document.querySelector(".pelko-island")?.dataset.state === s,
-    wanted,
-  );
-}
-
 describe("read-outs in a mock host", () => {
   it("a read-out replaces the one on show and dismisses itself after its duration", async () => {
+    // The page's timers run only as the test moves its clock on: however slow
+    // the machine, the first read-out's 1.5 s are page time.
     const { page, errors } = await openPage(shared.browser.context, shared.server.url, {
       mockHost: true,
+      clock: true,
     });
     await page.mouse.move(5, 700);
     // The start-up greeting is a read-out too: it comes, and goes on its own.
-    await pastStartupGreeting(page);
+    await page.clock.runFor(5000);
+    assert.equal(await islandState(page), "idle");
 
     const push = (name, payload) =>
       page.evaluate(([n, p]) => window.__PELKO__.event.emit(n, p), [name, payload]);
-    const started = Date.now();
     await push("lock-key-changed", { key: "CAPS", enabled: true });
-    await untilState(page, "hud");
+    await page.clock.runFor(100);
+    assert.equal(await islandState(page), "hud");
     assert.equal(await page.locator("#hud-body .hud-key-cap").textContent(), "CAPS");
 
+    await page.clock.runFor(800);
     await push("brightness-changed", { percent: 130 });
-    await page.waitForFunction(() => !document.querySelector("#hud-body .hud-key-cap"));
+    await page.clock.runFor(100);
+    assert.equal(await page.locator("#hud-body .hud-key-cap").count(), 0);
     assert.equal(await page.locator("#hud-body .volume-percent-text").textContent(), "100%");
     assert.equal(await islandState(page), "hud");
 
-    await untilState(page, "idle");
     // The first read-out's 1.5 s run: a later one replaces the markup, not the timer.
-    assert.ok(Date.now() - started >= 1400, `gone after ${Date.now() - started} ms`);
+    await page.clock.runFor(400);
+    assert.equal(await islandState(page), "hud", "1.4 s after the first read-out");
+    await page.clock.runFor(300);
+    assert.equal(await islandState(page), "idle", "1.7 s after the first read-out");
     assert.deepEqual(errors, []);
     await page.close();
   });

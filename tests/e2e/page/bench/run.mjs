@@ -8,13 +8,20 @@
 // still by the page's bench switch (what is left is work nobody sees), and
 // music playing with the compact pill (a scripted player on the bus).
 //
+// With --baseline BINARY, each of those scenes also runs with another build
+// of the program (an older one: its page offers the same hooks), each run of
+// it right after the same run of the program, so drifts in the machine's load
+// reach both alike; every scene then also shows the baseline's median and the
+// program's ratio to it. A scene whose set-up fails for the baseline is not
+// measured for it.
+//
 // With --soak MINUTES, only the memory of the scenes at rest, free and music:
 // the PSS of all processes every 15 s for MINUTES minutes each, and its growth
 // from minute 2 to the end (minute 12 by default).
 //
 //   node run.mjs [--runs N] [--idle-runs N] [--idle-seconds S] [--settle-seconds S]
-//                [--calls N] [--scenes-only] [--soak MINUTES] [--out FILE]
-import { mkdirSync, writeFileSync } from "node:fs";
+//                [--calls N] [--scenes-only] [--baseline BINARY] [--soak MINUTES] [--out FILE]
+import { accessSync, constants, mkdirSync, writeFileSync } from "node:fs";
 import { cpus, loadavg } from "node:os";
 import { dirname, resolve } from "node:path";
 import { parseArgs } from "node:util";
@@ -30,6 +37,7 @@ const { values: options } = parseArgs({
     "settle-seconds": { type: "string", default: "60" },
     calls: { type: "string", default: "1000" },
     "scenes-only": { type: "boolean", default: false },
+    baseline: { type: "string" },
     soak: { type: "string" },
     out: { type: "string" },
   },
@@ -42,6 +50,12 @@ const calls = Number(options.calls);
 const scenesOnly = options["scenes-only"];
 const soakMinutes = options.soak === undefined ? null : Number(options.soak);
 if (soakMinutes !== null && !(soakMinutes > 0)) throw new Error("--soak takes a number of minutes");
+const baseline = options.baseline === undefined ? null : resolve(options.baseline);
+if (baseline !== null) {
+  if (soakMinutes !== null) throw new Error("--baseline measures the CPU scenes, not --soak");
+  // Every run of a missing binary would only fail its set-up.
+  accessSync(baseline, constants.X_OK);
+}
 
 const programs = {
   pelko: { binary: PELKO_BINARY, args: ["--bench"] },
@@ -130,6 +144,9 @@ function percentile(values, fraction) {
   const low = Math.floor(at);
   return sorted[low] + (sorted[Math.min(low + 1, sorted.length - 1)] - sorted[low]) * (at - low);
 }
+// A reference that measured nothing makes any cost of Pelko's infinitely larger.
+const ratioOf = (value, reference) =>
+  reference > 0 ? value / reference : value > 0 ? Infinity : 1;
 const say = (text) => process.stderr.write(`bench: ${text}\n`);
 const fixed = (value, digits = 2) =>
   value === null || value === undefined ? "-" : value.toFixed(digits);
@@ -163,6 +180,7 @@ const report = {
   machine: { cpus: cpus().length, loadAverageAtStart: loadavg() },
   settings: { runs, idleRuns, idleSeconds, settleMs, calls, roundTrip: ROUND_TRIP, soakMinutes },
 };
+if (baseline !== null) report.settings.baseline = baseline;
 
 if (soakMinutes !== null) await soak(soakMinutes);
 else await benchmark();
@@ -290,23 +308,32 @@ async function benchmark() {
   say(
     `idle scenes under WebDriver, ${idleRuns} runs of ${idleSeconds} s each after ${settleMs / 1000} s`,
   );
-  const sceneSamples = Object.fromEntries(Object.keys(SCENES).map((name) => [name, []]));
-  const sceneLoads = Object.fromEntries(Object.keys(SCENES).map((name) => [name, []]));
-  const sceneErrors = Object.fromEntries(Object.keys(SCENES).map((name) => [name, []]));
+  const tallies = (names) =>
+    Object.fromEntries(names.map((name) => [name, { samples: [], loads: [], errors: [] }]));
+  const scenes = tallies(Object.keys(SCENES));
+  // The baseline stands in for the program only: the blank window is the same for both.
+  const ofProgram = Object.keys(SCENES).filter((name) => SCENES[name].binary === PELKO_BINARY);
+  const baselineScenes = tallies(baseline === null ? [] : ofProgram);
+  async function measureScene(label, binary, arrange, tally) {
+    try {
+      const { cpuPercent, load } = await sceneCpu(binary, arrange, {
+        settleMs,
+        seconds: idleSeconds,
+      });
+      tally.samples.push(cpuPercent);
+      tally.loads.push(load);
+      say(`  ${label}: ${cpuPercent.toFixed(2)} % CPU (load ${load.toFixed(1)})`);
+    } catch (error) {
+      // One failed set-up costs that run only; the next run tries again.
+      tally.errors.push(String(error.message ?? error));
+      say(`  ${label}: not measured in this run: ${tally.errors.at(-1)}`);
+    }
+  }
   for (let run = 0; run < idleRuns; run++) {
     for (const [name, scene] of Object.entries(SCENES)) {
-      try {
-        const { cpuPercent, load } = await sceneCpu(scene.binary, scene.arrange, {
-          settleMs,
-          seconds: idleSeconds,
-        });
-        sceneSamples[name].push(cpuPercent);
-        sceneLoads[name].push(load);
-        say(`  ${name}: ${cpuPercent.toFixed(2)} % CPU (load ${load.toFixed(1)})`);
-      } catch (error) {
-        // One failed set-up costs that run only; the next run tries again.
-        sceneErrors[name].push(String(error.message ?? error));
-        say(`  ${name}: not measured in this run: ${sceneErrors[name].at(-1)}`);
+      await measureScene(name, scene.binary, scene.arrange, scenes[name]);
+      if (baselineScenes[name]) {
+        await measureScene(`${name}, baseline`, baseline, scene.arrange, baselineScenes[name]);
       }
     }
   }
@@ -347,9 +374,7 @@ async function benchmark() {
   for (const figure of scenesOnly ? [] : FIGURES) {
     const pelko = median(samples[figure.key].pelko);
     const blank = samples[figure.key].blank ? median(samples[figure.key].blank) : null;
-    // A blank window that measured nothing makes any cost of Pelko's infinitely larger.
-    let ratio = null;
-    if (blank !== null) ratio = blank > 0 ? pelko / blank : pelko > 0 ? Infinity : 1;
+    const ratio = blank === null ? null : ratioOf(pelko, blank);
     const within = figure.ratioBudget ? ratio <= figure.ratioBudget : pelko <= figure.budget;
     report.figures[figure.key] = {
       label: figure.label,
@@ -372,18 +397,11 @@ async function benchmark() {
     still: { label: "held still (bench switch)", ratio: 2, plus: 0.5 },
     music: { label: "music playing, compact pill", above: 20 },
   };
-  const blankScene = sceneSamples.blank.length ? median(sceneSamples.blank) : null;
-  report.scenes = {
-    blank: {
-      label: "blank window",
-      cpuPercent: blankScene,
-      samples: sceneSamples.blank,
-      loads: sceneLoads.blank,
-      errors: sceneErrors.blank,
-    },
-  };
+  const medianOf = (tally) => (tally.samples.length ? median(tally.samples) : null);
+  const blankScene = medianOf(scenes.blank);
+  report.scenes = { blank: { label: "blank window", cpuPercent: blankScene, ...scenes.blank } };
   for (const [name, budget] of Object.entries(SCENE_BUDGETS)) {
-    const cpu = sceneSamples[name].length ? median(sceneSamples[name]) : null;
+    const cpu = medianOf(scenes[name]);
     const measured = cpu !== null && blankScene !== null;
     const limit =
       blankScene === null
@@ -401,10 +419,14 @@ async function benchmark() {
           : `<= ${budget.ratio} x blank + ${budget.plus} %`,
       limit,
       withinBudget: measured ? cpu <= limit : null,
-      samples: sceneSamples[name],
-      loads: sceneLoads[name],
-      errors: sceneErrors[name],
+      ...scenes[name],
     };
+    if (baselineScenes[name]) {
+      const other = medianOf(baselineScenes[name]);
+      report.scenes[name].baseline = { cpuPercent: other, ...baselineScenes[name] };
+      report.scenes[name].ratioToBaseline =
+        cpu === null || other === null ? null : ratioOf(cpu, other);
+    }
   }
 
   if (!scenesOnly) {
@@ -422,18 +444,38 @@ async function benchmark() {
     }
     printTable(rows);
   }
+  const notMeasured = (tally) => tally.samples.length === 0 && tally.errors.length > 0;
   const sceneRows = [
-    ["idle scene (% of a core)", "cpu", "above blank", "budget", "limit", "", "load"],
+    [
+      "idle scene (% of a core)",
+      "cpu",
+      "above blank",
+      "budget",
+      "limit",
+      "",
+      ...(baseline === null ? [] : ["baseline", "x baseline"]),
+      "load",
+    ],
   ];
   for (const scene of Object.values(report.scenes)) {
     const verdict =
       scene.withinBudget === null || scene.withinBudget === undefined
-        ? scene.samples.length === 0 && scene.errors.length > 0
+        ? notMeasured(scene)
           ? "not measured"
           : ""
         : scene.withinBudget
           ? "ok"
           : "OVER";
+    const other = scene.baseline;
+    const baselineCells =
+      baseline === null
+        ? []
+        : other === undefined
+          ? ["", ""]
+          : [
+              notMeasured(other) ? "not measured" : fixed(other.cpuPercent),
+              scene.ratioToBaseline === null ? "-" : `${scene.ratioToBaseline.toFixed(2)} x`,
+            ];
     sceneRows.push([
       scene.label,
       fixed(scene.cpuPercent),
@@ -441,7 +483,8 @@ async function benchmark() {
       scene.budget ?? "",
       fixed(scene.limit),
       verdict,
-      loadRange(scene.loads),
+      ...baselineCells,
+      loadRange([...scene.loads, ...(other?.loads ?? [])]),
     ]);
   }
   printTable(sceneRows);
