@@ -6,6 +6,7 @@
 #include "framework/app_handle.hpp"
 #include "platform/x11/display.hpp"
 #include "system_events/device_monitor.hpp"
+#include "system_events/fullscreen_monitor.hpp"
 #include "system_events/input_monitor.hpp"
 
 namespace {
@@ -50,5 +51,17 @@ void DeviceMonitorTick(benchmark::State& state) {
     monitor.tick();
 }
 BENCHMARK(DeviceMonitorTick)->Unit(benchmark::kMillisecond);
+
+// The full-screen monitor looks on every report of the active window (at
+// most once per gap while it is dragged about).
+void FullscreenMonitorTick(benchmark::State& state) {
+  if (platform::x11::thread_display() == nullptr) return state.SkipWithError("no X display");
+  system_events::FullscreenMonitor monitor(discarding_app(),
+                                           system_events::make_x11_fullscreen_watch(), {});
+  monitor.baseline();
+  for (auto _ : state)
+    monitor.tick();
+}
+BENCHMARK(FullscreenMonitorTick);
 
 }  // namespace

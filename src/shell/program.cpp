@@ -15,6 +15,7 @@
 #include "shell/data_dir.hpp"
 #include "shell/window_events.hpp"
 #include "storage/reminder_checker.hpp"
+#include "system_events/fullscreen_monitor.hpp"
 #include "system_events/system_monitors.hpp"
 #include "tray/tray_menu.hpp"
 #include "volume/volume_monitor.hpp"
@@ -78,11 +79,18 @@ std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
   background.push_back(volume::start_volume_monitor(app));
   background.push_back(system_events::start_input_monitor(app));
   background.push_back(system_events::start_device_monitor(app));
+  background.push_back(system_events::start_fullscreen_monitor(
+      app, [app, placement = program->states_.window](bool active) {
+        placement->hiding.fullscreen_changed(app, active);
+      }));
   background.push_back(storage::start_reminder_checker(app, storage, notifications));
   background.push_back(clipboard::start_clipboard_watcher(app));
 
   // Without a tray the program runs on; the window still has every way out.
-  (void)app.host().create_tray(tray::tray_menu(app));
+  (void)app.host().create_tray(
+      tray::tray_menu(app, [placement = program->states_.window](const framework::AppHandle& app) {
+        placement->hiding.toggle_by_user(app);
+      }));
 
   if (auto window = app.get_window("main")) place_main_window(*window);
   background.push_back(

@@ -27,8 +27,15 @@ void serve_get_cursor_pos(CommandCall& call, WindowPlacement& placement) {
   call.answer(get_cursor_pos(call.app(), *placement.desktop));
 }
 
-void serve_focus_main_window(CommandCall& call, WindowPlacement&) {
-  focus_main_window(call.app());
+void serve_focus_main_window(CommandCall& call, WindowPlacement& placement) {
+  focus_main_window(call.app(), placement.hiding);
+  call.resolve(nullptr);
+}
+
+void serve_set_fullscreen_autohide(CommandCall& call, WindowPlacement& placement) {
+  bool enabled = false;
+  if (!call.arg("enabled", enabled)) return;
+  placement.hiding.set_fullscreen_autohide(call.app(), enabled);
   call.resolve(nullptr);
 }
 
@@ -38,6 +45,7 @@ constexpr CommandRow<WindowPlacement> kWindowCommands[] = {
     {"move_to_monitor", Main, serve_move_to_monitor},
     {"get_cursor_pos", Main, serve_get_cursor_pos},
     {"focus_main_window", Main, serve_focus_main_window},
+    {"set_fullscreen_autohide", Main, serve_set_fullscreen_autohide},
 };
 
 void serve_set_app_mode(CommandCall& call, AppMode& app_mode) {

@@ -84,7 +84,8 @@ Expected<std::array<double, 2>> get_cursor_pos(const framework::AppHandle& app,
   return std::array<double, 2>{static_cast<double>(pointer->x), static_cast<double>(pointer->y)};
 }
 
-void focus_main_window(const framework::AppHandle& app) {
+void focus_main_window(const framework::AppHandle& app, const WindowHiding& hiding) {
+  if (hiding.hidden()) return;
   if (auto window = app.get_window("main")) (void)window->set_focus();
 }
 

@@ -10,15 +10,18 @@
 #include "platform/x11/desktop.hpp"
 #include "shell/records.hpp"
 #include "shell/screen_follow.hpp"
+#include "shell/window_hiding.hpp"
 
 namespace pelko::shell {
 
 // What the window commands read and keep: the desktop outside the window
-// (pointer, work areas) and the monitor the window covers, which the
-// window-event handler follows too.
+// (pointer, work areas), the monitor the window covers, which the
+// window-event handler follows too, and who hides the window, which the
+// tray shares (main thread only).
 struct WindowPlacement {
   std::shared_ptr<platform::x11::Desktop> desktop;
   MonitorChoice monitor;
+  WindowHiding hiding;
 };
 
 Expected<ScreenWorkArea> get_work_area(const framework::AppHandle& app,
@@ -31,6 +34,7 @@ Expected<void> move_to_monitor(const framework::AppHandle& app, std::uint64_t mo
 // cannot be measured.
 Expected<std::array<double, 2>> get_cursor_pos(const framework::AppHandle& app,
                                                platform::x11::Desktop& desktop);
-void focus_main_window(const framework::AppHandle& app);
+// A hidden window stays hidden: focus would bring it back.
+void focus_main_window(const framework::AppHandle& app, const WindowHiding& hiding);
 
 }  // namespace pelko::shell

@@ -1,4 +1,4 @@
-// The device monitor's pass: devices come or go, full screen starts or ends.
+// The device monitor's pass: devices come or go.
 #include "system_events/device_monitor.hpp"
 
 #include "system_events/event_payloads.hpp"
@@ -19,7 +19,6 @@ DeviceMonitor::DeviceMonitor(framework::AppHandle app, DeviceSources sources)
 void DeviceMonitor::baseline() {
   audio_ = sources_.audio_count();
   input_ = sources_.input_count();
-  fullscreen_ = sources_.fullscreen();
 }
 
 void DeviceMonitor::tick() {
@@ -36,10 +35,6 @@ void DeviceMonitor::tick() {
     (void)app_.emit(kDeviceEvent, device_change(input_, input, "USB Device", "usb"));
   }
   input_ = input;
-
-  const bool fullscreen = sources_.fullscreen();
-  if (fullscreen != fullscreen_) (void)app_.emit(kFullscreenChangedEvent, fullscreen);
-  fullscreen_ = fullscreen;
 }
 
 }  // namespace pelko::system_events

@@ -1,6 +1,5 @@
 #pragma once
-// Tells the page when audio playback devices or input devices come or go, and
-// when an application goes full screen or leaves it.
+// Tells the page when audio playback devices or input devices come or go.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,8 +16,6 @@ struct DeviceSources {
   std::function<std::optional<std::uint32_t>()> audio_count;
   // Input devices; 0 also when they cannot be counted.
   std::function<std::uint32_t()> input_count;
-  // Whether another program's window is full screen in front.
-  std::function<bool()> fullscreen;
 };
 
 // The desktop's own sources.
@@ -28,9 +25,9 @@ class DeviceMonitor {
  public:
   DeviceMonitor(framework::AppHandle app, DeviceSources sources);
 
-  // Takes the counts and the full-screen state as they are, silently.
+  // Takes the counts as they are, silently.
   void baseline();
-  // One check of all three.
+  // One check of both.
   void tick();
 
  private:
@@ -38,7 +35,6 @@ class DeviceMonitor {
   DeviceSources sources_;
   std::optional<std::uint32_t> audio_;  // none until a count has worked
   std::uint32_t input_ = 0;             // 0 also after a failed count
-  bool fullscreen_ = false;
 };
 
 }  // namespace pelko::system_events

@@ -14,7 +14,7 @@ std::uint32_t query_raw_input_device_count() {
 }
 
 DeviceSources system_device_sources() {
-  return {watched_audio_endpoint_count(), query_raw_input_device_count, is_fullscreen_app_active};
+  return {watched_audio_endpoint_count(), query_raw_input_device_count};
 }
 
 ServiceThread start_input_monitor(framework::AppHandle app) {

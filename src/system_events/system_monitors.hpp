@@ -1,6 +1,6 @@
 #pragma once
 // The two monitors of the desktop's state over the desktop's own sources,
-// and the readings the device monitor takes.
+// and the readings the device and full-screen monitors take.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,7 +12,8 @@ namespace pelko::system_events {
 
 // Each starts its monitor on its own thread (the input monitor as an event
 // service woken by the typing switch, the device monitor as a periodic
-// one); the answer owns the thread.
+// one); the answer owns the thread. The full-screen monitor has its own
+// start (fullscreen_monitor.hpp).
 [[nodiscard]] ServiceThread start_input_monitor(framework::AppHandle app);
 [[nodiscard]] ServiceThread start_device_monitor(framework::AppHandle app);
 

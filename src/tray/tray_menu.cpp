@@ -11,19 +11,6 @@ TrayAction emit(const char* event, Json payload) {
   return TrayAction{Kind::Emit, event, std::move(payload)};
 }
 
-// The window is neither focused nor moved, and its click-through state stays.
-void toggle_main_window(const framework::AppHandle& app) {
-  auto window = app.get_window("main");
-  if (!window) return;
-  auto visible = window->is_visible();
-  if (!visible) return;
-  if (*visible) {
-    (void)window->hide();
-  } else {
-    (void)window->show();
-  }
-}
-
 }  // namespace
 
 TrayAction tray_action_for(std::string_view item_id) {
@@ -38,7 +25,8 @@ TrayAction tray_action_for(std::string_view item_id) {
   return {};
 }
 
-void on_tray_menu_event(const framework::AppHandle& app, std::string_view item_id) {
+void on_tray_menu_event(const framework::AppHandle& app, std::string_view item_id,
+                        const ShowHide& show_hide) {
   const TrayAction action = tray_action_for(item_id);
   switch (action.kind) {
     case Kind::Quit:
@@ -48,14 +36,14 @@ void on_tray_menu_event(const framework::AppHandle& app, std::string_view item_i
       (void)app.emit(action.event, action.payload);
       break;
     case Kind::ToggleWindow:
-      toggle_main_window(app);
+      if (show_hide) show_hide(app);
       break;
     case Kind::Nothing:
       break;
   }
 }
 
-framework::TrayMenu tray_menu(const framework::AppHandle& app) {
+framework::TrayMenu tray_menu(const framework::AppHandle& app, ShowHide show_hide) {
   return framework::TrayMenu{
       kTrayTooltip,
       {
@@ -72,7 +60,9 @@ framework::TrayMenu tray_menu(const framework::AppHandle& app) {
           TrayMenuEntry::separator(),
           TrayMenuEntry::item("quit", "Quit Pelko"),
       },
-      [app](const std::string& item_id) { on_tray_menu_event(app, item_id); },
+      [app, show_hide = std::move(show_hide)](const std::string& item_id) {
+        on_tray_menu_event(app, item_id, show_hide);
+      },
   };
 }
 

@@ -4,9 +4,12 @@
 // window's background), so it shows without ever drawing.
 //
 //   pelko_test_window [--title T] [--geometry WxH+X+Y] [--colour RRGGBB]
-//                     [--image file.png] [--refuse-focus]
+//                     [--image file.png] [--refuse-focus] [--fullscreen] [--say-shown]
 //       one window until killed or closed; the title defaults to the
-//       program's file name, a picture gives the window its size
+//       program's file name, a picture gives the window its size; a full
+//       screen one asks for it before it is mapped, as video players do;
+//       --say-shown writes "shown" on stdout once the window is first on
+//       the screen (its first exposure)
 //   pelko_test_window --churn
 //       windows made and destroyed without end
 //
@@ -31,6 +34,8 @@ struct Options {
   unsigned long colour = 0xFFFFFF;
   const char* image = nullptr;
   bool refuse_focus = false;
+  bool fullscreen = false;
+  bool say_shown = false;
   bool churn = false;
 };
 
@@ -108,6 +113,12 @@ Pixmap load_image(Display* display, const char* file, unsigned& width, unsigned&
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
   Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, window, &delete_window, 1);
+  if (options.fullscreen) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&state), 1);
+  }
+  if (options.say_shown) XSelectInput(display, window, ExposureMask);
   XMapRaised(display, window);
   return window;
 }
@@ -131,6 +142,10 @@ int main(int argc, char** argv) {
       options.image = argv[++i];
     } else if (std::strcmp(argv[i], "--refuse-focus") == 0) {
       options.refuse_focus = true;
+    } else if (std::strcmp(argv[i], "--fullscreen") == 0) {
+      options.fullscreen = true;
+    } else if (std::strcmp(argv[i], "--say-shown") == 0) {
+      options.say_shown = true;
     } else if (std::strcmp(argv[i], "--churn") == 0) {
       options.churn = true;
     } else {
@@ -156,6 +171,11 @@ int main(int argc, char** argv) {
   for (;;) {
     XEvent event;
     XNextEvent(display, &event);
+    if (event.type == Expose && options.say_shown) {
+      options.say_shown = false;
+      std::puts("shown");
+      std::fflush(stdout);
+    }
     if (event.type == ClientMessage && event.xclient.window == window &&
         event.xclient.message_type == protocols) {
       break;

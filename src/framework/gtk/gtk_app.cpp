@@ -5,6 +5,7 @@
 #include "framework/app.hpp"
 #include "framework/exit_deadline.hpp"
 #include "framework/gtk/gtk_host.hpp"
+#include "framework/gtk/rendering_choice.hpp"
 #include "platform/x11/display.hpp"
 
 namespace pelko::framework {
@@ -22,6 +23,9 @@ AppBuilder& AppBuilder::automation(bool enabled) {
 Expected<int> AppBuilder::run(AppContext context) {
   // The overlay relies on X11 facilities (input shapes, RandR, EWMH).
   gdk_set_allowed_backends("x11");
+  // Ahead of the choice: a look at the GL that hangs ends with the exit's limit.
+  ExitDeadline deadline;
+  gtk::RenderingChoice rendering;
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
     return fail(std::string("failed to initialize GTK: cannot open display '") +
@@ -30,8 +34,8 @@ Expected<int> AppBuilder::run(AppContext context) {
   // Opening the display put the toolkit's X handlers in front: a lost server
   // would end the process without a report.
   platform::x11::install_error_handlers();
-  ExitDeadline deadline;
-  auto host = std::make_shared<gtk::GtkHost>(std::move(context), automation_, deadline);
+  auto host =
+      std::make_shared<gtk::GtkHost>(std::move(context), automation_, deadline, rendering.path());
   AppHandle app(host);
   host->create_windows(app);
   host->watch_screen(app);

@@ -90,17 +90,19 @@ struct GtkHost::Tray {
   std::unique_ptr<TrayIcon> icon;
 };
 
-GtkHost::GtkHost(AppContext context, bool automation, ExitDeadline& exit_deadline)
+GtkHost::GtkHost(AppContext context, bool automation, ExitDeadline& exit_deadline,
+                 RenderingPath rendering)
     : context_(std::move(context)),
       automation_(automation),
       exit_deadline_(exit_deadline),
+      rendering_(rendering),
       runtime_(kRuntimeThreads) {}
 
 GtkHost::~GtkHost() = default;
 
 void GtkHost::create_windows(const AppHandle& app) {
   const auto data_dir = app_local_data_dir().value_or(std::filesystem::path("pelko_data"));
-  PageViewOptions page_options{data_dir, automation_, web_process_extensions(), {}};
+  PageViewOptions page_options{data_dir, automation_, web_process_extensions(), {}, rendering_};
   if (page_options.web_process_extensions) web_process_bus_ = WebProcessBus::start();
   if (web_process_bus_) page_options.web_process_bus = web_process_bus_->address();
   for (const auto& config : context_.windows) {
@@ -139,7 +141,8 @@ void GtkHost::create_windows(const AppHandle& app) {
     gtk_container_add(GTK_CONTAINER(widget), stage->widget());
     std::unique_ptr<StalePixelSweeper> sweeper;
     std::unique_ptr<PageLayers> layers;
-    if (config.transparent) {
+    // Drawn with compositing, the view keeps no old pixels: nothing of this is needed.
+    if (config.transparent && rendering_ == RenderingPath::software) {
       sweeper = std::make_unique<StalePixelSweeper>(
           page->widget(), [stage = stage.get()] { stage->rebuild_view(); });
       layers = std::make_unique<PageLayers>(

@@ -39,7 +39,9 @@ struct HostWindow {
 
 class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
  public:
-  GtkHost(AppContext context, bool automation, ExitDeadline& exit_deadline);
+  // rendering: how the windows' pages are drawn.
+  GtkHost(AppContext context, bool automation, ExitDeadline& exit_deadline,
+          RenderingPath rendering);
   ~GtkHost() override;
 
   // Main thread, once: creates the configured windows and loads their pages.
@@ -84,6 +86,7 @@ class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
   AppContext context_;
   bool automation_;
   ExitDeadline& exit_deadline_;
+  RenderingPath rendering_;
   RunningApp* running_ = nullptr;  // main thread
   Runtime runtime_;
   std::unique_ptr<WebProcessBus> web_process_bus_;  // none when it could not listen

@@ -127,16 +127,23 @@ void GtkMainWindow::apply_input_shape() {
   }
 }
 
+// The request goes to the X server at once, without waiting for it: the
+// main loop would send it only once it is idle, and drawing a frame of the
+// page may keep it busy a while first.
 Expected<void> GtkMainWindow::show() {
   post_to_main([this] {
-    if (window_ != nullptr) gtk_widget_show_all(window_);
+    if (window_ == nullptr) return;
+    gtk_widget_show_all(window_);
+    gdk_display_flush(gtk_widget_get_display(window_));
   });
   return {};
 }
 
 Expected<void> GtkMainWindow::hide() {
   post_to_main([this] {
-    if (window_ != nullptr) gtk_widget_hide(window_);
+    if (window_ == nullptr) return;
+    gtk_widget_hide(window_);
+    gdk_display_flush(gtk_widget_get_display(window_));
   });
   return {};
 }

@@ -70,17 +70,20 @@ constexpr const char* kShim = R"JS((function () {
   });
   Object.defineProperty(window, "__PELKO__", { value: api });
   Object.defineProperty(window, "__PELKO_INTERNALS__", {
-    value: Object.freeze({ invoke: invoke, rendering: "software" }),
+    value: Object.freeze({ invoke: invoke, rendering: __RENDERING__ }),
   });
   Object.defineProperty(window, "__PELKO_EVENT__", { value: deliver });
 })();)JS";
 
 }  // namespace
 
-std::string page_shim_script(const std::string& token) {
+std::string page_shim_script(const std::string& token, RenderingPath rendering) {
   std::string script = kShim;
-  const std::string marker = "__TOKEN__";
-  script.replace(script.find(marker), marker.size(), "\"" + token + "\"");
+  const auto fill = [&script](std::string_view marker, const std::string& text) {
+    script.replace(script.find(marker), marker.size(), "\"" + text + "\"");
+  };
+  fill("__TOKEN__", token);
+  fill("__RENDERING__", rendering_path_name(rendering));
   return script;
 }
 

@@ -96,7 +96,7 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
 
   content_manager_ = webkit_user_content_manager_new();
-  const std::string shim = page_shim_script(token_);
+  const std::string shim = page_shim_script(token_, options.rendering);
   WebKitUserScript* script =
       webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -115,10 +115,13 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
   webkit_settings_set_enable_write_console_messages_to_stdout(
       settings, g_getenv("PELKO_PAGE_CONSOLE") != nullptr);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-  // The overlay covers the whole screen but paints only a few small things;
-  // composited rendering would redraw and upload the whole surface each frame.
+  // With compositing every frame is drawn whole through GL: right by
+  // construction, and cheap on graphics hardware. Without it, frames are
+  // painted over the old pixels of a backing store, which the sweeper cleans.
   webkit_settings_set_hardware_acceleration_policy(settings,
-                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+                                                   options.rendering == RenderingPath::composited
+                                                       ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                                                       : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // The view never goes back; a page kept for that would not be unloaded.
   webkit_settings_set_enable_page_cache(settings, FALSE);
 

@@ -14,6 +14,7 @@
 #include "framework/context.hpp"
 #include "framework/ipc.hpp"
 #include "framework/paint_message.hpp"
+#include "framework/rendering_path.hpp"
 
 namespace pelko::framework::gtk {
 
@@ -34,6 +35,7 @@ struct PageViewOptions {
   // web_process_bus.hpp); without both, web processes use the session bus.
   std::optional<std::filesystem::path> web_process_extensions;
   std::string web_process_bus;
+  RenderingPath rendering = RenderingPath::software;
 };
 
 class PageView {

@@ -2,16 +2,9 @@
 // overlay, which covers its monitor, never counts as full screen.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { resolve } from "node:path";
 import { test } from "node:test";
-import { REPO, startPelko } from "./lib/pelko.mjs";
+import { startPelko, TEST_WINDOW } from "./lib/pelko.mjs";
 import { DEADLINE_MS } from "./lib/deadline.mjs";
-
-const TEST_WINDOW = resolve(
-  REPO,
-  process.env.PELKO_BUILD_DIR ?? "build",
-  "tests/support/pelko_test_window",
-);
 
 /** The X id of the first window titled title, waiting for it to appear. */
 async function windowNamed(title, timeoutMs = DEADLINE_MS) {

@@ -2,17 +2,10 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { test } from "node:test";
-import { resolve } from "node:path";
-import { REPO, findWindow, startPelko } from "./lib/pelko.mjs";
+import { findWindow, startPelko, TEST_WINDOW } from "./lib/pelko.mjs";
 import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 const TITLE = "Roaming helper";
-const TEST_WINDOW = resolve(
-  REPO,
-  process.env.PELKO_BUILD_DIR ?? "build",
-  "tests/support/pelko_test_window",
-);
-
 /** Opens an application window whose frame spans the screen's middle; closed after the test. */
 async function openHelperWindow(t) {
   const child = spawn(

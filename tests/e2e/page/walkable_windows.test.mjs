@@ -3,16 +3,10 @@ import assert from "node:assert/strict";
 import { copyFileSync, mkdtempSync, rmSync } from "node:fs";
 import { execFileSync, spawn } from "node:child_process";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import { test } from "node:test";
-import { REPO, startPelko } from "./lib/pelko.mjs";
+import { startPelko, TEST_WINDOW } from "./lib/pelko.mjs";
 import { DEADLINE_MS } from "./lib/deadline.mjs";
-
-const TEST_WINDOW = resolve(
-  REPO,
-  process.env.PELKO_BUILD_DIR ?? "build",
-  "tests/support/pelko_test_window",
-);
 
 /** Opens a window of a program called name until the test ends; answers its X id. */
 async function openWindow(t, name, title, geometry) {

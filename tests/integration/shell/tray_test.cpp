@@ -41,7 +41,7 @@ class TrayTest : public ::testing::Test {
     const auto png = shell::app_icon_png();
     std::ofstream(icon_dir.path() / "pelko-tray.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    auto icon = framework::gtk::TrayIcon::create("pelko-tray-test", tray_menu(app),
+    auto icon = framework::gtk::TrayIcon::create("pelko-tray-test", tray_menu(app, {}),
                                                  icon_dir.path() / "pelko-tray.png");
     ASSERT_TRUE(icon) << icon.error();
     tray = std::move(*icon);
@@ -97,7 +97,7 @@ TEST(TrayWatchers, ItemRegistersWithWatchersThatComeLaterAndRefuseAtFirst) {
   mark_main_thread();
   auto host = std::make_shared<testing::FakeHost>();
   framework::AppHandle app{host};
-  auto tray = framework::gtk::TrayIcon::create("pelko-tray-late", tray_menu(app), {});
+  auto tray = framework::gtk::TrayIcon::create("pelko-tray-late", tray_menu(app, {}), {});
   ASSERT_TRUE(tray) << tray.error();
 
   for (int start = 1; start <= 2; ++start) {

@@ -15,6 +15,7 @@
 #include "support/x11_probe.hpp"
 #include "system_events/cursor_color.hpp"
 #include "system_events/device_monitor.hpp"
+#include "system_events/fullscreen_monitor.hpp"
 #include "system_events/system_monitors.hpp"
 
 namespace pelko::system_events {
@@ -59,8 +60,7 @@ class DeviceMonitorDesktopTest : public ::testing::Test {
 // Counted over the connection that stays open, as the running program does.
 TEST_F(DeviceMonitorDesktopTest, SinksComingAndGoingAreAudioDevices) {
   auto [app, host] = testing::make_fake_app();
-  DeviceMonitor monitor(app,
-                        {watched_audio_endpoint_count(), [] { return 3u; }, [] { return false; }});
+  DeviceMonitor monitor(app, {watched_audio_endpoint_count(), [] { return 3u; }});
   monitor.baseline();
   const auto before = query_audio_endpoint_count();
   ASSERT_TRUE(before) << "the sandbox's sound server";
@@ -128,6 +128,32 @@ TEST_F(DeviceMonitorDesktopTest, AnotherProgramsFullScreenWindowCountsOursDoesNo
   EXPECT_FALSE(is_fullscreen_app_active());
   XDestroyWindow(display, ours);
   XSync(display, False);
+}
+
+// The watch's waits end on the window manager's reports, long before the
+// quiet look: when the active window goes full screen, and when it goes.
+// Twice: the second window may get the id of the first, which the window
+// manager may still name as the active one after it has gone.
+TEST_F(DeviceMonitorDesktopTest, TheFullScreenWatchWakesOnTheReports) {
+  auto watch = make_x11_fullscreen_watch();
+  ASSERT_FALSE(watch->fullscreen());
+  // Each wait may end only on a report: the loop gets no answer by time.
+  const auto until_reported = [&](bool wanted) {
+    return wait_until([&] {
+      (void)watch->wait(pelko::testing::kDeadline, true);
+      return watch->fullscreen() == wanted;
+    });
+  };
+  for (int round = 1; round <= 2; ++round) {
+    ChildProcess player({PELKO_TEST_WINDOW, "--title", "reported full screen", "--geometry",
+                         "300x200+100+100", "--colour", "406080"});
+    auto window = probe.wait_for_window("reported full screen", pelko::testing::kDeadline);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(make_fullscreen_and_active(probe, *window));
+    EXPECT_TRUE(until_reported(true)) << "round " << round;
+    player.kill();
+    EXPECT_TRUE(until_reported(false)) << "round " << round;
+  }
 }
 
 // A game that sizes a window without a frame to the monitor instead of

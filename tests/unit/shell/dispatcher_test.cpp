@@ -76,6 +76,9 @@ TEST_F(DispatcherTest, ArgumentsAreDecodedWithTextsNamingCommandAndKey) {
        "\"chrome\", expected a sequence"},
       {"focus_app_window", R"({"app_name": "Slack"})",
        "command `focus_app_window` missing required key `appName`"},
+      {"set_fullscreen_autohide", R"({"enabled": "yes"})",
+       "invalid args `enabled` for command `set_fullscreen_autohide`: invalid type: string "
+       "\"yes\", expected a boolean"},
   };
   for (const auto& [name, args, text] : cases) {
     auto result = call(name, args);
@@ -98,6 +101,16 @@ TEST_F(DispatcherTest, ExtraKeysAndAStateKeyFromThePageAreIgnored) {
   EXPECT_FALSE(system_events::TYPING_PULSE_ENABLED.load());
   EXPECT_TRUE(call("set_typing_pulse_enabled", R"({"enabled": true})").ok);
   EXPECT_TRUE(system_events::TYPING_PULSE_ENABLED.load());
+}
+
+// The full-screen monitor and the tray share the hiding (window_hiding_test.cpp
+// has the rule).
+TEST_F(DispatcherTest, AutoHideLetsFullScreenWithdrawTheWindowAndKeepsFocusAway) {
+  EXPECT_EQ(call("set_fullscreen_autohide", R"({"enabled": true})").body, "null");
+  states.window->hiding.fullscreen_changed(app, true);
+  EXPECT_TRUE(call("focus_main_window").ok);
+  EXPECT_TRUE(call("set_fullscreen_autohide", R"({"enabled": false})").ok);
+  EXPECT_EQ(window->calls(), (std::vector<std::string>{"hide", "show"}));
 }
 
 TEST_F(DispatcherTest, IgnoreListIsStoredNormalised) {

@@ -14,7 +14,7 @@ namespace {
 
 TEST(TrayMenu, ItemsAndSeparatorsInOrder) {
   auto [app, host] = testing::make_fake_app();
-  const auto menu = tray_menu(app);
+  const auto menu = tray_menu(app, {});
   EXPECT_EQ(menu.tooltip, "Pelko \xE2\x80\x94 Living Desktop Pet");
   std::vector<std::string> rows;
   for (const auto& entry : menu.items)
@@ -37,7 +37,7 @@ TEST(TrayMenu, EachIdEmitsItsEventOrNothing) {
   };
   for (const auto& [id, event, payload] : cases) {
     auto [app, host] = testing::make_fake_app();
-    tray_menu(app).on_menu_event(id);
+    tray_menu(app, {}).on_menu_event(id);
     auto events = host->events();
     ASSERT_EQ(events.size(), 1u) << id;
     EXPECT_EQ(events[0].name, event) << id;
@@ -46,7 +46,7 @@ TEST(TrayMenu, EachIdEmitsItsEventOrNothing) {
   }
   for (const char* id : {"Settings", "quit ", "", "open-settings", "show"}) {
     auto [app, host] = testing::make_fake_app();
-    on_tray_menu_event(app, id);
+    on_tray_menu_event(app, id, [](const framework::AppHandle&) { FAIL(); });
     EXPECT_TRUE(host->events().empty()) << id;
     EXPECT_FALSE(host->exit_code()) << id;
   }
@@ -54,26 +54,17 @@ TEST(TrayMenu, EachIdEmitsItsEventOrNothing) {
 
 TEST(TrayMenu, QuitExitsWithZeroAndEmitsNothing) {
   auto [app, host] = testing::make_fake_app();
-  on_tray_menu_event(app, "quit");
+  on_tray_menu_event(app, "quit", {});
   EXPECT_EQ(host->exit_code(), 0);
   EXPECT_TRUE(host->events().empty());
 }
 
-TEST(TrayMenu, ShowHideTogglesTheMainWindowOnly) {
+// What the toggle does to the window is the program's (window_hiding_test.cpp).
+TEST(TrayMenu, ShowHideAsksTheProgramAndEmitsNothing) {
   auto [app, host] = testing::make_fake_app();
-  on_tray_menu_event(app, "toggle_show");  // no window: nothing happens
-
-  auto window = std::make_shared<testing::FakeWindow>();
-  host->add_window(window);
-  on_tray_menu_event(app, "toggle_show");
-  on_tray_menu_event(app, "toggle_show");
-  EXPECT_EQ(window->calls(), (std::vector<std::string>{"hide", "show"}));
-  EXPECT_TRUE(window->visible);
-
-  window->clear_calls();
-  window->fail_queries = true;  // visibility unknown: left alone
-  on_tray_menu_event(app, "toggle_show");
-  EXPECT_TRUE(window->calls().empty());
+  int asked = 0;
+  tray_menu(app, [&](const framework::AppHandle&) { ++asked; }).on_menu_event("toggle_show");
+  EXPECT_EQ(asked, 1);
   EXPECT_TRUE(host->events().empty());
 }
 

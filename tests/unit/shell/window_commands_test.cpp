@@ -114,7 +114,7 @@ TEST(WindowCommandsWithoutWindow, EachCommandHasItsAnswer) {
   EXPECT_EQ(move_to_monitor(app, 0, choice).error(), "Main window not found");
   desktop.pointer_state = {{7, 8, false}};
   EXPECT_EQ((*get_cursor_pos(app, desktop))[1], 8);
-  focus_main_window(app);  // nothing to focus, nothing to fail
+  focus_main_window(app, WindowHiding());  // nothing to focus, nothing to fail
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The device monitor's rules, over scripted counts and full-screen states.
+// The device monitor's rules, over scripted counts.
 #include "system_events/device_monitor.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@ using Audio = std::optional<std::uint32_t>;
 struct Reading {
   Audio audio;
   std::uint32_t input;
-  bool fullscreen;
 };
 
 struct Case {
@@ -26,7 +25,7 @@ std::string describe(const testing::EmittedEvent& event) {
   return event.name + " " + event.payload.dump();
 }
 
-TEST(DeviceMonitorTest, ChangesOfCountsAndFullScreenBecomeEvents) {
+TEST(DeviceMonitorTest, ChangesOfCountsBecomeEvents) {
   const std::string audio_in =
       R"(device-event {"kind":"connected","name":"Audio Device","category":"audio"})";
   const std::string audio_out =
@@ -36,33 +35,23 @@ TEST(DeviceMonitorTest, ChangesOfCountsAndFullScreenBecomeEvents) {
   const std::string usb_out =
       R"(device-event {"kind":"disconnected","name":"USB Device","category":"usb"})";
   const std::vector<Case> cases = {
-      {"start values are only taken", {{2, 5, true}, {2, 5, true}}, {}},
-      {"audio up, then down by two",
-       {{1, 5, false}, {2, 5, false}, {0, 5, false}},
-       {audio_in, audio_out}},
+      {"start values are only taken", {{2, 5}, {2, 5}}, {}},
+      {"audio up, then down by two", {{1, 5}, {2, 5}, {0, 5}}, {audio_in, audio_out}},
       {"audio failing at the start: the first count is only taken",
-       {{{}, 5, false}, {{}, 5, false}, {3, 5, false}, {4, 5, false}},
+       {{{}, 5}, {{}, 5}, {3, 5}, {4, 5}},
        {audio_in}},
-      {"a failed audio count keeps the last one",
-       {{2, 5, false}, {{}, 5, false}, {2, 5, false}},
-       {}},
-      {"input 0 then n: nothing", {{1, 0, false}, {1, 7, false}}, {}},
+      {"a failed audio count keeps the last one", {{2, 5}, {{}, 5}, {2, 5}}, {}},
+      {"input 0 then n: nothing", {{1, 0}, {1, 7}}, {}},
       {"a failed input count reads 0 and emits, the next count is only taken",
-       {{1, 7, false}, {1, 0, false}, {1, 7, false}, {1, 8, false}},
+       {{1, 7}, {1, 0}, {1, 7}, {1, 8}},
        {usb_out, usb_in}},
-      {"full screen on and off",
-       {{1, 5, false}, {1, 5, true}, {1, 5, false}},
-       {"fullscreen-changed true", "fullscreen-changed false"}},
-      {"all three in one tick, in order",
-       {{1, 5, false}, {2, 6, true}},
-       {audio_in, usb_in, "fullscreen-changed true"}},
+      {"both in one tick, in order", {{1, 5}, {2, 6}}, {audio_in, usb_in}},
   };
   for (const auto& c : cases) {
     auto [app, host] = testing::make_fake_app();
     std::size_t at = 0;
     DeviceMonitor monitor(
-        app, {[&] { return c.readings[at].audio; }, [&] { return c.readings[at].input; },
-              [&] { return c.readings[at].fullscreen; }});
+        app, {[&] { return c.readings[at].audio; }, [&] { return c.readings[at].input; }});
     monitor.baseline();
     for (at = 1; at < c.readings.size(); ++at)
       monitor.tick();
@@ -75,12 +64,11 @@ TEST(DeviceMonitorTest, ChangesOfCountsAndFullScreenBecomeEvents) {
 
 TEST(DeviceMonitorTest, ALostEventIsNotSentAgain) {
   auto [app, host] = testing::make_fake_app();
-  Reading now{1, 5, false};
-  DeviceMonitor monitor(
-      app, {[&] { return now.audio; }, [&] { return now.input; }, [&] { return now.fullscreen; }});
+  Reading now{1, 5};
+  DeviceMonitor monitor(app, {[&] { return now.audio; }, [&] { return now.input; }});
   monitor.baseline();
   host->fail_emission("page gone");
-  now = {2, 6, true};
+  now = {2, 6};
   monitor.tick();
   host->fail_emission(std::nullopt);
   monitor.tick();

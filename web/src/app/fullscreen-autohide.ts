@@ -16,6 +16,9 @@ export interface FullscreenAutoHideEvents {
 /**
  * The body carries `fullscreen-hidden` (which hides both layers) exactly
  * while auto-hide is on and the back end reports a full-screen application.
+ * The host knows the switch too: it withdraws the window from the screen on
+ * the same rule as soon as it notices the full-screen application, so none
+ * of the window's pixels stay on the screen meanwhile.
  */
 export class FullscreenAutoHide extends Feature {
   fullscreenAutoHide = true;
@@ -34,6 +37,7 @@ export class FullscreenAutoHide extends Feature {
 
   override start(): void {
     this.fullscreenAutoHide = this.settings.get(FULLSCREEN_AUTOHIDE);
+    void this.bridge.setFullscreenAutoHide(this.fullscreenAutoHide);
     this.own(
       this.bridge.listenToEvent("fullscreen-changed", (active) => {
         this.isFullscreenActive = Boolean(active);
@@ -43,6 +47,7 @@ export class FullscreenAutoHide extends Feature {
     this.own(
       this.bus.on("settings:fullscreen-autohide-changed", (on) => {
         this.fullscreenAutoHide = Boolean(on);
+        void this.bridge.setFullscreenAutoHide(this.fullscreenAutoHide);
         this.apply();
       }),
     );

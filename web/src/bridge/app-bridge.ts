@@ -190,6 +190,11 @@ export class AppBridge {
     await this.succeeded("focus_main_window");
   }
 
+  /** While on, the host withdraws the window whenever a full-screen application is in front. */
+  async setFullscreenAutoHide(enabled: boolean): Promise<void> {
+    await this.succeeded("set_fullscreen_autohide", { enabled });
+  }
+
   mediaGetState(): Promise<MediaState | null> {
     return this.callOr("media_get_state", undefined, null);
   }

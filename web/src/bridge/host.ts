@@ -21,10 +21,16 @@ export interface PelkoHost {
   paint?(message: object): void;
 }
 
+/** What the host says about itself; its presence marks the native host. */
+export interface PelkoInternals {
+  /** How the page is drawn: "software" without compositing; absent means composited. */
+  rendering?: "composited" | "software";
+}
+
 declare global {
   interface Window {
     __PELKO__?: PelkoHost;
-    __PELKO_INTERNALS__?: unknown;
+    __PELKO_INTERNALS__?: PelkoInternals;
   }
 }
 

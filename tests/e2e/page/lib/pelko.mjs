@@ -13,6 +13,12 @@ export const REPO = resolve(import.meta.dirname, "../../../..");
 export const PELKO_BINARY =
   process.env.PELKO_BINARY ?? resolve(REPO, process.env.PELKO_BUILD_DIR ?? "build", "pelko");
 export const APP_ORIGIN = "pelko://app";
+/** The tests' plain application window (tests/support/test_window_main.cpp). */
+export const TEST_WINDOW = resolve(
+  REPO,
+  process.env.PELKO_BUILD_DIR ?? "build",
+  "tests/support/pelko_test_window",
+);
 const IDENTIFIER = "com.pelko.desktop";
 
 /** A fresh folder with data/ and tmp/; env points a program at them. */

@@ -243,10 +243,18 @@ describe("full-screen auto-hide", () => {
     await Promise.resolve();
     const hidden = () => document.body.classList.contains("fullscreen-hidden");
 
+    // The host withdraws the window on the same rule, as soon as it notices full screen.
+    const toldHost = () =>
+      host.invoke.mock.calls
+        .filter(([cmd]) => cmd === "set_fullscreen_autohide")
+        .map(([, args]) => (args as { enabled: boolean }).enabled);
+    expect(toldHost()).toEqual([false]);
+
     host.push("fullscreen-changed", true);
     expect(hidden()).toBe(false);
     app.services.eventBus.emit("settings:fullscreen-autohide-changed", true);
     expect(hidden()).toBe(true);
+    expect(toldHost()).toEqual([false, true]);
     host.push("fullscreen-changed", false);
     expect(hidden()).toBe(false);
   });

@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
+import type { PelkoInternals } from "../../../src/bridge/host";
 import { paintChannel, renderingPath } from "../../../src/bridge/host-paint";
 import { installFakeHost } from "../fake-host";
 
@@ -16,7 +17,8 @@ describe("host painting", () => {
     [null, "composited"],
     [undefined, "composited"],
   ])("internals %j draw the page %s", (internals, path) => {
-    window.__PELKO_INTERNALS__ = internals;
+    // Whatever the host put there, including values of the wrong shape.
+    window.__PELKO_INTERNALS__ = internals as PelkoInternals | undefined;
     expect(renderingPath(window)).toBe(path);
   });
 
