@@ -53,12 +53,25 @@ function screen() {
   };
 }
 
+/**
+ * True where a pixel ("rrggbb") is the desktop's colour, give or take the
+ * last grey levels of a live shadow's soft tail: a stale copy of the pet or
+ * the hub is far off.
+ */
+function showsDesktop(pixel) {
+  return [0, 2, 4].every(
+    (at) =>
+      Math.abs(parseInt(pixel.slice(at, at + 2), 16) - parseInt(DESKTOP.slice(at, at + 2), 16)) <=
+      3,
+  );
+}
+
 /** Polls until every point shows the desktop, for at most 10 s; answers the points that do not. */
 async function pointsNotShowingTheDesktop(points) {
   const deadline = Date.now() + 10_000;
   for (;;) {
     const shown = screen();
-    const wrong = points.filter(({ x, y }) => shown.pixel(x, y) !== DESKTOP);
+    const wrong = points.filter(({ x, y }) => !showsDesktop(shown.pixel(x, y)));
     if (wrong.length === 0 || Date.now() > deadline) return wrong;
     await new Promise((done) => setTimeout(done, 200));
   }
@@ -215,7 +228,7 @@ test("where the hub stood, the desktop shows again once it has collapsed", { ski
   let covered = 0;
   while (covered < points.length * 0.9 && Date.now() < deadline) {
     const shown = screen();
-    covered = points.filter(({ x, y }) => shown.pixel(x, y) !== DESKTOP).length;
+    covered = points.filter(({ x, y }) => !showsDesktop(shown.pixel(x, y))).length;
   }
   assert.ok(covered >= points.length * 0.9, `the hub covers ${covered} of ${points.length} points`);
   await pelko.run(() => window.pelko.island.setState("idle"));

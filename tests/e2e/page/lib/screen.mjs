@@ -24,7 +24,10 @@ export function screenSize() {
 /** The desktop's work area (the screen less the window manager's panels), screen px. */
 export function workArea() {
   const text = execFileSync("xprop", ["-root", "_NET_WORKAREA"], { encoding: "utf8" });
-  const numbers = text.match(/=\s*(.*)$/m)?.[1].split(",").map(Number);
+  const numbers = text
+    .match(/=\s*(.*)$/m)?.[1]
+    .split(",")
+    .map(Number);
   if (!numbers || numbers.length < 4 || numbers.some(Number.isNaN)) {
     const { width, height } = screenSize();
     return { x: 0, y: 0, width, height };
