@@ -59,6 +59,9 @@ class Window {
   virtual Expected<void> hide() = 0;
   virtual Expected<bool> is_visible() = 0;
   virtual Expected<void> set_focus() = 0;
+  // Gives the keyboard back to the window that had it before set_focus took
+  // it; nothing when the window does not hold it any more.
+  virtual Expected<void> release_focus() = 0;
 
   virtual Expected<PhysicalPosition> outer_position() = 0;
   virtual Expected<PhysicalSize> outer_size() = 0;

@@ -32,12 +32,18 @@ void serve_focus_main_window(CommandCall& call, WindowPlacement&) {
   call.resolve(nullptr);
 }
 
+void serve_release_main_window_focus(CommandCall& call, WindowPlacement&) {
+  release_main_window_focus(call.app());
+  call.resolve(nullptr);
+}
+
 constexpr CommandRow<WindowPlacement> kWindowCommands[] = {
     {"get_work_area", XServer, serve_get_work_area},
     {"get_available_monitors", Main, serve_get_available_monitors},
     {"move_to_monitor", Main, serve_move_to_monitor},
     {"get_cursor_pos", Main, serve_get_cursor_pos},
     {"focus_main_window", Main, serve_focus_main_window},
+    {"release_main_window_focus", Main, serve_release_main_window_focus},
 };
 
 void serve_set_app_mode(CommandCall& call, AppMode& app_mode) {

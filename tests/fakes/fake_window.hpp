@@ -22,6 +22,7 @@ class FakeWindow : public framework::Window {
     return visible;
   }
   Expected<void> set_focus() override { return record("focus"), Expected<void>{}; }
+  Expected<void> release_focus() override { return record("release focus"), Expected<void>{}; }
   Expected<framework::PhysicalPosition> outer_position() override {
     if (fail_queries) return fail("query failed");
     return position;

@@ -169,6 +169,14 @@ Expected<void> GtkMainWindow::set_focus() {
   return {};
 }
 
+Expected<void> GtkMainWindow::release_focus() {
+  post_to_main([this] {
+    // A managed window's focus is its window manager's to move.
+    if (window_ != nullptr && overlay_) overlay_->release_focus();
+  });
+  return {};
+}
+
 // The frame's rectangle in physical pixels; for a window not on screen yet,
 // where GTK means to put it.
 GdkRectangle GtkMainWindow::outer_rect_now() const {

@@ -26,6 +26,7 @@ class GtkMainWindow : public Window {
   Expected<void> hide() override;
   Expected<bool> is_visible() override;
   Expected<void> set_focus() override;
+  Expected<void> release_focus() override;
   Expected<PhysicalPosition> outer_position() override;
   Expected<PhysicalSize> outer_size() override;
   Expected<double> scale_factor() override;

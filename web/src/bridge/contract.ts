@@ -68,6 +68,7 @@ export const COMMANDS = {
   move_to_monitor: command<{ monitorIndex: number }, null>(),
   get_cursor_pos: command<NoArgs, [number, number]>(),
   focus_main_window: command<NoArgs, null>(),
+  release_main_window_focus: command<NoArgs, null>(),
   set_hit_regions: command<{ windowLabel: string; regions: HitRect[] }, null>(),
   tools_read_clipboard: command<NoArgs, string>(),
   set_app_mode: command<{ mode: AppMode }, null>(),
