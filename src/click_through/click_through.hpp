@@ -27,9 +27,6 @@ class InputRegionKeeper {
                     std::shared_ptr<platform::x11::Desktop> desktop);
 
   void tick();
-  // The region last set (set-up leaves the window with none: it lets every
-  // click through).
-  const std::vector<framework::PhysicalRect>& region() const { return region_; }
 
  private:
   std::vector<HitRect> rectangles();
@@ -38,6 +35,8 @@ class InputRegionKeeper {
   std::shared_ptr<HitRegions> hit_regions_;
   std::shared_ptr<platform::x11::Desktop> desktop_;
   bool left_button_down_ = false;
+  // The region last set; set-up leaves the window with none, so it lets
+  // every click through.
   std::vector<framework::PhysicalRect> region_;
 };
 

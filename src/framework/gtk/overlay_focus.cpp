@@ -146,20 +146,25 @@ void OverlayFocus::take(guint32 time) {
   if (!gtk_widget_get_mapped(window_)) return;
   GdkDisplay* display = gtk_widget_get_display(window_);
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
-  if (!holding_) {
+  const bool first = !holding_;
+  if (first) {
     ::Window focused = None;
     int revert = 0;
     XGetInputFocus(xdisplay, &focused, &revert);
     lent_by_ = focused == PointerRoot || is_own(focused) ? None : focused;
     holding_ = true;
     user_time_ = 0;
-    watch_presses(true);
   }
+  // Asked again while held, it is taken at the time of the latest press: the
+  // server would drop a give-back stamped before the time of the last take.
+  if (time == 0) time = user_time_;
   taken_serial_ = NextRequest(xdisplay);
   // The window may be unmapped by the time the server sees this.
   gdk_x11_display_error_trap_push(display);
   XSetInputFocus(xdisplay, xid_, RevertToPointerRoot, time == 0 ? CurrentTime : time);
   gdk_x11_display_error_trap_pop_ignored(display);
+  // Heard from now on, every press comes after the focus was taken.
+  if (first) watch_presses(true);
   gdk_display_flush(display);
   if (gtk_window_get_focus(GTK_WINDOW(window_)) == nullptr) gtk_widget_grab_focus(clicks_);
 }
