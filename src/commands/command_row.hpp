@@ -17,10 +17,12 @@ namespace pelko::commands {
 // Where a row runs. MainThread rows answer from memory, or hand the call to a
 // service of their own that answers later. Every other row waits on the peer
 // it names (the X server beyond one property read, the sound server, the
-// session bus, the disk) and runs on that peer's lane: a thread of its own,
-// one call after the other, with a deadline. A stalled peer holds only the
-// calls that need it, and such a call may answer after later ones.
-enum class RunsOn { MainThread, XServer, SoundServer, SessionBus, Disk };
+// session bus, the disk, the program's own store) and runs on that peer's
+// lane: a thread of its own, one call after the other, with a deadline. A
+// stalled peer holds only the calls that need it, and such a call may answer
+// after later ones. The store's lane takes whole bursts of the page's calls
+// (see PeerLanes); Disk is for the rest of the file system.
+enum class RunsOn { MainThread, XServer, SoundServer, SessionBus, Disk, Store };
 
 // A row of an area whose commands read or change Area, its state.
 template <class Area = void>

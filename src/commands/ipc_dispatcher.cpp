@@ -15,6 +15,33 @@ std::string command_refused_text(std::string_view command) {
   return "command `" + std::string(command) + "` refused: too many calls wait for the same peer";
 }
 
+namespace {
+
+// Rejects the call as timed out once its lane says it is late. The store's
+// lane moves that moment on while it works through earlier calls, so the
+// timer is set again for the new moment until the call is answered. The
+// timers hold the lanes weakly: they never keep them, and their threads, past
+// the dispatcher.
+void answer_when_late(framework::Runtime& runtime, std::weak_ptr<const PeerLanes> lanes,
+                      RunsOn peer, framework::Responder responder, std::string_view name,
+                      PeerLanes::Clock::time_point arrival, std::chrono::milliseconds deadline) {
+  if (responder.answered()) return;
+  const auto now = PeerLanes::Clock::now();
+  auto late = arrival + deadline;
+  if (const auto held = lanes.lock()) late = held->late_at(peer, arrival, deadline);
+  if (now >= late) {
+    responder.reject(command_timed_out_text(name));
+    return;
+  }
+  runtime.spawn_after(
+      std::chrono::ceil<std::chrono::milliseconds>(late - now),
+      [&runtime, lanes = std::move(lanes), peer, responder, name, arrival, deadline] {
+        answer_when_late(runtime, lanes, peer, responder, name, arrival, deadline);
+      });
+}
+
+}  // namespace
+
 IpcDispatcher::IpcDispatcher(std::vector<Command> table, std::chrono::milliseconds deadline)
     : table_(std::make_shared<const std::vector<Command>>(std::move(table))), deadline_(deadline) {}
 
@@ -37,6 +64,7 @@ bool IpcDispatcher::operator()(const framework::AppHandle& app, framework::Invoc
   // its command lives in included; its answer may come after the answers of
   // later calls.
   const framework::Responder responder = invocation.responder;
+  const auto arrival = PeerLanes::Clock::now();
   const bool queued =
       lanes_->run(command->runs_on, responder,
                   [app, invocation = std::move(invocation), command, table = table_]() mutable {
@@ -52,9 +80,8 @@ bool IpcDispatcher::operator()(const framework::AppHandle& app, framework::Invoc
     responder.reject(command_refused_text(command->name));
     return true;
   }
-  app.runtime().spawn_after(deadline_, [responder, name = command->name] {
-    responder.reject(command_timed_out_text(name));
-  });
+  answer_when_late(app.runtime(), lanes_, command->runs_on, responder, command->name, arrival,
+                   deadline_);
   return true;
 }
 

@@ -15,7 +15,9 @@
 namespace pelko::commands {
 
 // A call on a peer's lane not answered by then is rejected with
-// command_timed_out_text; its own answer, should it come, is dropped.
+// command_timed_out_text; its own answer, should it come, is dropped. On the
+// store's lane the time counts from the later of the call's arrival and the
+// last call the lane finished (PeerLanes::late_at).
 inline constexpr std::chrono::milliseconds kCommandDeadline{5000};
 
 std::string command_timed_out_text(std::string_view command);

@@ -1,6 +1,7 @@
 // Each lane: a queue of calls and the event service that serves it.
 #include "commands/peer_lanes.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 
@@ -17,6 +18,8 @@ struct PeerLanes::Lane {
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<Call> waiting;
+  // When the lane last finished running a call; never, at first.
+  PeerLanes::Clock::time_point last_finished{};
   bool woken = false;
 };
 
@@ -40,6 +43,8 @@ struct LaneService {
       work = std::move(call.work);
     }
     run_guarded(work);
+    std::lock_guard lock(lane->mutex);
+    lane->last_finished = PeerLanes::Clock::now();
   }
 
   void wake() {
@@ -59,6 +64,8 @@ std::size_t lane_index(RunsOn peer) {
       return 1;
     case RunsOn::SessionBus:
       return 2;
+    case RunsOn::Store:
+      return 4;
     case RunsOn::Disk:
     case RunsOn::MainThread:
       break;
@@ -67,6 +74,18 @@ std::size_t lane_index(RunsOn peer) {
 }
 
 }  // namespace
+
+std::size_t PeerLanes::max_waiting(RunsOn peer) {
+  return peer == RunsOn::Store ? kStoreMaxWaiting : kMaxWaiting;
+}
+
+PeerLanes::Clock::time_point PeerLanes::late_at(RunsOn peer, Clock::time_point arrival,
+                                                std::chrono::milliseconds deadline) const {
+  if (peer != RunsOn::Store) return arrival + deadline;
+  const auto& lane = lanes_[lane_index(peer)];
+  std::lock_guard lock(lane->mutex);
+  return std::max(arrival, lane->last_finished) + deadline;
+}
 
 PeerLanes::PeerLanes() {
   for (auto& lane : lanes_)
@@ -111,8 +130,15 @@ bool PeerLanes::run(RunsOn peer, framework::Responder responder, std::function<v
   }
   {
     std::lock_guard lock(lane->mutex);
-    std::erase_if(lane->waiting, [](const Lane::Call& call) { return call.responder.answered(); });
-    if (lane->waiting.size() >= kMaxWaiting) return false;
+    // Calls answered by their deadline leave only when room is needed: a
+    // look at every waiting call on each arrival would cost the main thread
+    // dearly during a burst on the store's long lane.
+    const std::size_t limit = max_waiting(peer);
+    if (lane->waiting.size() >= limit) {
+      std::erase_if(lane->waiting,
+                    [](const Lane::Call& call) { return call.responder.answered(); });
+    }
+    if (lane->waiting.size() >= limit) return false;
     lane->waiting.push_back({std::move(responder), std::move(work)});
   }
   lane->wake.notify_one();

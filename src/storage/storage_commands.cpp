@@ -25,9 +25,9 @@ void serve_db_delete_reminder(CommandCall& call, StorageManager& store) {
 }
 
 constexpr commands::CommandRow<StorageManager> kCommands[] = {
-    {"db_list_reminders", RunsOn::Disk, serve_db_list_reminders},
-    {"db_create_reminder", RunsOn::Disk, serve_db_create_reminder},
-    {"db_delete_reminder", RunsOn::Disk, serve_db_delete_reminder},
+    {"db_list_reminders", RunsOn::Store, serve_db_list_reminders},
+    {"db_create_reminder", RunsOn::Store, serve_db_create_reminder},
+    {"db_delete_reminder", RunsOn::Store, serve_db_delete_reminder},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The desktop's side of tray icons for tests: the item watcher and a reader of
-// an item's menu.
+// The desktop's side of tray icons for tests: item watchers, the desktop's
+// host, and a reader of an item's menu.
 #include "support/status_notifier_host.hpp"
 
 #include <thread>
@@ -21,13 +21,29 @@ constexpr const char* kWatcherXml = R"(<node>
   </interface>
 </node>)";
 
+constexpr const char* kIndicatorService =
+    "/usr/libexec/ayatana-indicator-application/ayatana-indicator-application-service";
+
+// An item as watchers list it: its bus name, and its object path unless it
+// is the standard one.
+TrayItemAddress listed_item(const std::string& entry) {
+  const auto slash = entry.find('/');
+  if (slash == std::string::npos) return {entry, "/StatusNotifierItem"};
+  return {entry.substr(0, slash), entry.substr(slash)};
+}
+
 }  // namespace
 
-FakeStatusNotifierWatcher::FakeStatusNotifierWatcher() {
+FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(int refusals) : refusals_(refusals) {
   service_.emplace(
       "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", kWatcherXml,
       [this](const std::string& sender, const std::string& method, GVariant* parameters,
-             GError**) -> GVariant* {
+             GError** error) -> GVariant* {
+        if (method == "RegisterStatusNotifierItem" && refused_ < refusals_) {
+          ++refused_;
+          g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT, "not ready yet");
+          return nullptr;
+        }
         if (method == "RegisterStatusNotifierItem") {
           const gchar* service = nullptr;
           g_variant_get(parameters, "(&s)", &service);
@@ -68,6 +84,61 @@ std::optional<TrayItemAddress> FakeStatusNotifierWatcher::wait_for_item(
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   } while (std::chrono::steady_clock::now() < deadline);
   return std::nullopt;
+}
+
+IndicatorService::IndicatorService(const std::filesystem::path& home)
+    : process_({kIndicatorService}, {{"HOME", home.string()},
+                                     {"XDG_CONFIG_HOME", (home / "config").string()},
+                                     {"XDG_DATA_HOME", (home / "data").string()},
+                                     {"XDG_CACHE_HOME", (home / "cache").string()}}),
+      connection_(new_session_connection()) {}
+
+IndicatorService::~IndicatorService() {
+  if (connection_ != nullptr) g_object_unref(connection_);
+}
+
+std::optional<TrayItemAddress> IndicatorService::wait_for_item(std::chrono::milliseconds timeout) {
+  std::optional<TrayItemAddress> item;
+  wait_until(
+      [&] {
+        GVariant* reply =
+            call_method(connection_, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                        "org.freedesktop.DBus.Properties", "Get",
+                        g_variant_new("(ss)", "org.kde.StatusNotifierWatcher",
+                                      "RegisteredStatusNotifierItems"));
+        if (reply == nullptr) return false;
+        GVariant* listed = nullptr;
+        g_variant_get(reply, "(v)", &listed);
+        if (g_variant_n_children(listed) > 0) {
+          const gchar* entry = nullptr;
+          g_variant_get_child(listed, 0, "&s", &entry);
+          item = listed_item(entry);
+        }
+        g_variant_unref(listed);
+        g_variant_unref(reply);
+        return item.has_value();
+      },
+      timeout);
+  return item;
+}
+
+std::vector<HostedItem> IndicatorService::hosted_items() {
+  std::vector<HostedItem> items;
+  GVariant* reply =
+      call_method(connection_, "org.ayatana.indicator.application",
+                  "/org/ayatana/indicator/application/service",
+                  "org.ayatana.indicator.application.service", "GetApplications", nullptr);
+  if (reply == nullptr) return items;
+  GVariantIter* rows = nullptr;
+  g_variant_get(reply, "(a(sisossssss))", &rows);
+  const gchar *bus_name = nullptr, *menu_path = nullptr, *title = nullptr;
+  while (g_variant_iter_loop(rows, "(&si&s&o&s&s&s&s&s&s)", nullptr, nullptr, &bus_name, &menu_path,
+                             nullptr, nullptr, nullptr, nullptr, nullptr, &title)) {
+    items.push_back({bus_name, menu_path, title});
+  }
+  g_variant_iter_free(rows);
+  g_variant_unref(reply);
+  return items;
 }
 
 TrayItemClient::TrayItemClient(TrayItemAddress item)

@@ -1,14 +1,18 @@
 #pragma once
 // The desktop's side of tray icons for tests: a StatusNotifierWatcher on the
-// session bus that records the items registering with it, and a reader of an
-// item's menu over the com.canonical.dbusmenu interface.
+// session bus that records the items registering with it, the desktop's real
+// watcher and host as a process of its own, and a reader of an item's menu
+// over the com.canonical.dbusmenu interface.
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/bus_service.hpp"
+#include "support/child_process.hpp"
 
 namespace pelko::testing {
 
@@ -19,14 +23,43 @@ struct TrayItemAddress {
 
 class FakeStatusNotifierWatcher {
  public:
-  FakeStatusNotifierWatcher();
+  // refusals: how many registrations it answers with an error first, as a
+  // watcher that has taken its name but cannot answer yet does.
+  explicit FakeStatusNotifierWatcher(int refusals = 0);
   // The first item that registered, waiting up to timeout.
   std::optional<TrayItemAddress> wait_for_item(std::chrono::milliseconds timeout);
+  int refused() const { return refused_; }
 
  private:
   std::mutex mutex_;
   std::vector<TrayItemAddress> items_;
+  const int refusals_;
+  std::atomic<int> refused_{0};
   std::optional<BusService> service_;
+};
+
+// What the desktop's host shows of an item.
+struct HostedItem {
+  std::string bus_name;
+  std::string menu_path;
+  std::string title;
+};
+
+// Ayatana's application indicator service, the watcher and host a panel's
+// indicator area talks to, run as its own process (ended at destruction).
+class IndicatorService {
+ public:
+  // home holds whatever the service keeps of its own.
+  explicit IndicatorService(const std::filesystem::path& home);
+  ~IndicatorService();
+  // The first item the watcher lists, waiting up to timeout.
+  std::optional<TrayItemAddress> wait_for_item(std::chrono::milliseconds timeout);
+  // The items as the host has read them; every call blocks.
+  std::vector<HostedItem> hosted_items();
+
+ private:
+  ChildProcess process_;
+  GDBusConnection* connection_;
 };
 
 struct TrayMenuRow {

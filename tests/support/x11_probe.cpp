@@ -27,6 +27,47 @@ X11Probe::~X11Probe() {
 
 std::optional<::Window> X11Probe::wait_for_window(const std::string& name,
                                                   std::chrono::milliseconds timeout) {
+  return wait_for_named(name, true, timeout);
+}
+
+std::optional<::Window> X11Probe::wait_for_any_window(const std::string& name,
+                                                      std::chrono::milliseconds timeout) {
+  return wait_for_named(name, false, timeout);
+}
+
+::Window X11Probe::top_level(::Window window) {
+  const ::Window root = DefaultRootWindow(display_);
+  while (true) {
+    ::Window root_return, parent;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, window, &root_return, &parent, &children, &count)) return window;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == None) return window;
+    window = parent;
+  }
+}
+
+// The UTF-8 name where there is one (WM_NAME holds other texts in another
+// encoding), else WM_NAME.
+std::string X11Probe::window_name(::Window window) {
+  const auto utf8_name =
+      platform::x11::Property::read(display_, window, XInternAtom(display_, "_NET_WM_NAME", False),
+                                    {.type = XInternAtom(display_, "UTF8_STRING", False)});
+  if (utf8_name && !utf8_name->empty()) return std::string(utf8_name->bytes());
+  char* name = nullptr;
+  if (!XFetchName(display_, window, &name) || name == nullptr) return {};
+  std::string text = name;
+  XFree(name);
+  return text;
+}
+
+::Window X11Probe::selection_owner(const std::string& selection) {
+  return XGetSelectionOwner(display_, XInternAtom(display_, selection.c_str(), False));
+}
+
+std::optional<::Window> X11Probe::wait_for_named(const std::string& name, bool viewable,
+                                                 std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::function<std::optional<::Window>(::Window)> search =
       [&](::Window parent) -> std::optional<::Window> {
@@ -36,14 +77,10 @@ std::optional<::Window> X11Probe::wait_for_window(const std::string& name,
     if (!XQueryTree(display_, parent, &root_return, &parent_return, &children, &count)) return {};
     std::optional<::Window> found;
     for (unsigned i = 0; i < count && !found; ++i) {
-      char* window_name = nullptr;
       XWindowAttributes attrs;
-      if (XFetchName(display_, children[i], &window_name) && window_name != nullptr) {
-        if (name == window_name && XGetWindowAttributes(display_, children[i], &attrs) &&
-            attrs.map_state == IsViewable) {
-          found = children[i];
-        }
-        XFree(window_name);
+      if (window_name(children[i]) == name && XGetWindowAttributes(display_, children[i], &attrs) &&
+          (!viewable || attrs.map_state == IsViewable)) {
+        found = children[i];
       }
       if (!found) found = search(children[i]);
     }

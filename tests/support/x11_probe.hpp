@@ -20,10 +20,17 @@ class X11Probe {
   bool ok() const { return display_ != nullptr; }
   Display* display() const { return display_; }
 
-  // The first viewable top-level window whose WM_NAME is exactly name, waiting
-  // up to timeout for it.
+  // The first viewable window whose name (_NET_WM_NAME, else WM_NAME) is
+  // exactly name, waiting up to timeout for it.
   std::optional<::Window> wait_for_window(const std::string& name,
                                           std::chrono::milliseconds timeout);
+  // The same for a window in any state, mapped or not.
+  std::optional<::Window> wait_for_any_window(const std::string& name,
+                                              std::chrono::milliseconds timeout);
+  // The root's child that holds the window (the window itself when it is one).
+  ::Window top_level(::Window window);
+  // The window that owns the selection, None for none.
+  ::Window selection_owner(const std::string& selection);
   std::vector<std::string> atom_list(::Window window, const std::string& property);
   std::vector<long> cardinals(::Window window, const std::string& property);
   // Sets a property of the root window to items of the given type and format
@@ -53,6 +60,10 @@ class X11Probe {
   std::vector<XRectangle> input_shape(::Window window);
 
  private:
+  std::string window_name(::Window window);
+  std::optional<::Window> wait_for_named(const std::string& name, bool viewable,
+                                         std::chrono::milliseconds timeout);
+
   Display* display_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 
 #ifdef PELKO_HAVE_APPINDICATOR
 #include "framework/gtk/tray_indicator.hpp"
+#include "framework/tray_registration.hpp"
 #endif
 
 namespace pelko::framework::gtk {
@@ -18,20 +19,14 @@ namespace {
 
 constexpr const char* kItemIdKey = "pelko-tray-item-id";
 constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
-// How long a new item may take to register once a watcher is on the bus;
-// doubled for each new build, which stops after a few.
-constexpr guint kFirstRegisterWaitMs = 2000;
-constexpr int kMaxRebuilds = 4;
 
 }  // namespace
 
-// The indicator looks its bus connection up asynchronously and, separately,
-// watches for the desktop's StatusNotifierWatcher. When the watcher's
-// appearance is reported before the connection has arrived (common on a busy
-// machine), the indicator builds its watcher proxy without a connection (GIO
-// logs a failed g_dbus_proxy_new assertion) and its item never registers.
-// So while a watcher is on the bus and the item has not registered within a
-// while, the indicator is built anew.
+// The indicator registers its item by itself once for each watcher that
+// appears; `registration` decides when it is asked again or built anew
+// (framework/tray_registration.hpp says why). Our own watch of the watcher's
+// name tells whether there is one to register with; the indicator's
+// connection-changed signal tells whether the item is registered.
 struct TrayIcon::Parts {
   std::string id;
   TrayMenu tray_menu;
@@ -39,13 +34,11 @@ struct TrayIcon::Parts {
   GtkWidget* menu = nullptr;
   AppIndicator* indicator = nullptr;
   guint watcher_watch = 0;
-  bool watcher_present = false;
-  guint rebuild_timer = 0;
-  guint register_wait_ms = kFirstRegisterWaitMs;
-  int rebuilds = 0;
+  TrayRegistration registration;
+  guint check_timer = 0;
 
   ~Parts() {
-    if (rebuild_timer != 0) g_source_remove(rebuild_timer);
+    stop_checking();
     if (watcher_watch != 0) g_bus_unwatch_name(watcher_watch);
     drop_indicator();
     if (menu != nullptr) g_object_unref(menu);
@@ -76,67 +69,79 @@ struct TrayIcon::Parts {
     indicator = nullptr;
   }
 
-  // A stranded indicator holds a reference to itself that it never gives
-  // back, so it is never finalised. Disposing it takes its item off the bus
-  // (the next one takes the same path) and ends its watch; our reference is
-  // left with it, as a second dispose at finalisation would not be safe.
+  // An indicator that missed its watcher holds a reference to itself that it
+  // never gives back, so it is never finalised. Disposing it takes its item
+  // off the bus (the next one takes the same path) and ends its watch; our
+  // reference is left with it, as a second dispose at finalisation would not
+  // be safe.
   void abandon_indicator() {
+    if (indicator == nullptr) return;
     g_signal_handlers_disconnect_by_data(indicator, this);
     g_object_run_dispose(G_OBJECT(indicator));
     indicator = nullptr;
   }
 
-  // Has a watcher to register with: the step a stranded indicator never takes.
-  bool reaches_watcher() const {
+  // The indicator holds a way to reach the watcher: what one that missed
+  // the watcher never gets (GIO then logs a failed g_dbus_proxy_new
+  // assertion, as it was asked to reach the watcher without a connection).
+  bool indicator_knows_watcher() const {
     gboolean connected = FALSE;
     if (indicator != nullptr) g_object_get(indicator, "connected", &connected, nullptr);
     return connected != FALSE;
   }
 
-  void wait_for_registration() {
-    if (indicator == nullptr || rebuild_timer != 0 || !watcher_present || reaches_watcher() ||
-        rebuilds >= kMaxRebuilds) {
+  // Starts the wait for the next check when one is due and none runs.
+  void keep_checking() {
+    if (!registration.wants_check()) {
+      stop_checking();
       return;
     }
-    rebuild_timer = g_timeout_add(register_wait_ms, guarded<&Parts::on_register_overdue>, this);
+    if (check_timer != 0) return;
+    check_timer = g_timeout_add(static_cast<guint>(registration.wait().count()),
+                                guarded<&Parts::on_check_due>, this);
   }
 
-  void stop_waiting() {
-    if (rebuild_timer != 0) g_source_remove(rebuild_timer);
-    rebuild_timer = 0;
+  void stop_checking() {
+    if (check_timer != 0) g_source_remove(check_timer);
+    check_timer = 0;
   }
 
-  static gboolean on_register_overdue(gpointer self) {
+  static gboolean on_check_due(gpointer self) {
     auto* parts = static_cast<Parts*>(self);
-    parts->rebuild_timer = 0;
-    if (!parts->watcher_present || parts->reaches_watcher()) return G_SOURCE_REMOVE;
-    parts->abandon_indicator();
-    ++parts->rebuilds;
-    parts->register_wait_ms *= 2;
-    if (parts->build_indicator()) parts->wait_for_registration();
+    parts->check_timer = 0;
+    switch (parts->registration.check(parts->indicator_knows_watcher())) {
+      case TrayRegistration::Step::AskAgain:
+        ask_to_register_again(parts->indicator);
+        break;
+      case TrayRegistration::Step::Rebuild:
+        parts->abandon_indicator();
+        (void)parts->build_indicator();
+        break;
+      case TrayRegistration::Step::Nothing:
+        break;
+    }
+    parts->keep_checking();
     return G_SOURCE_REMOVE;
   }
 
   static void on_connection_changed(AppIndicator*, gboolean connected, gpointer self) {
     auto* parts = static_cast<Parts*>(self);
-    if (connected) {
-      parts->stop_waiting();
-    } else {
-      parts->wait_for_registration();
-    }
+    parts->registration.set_registered(connected != FALSE);
+    parts->keep_checking();
   }
 
   static void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer self) {
     auto* parts = static_cast<Parts*>(self);
-    parts->watcher_present = true;
-    parts->wait_for_registration();
+    parts->registration.watcher_appeared();
+    parts->stop_checking();  // the checks start over with the first wait
+    parts->keep_checking();
   }
 
   // Without a watcher the indicator falls back to an XEmbed icon by itself.
   static void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer self) {
     auto* parts = static_cast<Parts*>(self);
-    parts->watcher_present = false;
-    parts->stop_waiting();
+    parts->registration.watcher_vanished();
+    parts->keep_checking();
   }
 
   static void on_activate(GtkMenuItem* item, gpointer self) {

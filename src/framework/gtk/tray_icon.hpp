@@ -1,7 +1,10 @@
 #pragma once
 // The icon in the desktop's notification area with its menu: a
 // StatusNotifierItem through libayatana-appindicator, which falls back to an
-// XEmbed tray icon when no item host runs (see tray_indicator.hpp).
+// XEmbed tray icon while the item is not registered with a watcher (see
+// tray_indicator.hpp). The item registers with a watcher that comes after it,
+// or comes back, and tries again while one refuses it (see
+// framework/tray_registration.hpp).
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -76,4 +76,14 @@ AppIndicator* new_tray_indicator(const char* id, const char* icon_name) {
                                     "ApplicationStatus", "icon-name", icon_name, nullptr));
 }
 
+// Setting any of the properties that describe the icon makes the indicator
+// check its connection, and it registers the item with a watcher it knows
+// there. Its icon folder set to the one it has changes nothing else.
+void ask_to_register_again(AppIndicator* indicator) {
+  gchar* folder = nullptr;
+  g_object_get(indicator, "icon-theme-path", &folder, nullptr);
+  g_object_set(indicator, "icon-theme-path", folder, nullptr);
+  g_free(folder);
+}
+
 }  // namespace pelko::framework::gtk

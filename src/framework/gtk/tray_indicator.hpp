@@ -14,4 +14,8 @@ namespace pelko::framework::gtk {
 // A new indicator (as app_indicator_new) of the application status category.
 AppIndicator* new_tray_indicator(const char* id, const char* icon_name);
 
+// Makes an indicator that knows the desktop's watcher register its item with
+// it again; by itself it tries once for each watcher that appears.
+void ask_to_register_again(AppIndicator* indicator);
+
 }  // namespace pelko::framework::gtk

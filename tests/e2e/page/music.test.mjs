@@ -25,6 +25,11 @@ test("playback opens the music pill; the hub's play button pauses the player", a
       document.querySelector("#music-btn-play-pause").classList.contains("is-playing"),
     { what: "the music pill with the title" },
   );
+  // The compact play button's tooltip names what a click does.
+  assert.equal(
+    await pelko.run(() => document.querySelector("#music-btn-play-pause").title),
+    "Pause",
+  );
 
   await pelko.run(() => window.pelko.island.setState("expanded"));
   await pelko.waitFor(
@@ -38,7 +43,8 @@ test("playback opens the music pill; the hub's play button pauses the player", a
   await pelko.waitFor(
     () =>
       document.querySelector("#hub-music-play").textContent === "▶" &&
-      document.querySelector("#music-artist-subtitle").textContent.startsWith("Pelko ("),
+      document.querySelector("#music-artist-subtitle").textContent.startsWith("Pelko (") &&
+      document.querySelector("#music-btn-play-pause").title === "Play",
     { what: "the views paused" },
   );
   const status = execFileSync(

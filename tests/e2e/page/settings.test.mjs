@@ -1,12 +1,12 @@
 // The hub's Settings tab in the real program: the language kept across a
-// restart, start at log-in as a real autostart entry, and the window moved
-// between two RandR monitors.
+// restart, start at log-in as a real autostart entry with its box drawn as
+// it stands, and the window moved between two RandR monitors.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync, realpathSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
-import { PELKO_BINARY, makeHome, startPelko, until } from "./lib/pelko.mjs";
+import { PELKO_BINARY, makeHome, pastStartupGreeting, startPelko, until } from "./lib/pelko.mjs";
 
 /** Sets a settings control as the user does: a new value (or a flipped box), then its change event. */
 function change(pelko, id, value) {
@@ -20,6 +20,47 @@ function change(pelko, id, value) {
     id,
     value,
   );
+}
+
+/** The mean colour [r, g, b] the screen shows over the page's element #id, scrolled into view. */
+async function screenColour(pelko, id) {
+  const [x, y, width, height] = await pelko.run((id) => {
+    document.getElementById(id).scrollIntoView({ block: "nearest" });
+    const box = document.getElementById(id).getBoundingClientRect();
+    return [box.left, box.top, box.width, box.height].map((v) => Math.round(v * devicePixelRatio));
+  }, id);
+  const origin = pelko.screenOrigin();
+  const area = `${width}x${height}+${origin.x + x}+${origin.y + y}`;
+  const pixels = execFileSync(
+    "import",
+    ["-window", "root", "-crop", area, "-depth", "8", "txt:-"],
+    { encoding: "utf8" },
+  ).matchAll(/^\d+,\d+: \((\d+),(\d+),(\d+)/gm);
+  const sum = [0, 0, 0];
+  let count = 0;
+  for (const pixel of pixels) {
+    for (let c = 0; c < 3; c++) sum[c] += Number(pixel[c + 1]);
+    count++;
+  }
+  return sum.map((s) => Math.round(s / count));
+}
+
+/**
+ * Waits until the screen shows each element of looks (id: a test of its colour)
+ * in a colour its test accepts, all at once; a failure names the colours last seen.
+ */
+async function drawnAs(pelko, looks, what) {
+  const seen = {};
+  const holds = async () => {
+    for (const [id, accepts] of Object.entries(looks)) {
+      seen[id] = await screenColour(pelko, id);
+      if (!accepts(seen[id])) return false;
+    }
+    return true;
+  };
+  await until(holds, what).catch((error) => {
+    throw new Error(`${error.message}; the screen shows ${JSON.stringify(seen)}`);
+  });
 }
 
 const labels = (pelko) =>
@@ -52,8 +93,24 @@ test("start at log-in switched on writes the autostart entry, and off removes it
   const pelko = await startPelko(t, { home, env: { XDG_CONFIG_HOME: configHome } });
   await pelko.waitFor(() => document.querySelector("#setting-autostart"), { what: "the tab" });
   assert.equal(await pelko.run(() => document.querySelector("#setting-autostart").checked), false);
+  // On screen, in the hub's Settings tab: the web view's own unchecked box is
+  // a white square that reads as on. Once a checked box beside it shows
+  // blue, the tab is drawn, and the unchecked one must show the dark hub.
+  await pastStartupGreeting(pelko);
+  await pelko.run(() => {
+    window.pelko.island.setState("expanded");
+    document.querySelector('.hub-tab-btn[data-tab="settings"]').click();
+  });
+  const dark = ([r, g, b]) => r + g + b < 3 * 100;
+  const blue = ([r, , b]) => b - r > 80;
+  await drawnAs(
+    pelko,
+    { "setting-walk-windows": blue, "setting-autostart": dark },
+    "an empty unchecked box beside a blue checked one",
+  );
 
   await change(pelko, "setting-autostart");
+  await drawnAs(pelko, { "setting-autostart": blue }, "the box checked, blue");
   await until(() => existsSync(entry), "the autostart entry");
   // The entry starts this very program.
   const lines = readFileSync(entry, "utf8").split("\n");

@@ -1,5 +1,6 @@
 // The tray icon as a tray host sees it: registered with a StatusNotifierWatcher
-// on the sandbox's session bus, its menu read and clicked over dbusmenu.
+// on the sandbox's session bus (also one that comes later or refuses it at
+// first), its menu read and clicked over dbusmenu.
 #include "framework/gtk/tray_icon.hpp"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,29 @@ TEST_F(TrayTest, ChoicesReachThePageAsEvents) {
   EXPECT_TRUE(events[0].payload.is_null());
   EXPECT_EQ(events[1].name, "request-mode");
   EXPECT_EQ(events[1].payload, "free");
+}
+
+// The watcher comes after the item and refuses it at first, as one that has
+// taken its name but cannot answer yet does; later it restarts under a new
+// owner and refuses once more.
+TEST(TrayWatchers, ItemRegistersWithWatchersThatComeLaterAndRefuseAtFirst) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs the desktop sandbox";
+  mark_main_thread();
+  auto host = std::make_shared<testing::FakeHost>();
+  framework::AppHandle app{host};
+  auto tray = framework::gtk::TrayIcon::create("pelko-tray-late", tray_menu(app), {});
+  ASSERT_TRUE(tray) << tray.error();
+
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("watcher start " + std::to_string(start));
+    testing::FakeStatusNotifierWatcher watcher(1);
+    const auto item =
+        while_serving([&] { return watcher.wait_for_item(pelko::testing::kDeadline); });
+    ASSERT_TRUE(item) << "the item never registered";
+    EXPECT_EQ(watcher.refused(), 1);
+    TrayItemClient client(*item);
+    EXPECT_EQ(while_serving([&] { return client.property("Title"); }), kTrayTooltip);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "fakes/dispatch.hpp"
 #include "fakes/shell_fixture.hpp"
 #include "support/child_process.hpp"
+#include "support/wait_until.hpp"
 #include "system_events/typing_pulse.hpp"
 #include "window_walker/ignore_list.hpp"
 
@@ -154,9 +155,9 @@ TEST(CommandTable, WhatWaitsOnAPeerRunsOnThatPeersLane) {
       {"get_power_status", Disk},
       {"open_shelf_file", Disk},
       {"reveal_shelf_file", MainThread},  // answers when the bus replies
-      {"db_list_reminders", Disk},
-      {"db_create_reminder", Disk},
-      {"db_delete_reminder", Disk},
+      {"db_list_reminders", Store},
+      {"db_create_reminder", Store},
+      {"db_delete_reminder", Store},
       {"media_toggle_play_pause", SessionBus},
       {"media_next", SessionBus},
       {"media_previous", SessionBus},
@@ -191,9 +192,9 @@ struct Answers {
               arrived.notify_all();
             })};
   }
-  bool wait_for(std::size_t count) {
+  bool wait_for(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
     std::unique_lock lock(mutex);
-    return arrived.wait_for(lock, std::chrono::seconds(30), [&] { return list.size() >= count; });
+    return arrived.wait_for(lock, timeout, [&] { return list.size() >= count; });
   }
 };
 
@@ -240,39 +241,172 @@ TEST(DispatcherLanes, AStalledPeerHoldsOnlyItsOwnLaneAndItsCallsTimeOut) {
   EXPECT_EQ(queued_behind_ran.load(), 0) << "a call answered by its deadline is never run";
 }
 
+// Holds the calls of the rows that pass it until it opens.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool opened = false;
+  std::size_t held = 0;  // calls that reached it
+
+  void pass() {
+    std::unique_lock lock(mutex);
+    ++held;
+    changed.notify_all();
+    changed.wait(lock, [&] { return opened; });
+  }
+  bool wait_held(std::size_t count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, testing::kDeadline, [&] { return held >= count; });
+  }
+  void open() {
+    std::lock_guard lock(mutex);
+    opened = true;
+    changed.notify_all();
+  }
+  void close() {
+    std::lock_guard lock(mutex);
+    opened = false;
+    held = 0;
+  }
+};
+
 TEST(DispatcherLanes, ALaneFarBehindRefusesNewCallsAtOnce) {
-  static std::promise<void> serving;
-  static std::promise<void> release;
-  static std::shared_future<void> released = release.get_future().share();
-  static std::atomic<bool> first{true};
-  static const CommandRow<> rows[] = {{"stalled_disk", RunsOn::Disk, [](CommandCall& call) {
-                                         if (first.exchange(false)) serving.set_value();
-                                         released.wait();
-                                         call.resolve(true);
-                                       }}};
-  auto [app, host] = testing::make_fake_app();
-  IpcDispatcher dispatcher(table_of(rows), std::chrono::hours(1));
-  Answers answers;
-  auto dispatch_one = [&](std::size_t i) {
-    auto invocation = answers.call("stalled_disk", std::to_string(i));
-    ASSERT_TRUE(dispatcher(app, invocation));
+  static Gate gate;
+  const auto held = [](CommandCall& call) {
+    gate.pass();
+    call.resolve(true);
   };
-  dispatch_one(0);
-  serving.get_future().wait();
-  // kMaxWaiting wait behind the one being served; the next is refused.
-  for (std::size_t i = 1; i <= PeerLanes::kMaxWaiting + 1; ++i)
-    dispatch_one(i);
-  ASSERT_TRUE(answers.wait_for(1));
+  static const CommandRow<> rows[] = {
+      {"held_x", RunsOn::XServer, held},      {"held_sound", RunsOn::SoundServer, held},
+      {"held_bus", RunsOn::SessionBus, held}, {"held_disk", RunsOn::Disk, held},
+      {"held_store", RunsOn::Store, held},
+  };
+  // The peers that can freeze keep their short queue; the store's is long.
+  const std::map<std::string_view, std::size_t> limits = {
+      {"held_x", 32},
+      {"held_sound", 32},
+      {"held_bus", 32},
+      {"held_disk", 32},
+      {"held_store", PeerLanes::kStoreMaxWaiting},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::size_t limit = limits.at(row.name);
+    ASSERT_EQ(PeerLanes::max_waiting(row.runs_on), limit);
+    gate.close();
+    auto [app, host] = testing::make_fake_app();
+    IpcDispatcher dispatcher(table_of(rows), std::chrono::hours(1));
+    Answers answers;
+    auto dispatch_one = [&](std::size_t i) {
+      auto invocation = answers.call(std::string(row.name), std::to_string(i));
+      ASSERT_TRUE(dispatcher(app, invocation));
+    };
+    dispatch_one(0);
+    ASSERT_TRUE(gate.wait_held(1));
+    // limit calls wait behind the one being served; the next is refused.
+    for (std::size_t i = 1; i <= limit + 1; ++i)
+      dispatch_one(i);
+    ASSERT_TRUE(answers.wait_for(1));
+    {
+      std::lock_guard lock(answers.mutex);
+      ASSERT_EQ(answers.list.size(), 1u);
+      EXPECT_EQ(answers.list[0], (std::pair<std::string, std::string>{
+                                     std::to_string(limit + 1),
+                                     "command `" + std::string(row.name) +
+                                         "` refused: too many calls wait for the same peer"}));
+    }
+    gate.open();
+    EXPECT_TRUE(answers.wait_for(limit + 2));
+  }
+}
+
+// The store's own lane: a burst it works through is answered whole, past the
+// deadline if need be; a store that stops moving still has its calls
+// answered by the deadline.
+TEST(DispatcherLanes, TheStoreLaneServesWhatItMovesThroughAndTimesOutWhenItStops) {
+  static Gate gate;
+  static std::atomic<int> ran_behind{0};
+  static const CommandRow<> rows[] = {
+      {"slow_write", RunsOn::Store,
+       [](CommandCall& call) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(35));
+         call.resolve(true);
+       }},
+      {"stuck_write", RunsOn::Store,
+       [](CommandCall& call) {
+         gate.pass();
+         call.resolve(true);
+       }},
+      {"behind_the_stuck_one", RunsOn::Store,
+       [](CommandCall& call) {
+         ++ran_behind;
+         call.resolve(true);
+       }},
+  };
+  auto [app, host] = testing::make_fake_app();
+  // The writes take twice the deadline together, each one far less.
+  IpcDispatcher dispatcher(table_of(rows), std::chrono::seconds(1));
+  Answers answers;
+  constexpr std::size_t kWrites = 60;
+  for (std::size_t i = 0; i < kWrites; ++i) {
+    auto invocation = answers.call("slow_write", std::to_string(i));
+    ASSERT_TRUE(dispatcher(app, invocation));
+  }
+  ASSERT_TRUE(answers.wait_for(kWrites));
   {
     std::lock_guard lock(answers.mutex);
-    ASSERT_EQ(answers.list.size(), 1u);
-    EXPECT_EQ(answers.list[0], (std::pair<std::string, std::string>{
-                                   std::to_string(PeerLanes::kMaxWaiting + 1),
-                                   "command `stalled_disk` refused: too many calls wait for the "
-                                   "same peer"}));
+    for (const auto& [call, answer] : answers.list)
+      EXPECT_EQ(answer, "true") << call;
   }
-  release.set_value();
-  EXPECT_TRUE(answers.wait_for(PeerLanes::kMaxWaiting + 2));
+
+  for (auto [command, tag] :
+       {std::pair{"stuck_write", "stuck"}, std::pair{"behind_the_stuck_one", "behind"}}) {
+    auto invocation = answers.call(command, tag);
+    ASSERT_TRUE(dispatcher(app, invocation));
+  }
+  ASSERT_TRUE(answers.wait_for(kWrites + 2));
+  gate.open();
+  std::lock_guard lock(answers.mutex);
+  const std::map<std::string, std::string> by_call(answers.list.begin() + kWrites,
+                                                   answers.list.end());
+  EXPECT_EQ(by_call.at("stuck"), "command `stuck_write` timed out");
+  EXPECT_EQ(by_call.at("behind"), "command `behind_the_stuck_one` timed out");
+  EXPECT_EQ(ran_behind.load(), 0);
+}
+
+// The page's burst of reminder writes, through the program's command table
+// into a real SQLite file: every write answered with its reminder, and stored.
+TEST(DispatcherLanes, TwoThousandRemindersSentAtOnceAreAllAnsweredAndStored) {
+  testing::TempDir dir;
+  CommandStates states;
+  states.storage = *storage::StorageManager::open(dir.path() / "pelko.db");
+  auto [app, host] = testing::make_fake_app();
+  IpcDispatcher dispatcher(command_table(states));
+  Answers answers;
+  constexpr std::size_t kBurst = 2000;
+  for (std::size_t i = 0; i < kBurst; ++i) {
+    framework::Invocation invocation = answers.call("db_create_reminder", std::to_string(i));
+    invocation.args = Json{{"text", "tea " + std::to_string(i)}, {"dueAt", 4000000000}};
+    ASSERT_TRUE(dispatcher(app, invocation));
+  }
+  ASSERT_TRUE(answers.wait_for(kBurst, testing::kDeadline));
+  std::set<std::string> answered_texts;
+  {
+    std::lock_guard lock(answers.mutex);
+    for (const auto& [call, answer] : answers.list) {
+      const Json entry = Json::parse(answer, nullptr, false);
+      ASSERT_TRUE(entry.is_object()) << call << ": " << answer;
+      EXPECT_EQ(entry["text"], "tea " + call);
+      answered_texts.insert(entry["text"].get<std::string>());
+    }
+  }
+  EXPECT_EQ(answered_texts.size(), kBurst);
+  const auto stored = states.storage->list_reminders();
+  ASSERT_TRUE(stored.has_value()) << stored.error();
+  std::set<std::string> stored_texts;
+  for (const auto& reminder : *stored)
+    stored_texts.insert(reminder.text);
+  EXPECT_EQ(stored_texts, answered_texts);
 }
 
 TEST(DispatcherLanes, ACallThatThrowsIsRejectedAndItsLaneGoesOn) {

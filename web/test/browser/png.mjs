@@ -68,3 +68,12 @@ export function countColor({ rgba }, [r, g, b], tolerance = 12) {
   }
   return count;
 }
+
+/** The mean colour [r, g, b] of every pixel. */
+export function meanColor({ rgba }) {
+  const sum = [0, 0, 0];
+  for (let i = 0; i < rgba.length; i += 4) {
+    for (let c = 0; c < 3; c++) sum[c] += rgba[i + c];
+  }
+  return sum.map((s) => Math.round(s / (rgba.length / 4)));
+}

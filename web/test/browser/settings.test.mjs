@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { openPage, pastStartupGreeting, useBrowser } from "./harness.mjs";
+import { decodePng, meanColor } from "./png.mjs";
 
 const shared = useBrowser();
 
@@ -64,6 +65,15 @@ describe("the settings tab in a mock host", () => {
     await page.click(".skin-swatch-card[data-skin-id]:not(.active) >> nth=1");
     const skin = await page.locator(".skin-swatch-card.active").getAttribute("data-skin-id");
     assert.equal(await page.evaluate(() => localStorage.getItem("pelko_selected_skin")), skin);
+
+    // An unchecked box shows the dark hub inside its rim; a checked one is a blue square.
+    const boxColour = async (id) => meanColor(decodePng(await page.locator(id).screenshot()));
+    const [off, on] = [
+      await boxColour("#setting-net-speed"),
+      await boxColour("#setting-walk-windows"),
+    ];
+    assert.ok(off[0] + off[1] + off[2] < 3 * 100, `unchecked box drawn ${off}`);
+    assert.ok(on[2] - on[0] > 80, `checked box drawn ${on}`);
 
     // A label toggles its own box.
     await page.click("#lbl-setting-netspeed");

@@ -220,12 +220,14 @@ export class MusicViews extends Feature {
     }
   }
 
-  /** Swaps the play and pause icons of the three play buttons. */
+  /** Swaps the play and pause icons of the three play buttons, and the compact one's tooltip. */
   updatePlayPauseIcon(playing: boolean): void {
     const { root } = this.ctx;
     const compact = byId(root, "music-btn-play-pause");
     if (compact) {
       compact.innerHTML = playing ? ICON.pause(13) : ICON.play(13);
+      // The tooltip names what a click does, in English like the other music tooltips.
+      compact.title = playing ? "Pause" : "Play";
       compact.classList.toggle("is-playing", playing);
       compact.classList.toggle("is-paused", !playing);
     }

@@ -47,6 +47,15 @@ describe("Translations", () => {
     for (const { code } of LANGUAGES) expect(text(code, path), code).toContain(placeholder);
   });
 
+  it("names start at log-in, not another system's start-up, in every language", () => {
+    for (const { code } of LANGUAGES) {
+      for (const path of ["petHub.autostart", "settings.autoStart", "settings.autoStartHint"]) {
+        expect(text(code, path), `${code} ${path}`).not.toMatch(/windows|виндовс/i);
+      }
+    }
+    expect(text("en", "petHub.autostart")).toBe("Start at Login");
+  });
+
   it.each([
     ["settings.appLanguage", "İnterfeys dili", "Language", "Dil", "Язык"],
     ["petHub.tabPet", "Pet", "Pet", "Pet", "Питомец"],

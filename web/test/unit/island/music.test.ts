@@ -29,6 +29,7 @@ describe("media state across the music views", () => {
       texts: ["Blue", "Ana", "Blue", "Ana", "Sea"],
       hub: "block",
       live: { petState: "dance", autoDismissMs: undefined },
+      tip: "Pause",
     },
     {
       name: "paused with a title",
@@ -36,6 +37,7 @@ describe("media state across the music views", () => {
       texts: ["Blue", "Ana (Paused)", "Blue", "Ana", "Sea"],
       hub: "block",
       live: { petState: "idle", autoDismissMs: 20000 },
+      tip: "Play",
     },
     {
       name: "no session, no title",
@@ -43,6 +45,7 @@ describe("media state across the music views", () => {
       texts: ["Not Playing", "--", "Not Playing", "--", ""],
       hub: "none",
       live: null,
+      tip: "Play",
     },
     {
       name: "a session with nothing known",
@@ -50,6 +53,7 @@ describe("media state across the music views", () => {
       texts: ["Audio Player", "Audio Player", "Audio Player", "Audio Player", ""],
       hub: "none",
       live: null,
+      tip: "Play",
     },
     {
       name: "an album equal to the title",
@@ -57,8 +61,9 @@ describe("media state across the music views", () => {
       texts: ["Sea", "Sea", "Sea", "Sea", ""],
       hub: "block",
       live: { petState: "dance", autoDismissMs: undefined },
+      tip: "Pause",
     },
-  ])("$name", ({ state, texts, hub, live }) => {
+  ])("$name", ({ state, texts, hub, live, tip }) => {
     const { content, services, text, el } = boot();
     content.music.updateMusicUi(media({ ...track, is_playing: true }));
     content.music.updateMusicUi(state);
@@ -76,6 +81,22 @@ describe("media state across the music views", () => {
       live,
     );
     expect(el("idle-music-wave").style.display).toBe(state.is_playing ? "flex" : "none");
+    expect(el("music-btn-play-pause").title).toBe(tip);
+  });
+
+  it("the compact play tooltip follows playback in every language, also across a switch", () => {
+    const { content, el } = boot();
+    const tips: string[] = [];
+    for (const code of ["az", "en", "tr", "ru"]) {
+      content.applyUiTranslations(code);
+      content.music.updateMusicUi(media({ title: "Blue", is_playing: true }));
+      tips.push(el("music-btn-play-pause").title);
+      content.applyUiTranslations(code === "ru" ? "az" : "ru");
+      tips.push(el("music-btn-play-pause").title);
+      content.music.updateMusicUi(media({ title: "Blue", is_playing: false }));
+      tips.push(el("music-btn-play-pause").title);
+    }
+    expect(tips).toEqual(Array(4).fill(["Pause", "Pause", "Play"]).flat());
   });
 
   it("with the card open, a lost session closes it and a live one pushes nothing", () => {
@@ -101,12 +122,14 @@ describe("media state across the music views", () => {
     el("music-btn-play-pause").click();
     expect(content.getIsMusicPlaying()).toBe(false);
     expect(el("music-btn-play-pause").className).toBe("music-btn play-pause is-paused");
+    expect(el("music-btn-play-pause").title).toBe("Play");
     expect(el("hub-music-play").textContent).toBe("▶");
     expect(live()).toMatchObject({ petState: "idle", autoDismissMs: 20000 });
     expect(heard).toEqual([["music:ambient-update", { is_playing: false }]]);
     el("hub-music-play").click();
     expect(live()?.petState).toBe("dance");
     expect(el("music-btn-play-pause").classList.contains("is-playing")).toBe(true);
+    expect(el("music-btn-play-pause").title).toBe("Pause");
 
     island.setState("music-expanded");
     services.activityManager.remove("music_live");
