@@ -76,9 +76,10 @@ test("the window's input region is the page's rectangles", async (t) => {
   const pelko = await startPelko(t);
   await pastStartupGreeting(pelko);
   const origin = pelko.screenOrigin();
-  const pill = await boxOnScreen(pelko, ".pelko-island");
-  // The island's own rectangle: the pill with the tracker's small margin.
-  await until(() => {
+  // The island's own rectangle: the pill with the tracker's small margin,
+  // once the pill has come to rest after the greeting.
+  await until(async () => {
+    const pill = await boxOnScreen(pelko, ".pelko-island");
     const region = inputRegion(pelko.windowId());
     if (region.length !== 1) return false;
     const [{ x, y, width, height }] = region.map((r) => ({
