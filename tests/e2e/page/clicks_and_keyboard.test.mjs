@@ -17,6 +17,7 @@ import {
   clickAt,
   countPillPresses,
   inputRegion,
+  pillPoint,
   samePixels,
 } from "./lib/screen.mjs";
 
@@ -116,7 +117,7 @@ test("the window's input region is the page's rectangles", async (t) => {
 test("a click that comes with the pointer reaches the pill, ten times out of ten", async (t) => {
   const pelko = await startPelko(t);
   await pastStartupGreeting(pelko);
-  const pill = centre(await boxOnScreen(pelko, ".pelko-island"));
+  const pill = await pillPoint(pelko);
   await countPillPresses(pelko);
   for (let round = 1; round <= 10; round++) {
     execFileSync("xdotool", ["mousemove", "300", "700"]);
@@ -138,7 +139,10 @@ test("once the memo or the hub closes, typing goes on in the terminal that had t
   // The quick memo by its shortcut takes the keyboard; Escape closes it.
   execFileSync("xdotool", ["key", "ctrl+shift+n"]);
   await islandIs(pelko, "memo");
-  await pelko.waitFor(() => document.hasFocus(), { what: "the page with the keyboard" });
+  // The memo puts the caret in its text once it has opened.
+  await pelko.waitFor(() => document.hasFocus() && document.activeElement?.id === "memo-textarea", {
+    what: "the memo with the keyboard",
+  });
   execFileSync("xdotool", ["type", "note"]);
   await pelko.waitFor(() => document.getElementById("memo-textarea").value === "note", {
     what: "the note in the memo",
@@ -156,7 +160,7 @@ test("once the memo or the hub closes, typing goes on in the terminal that had t
   await typeInto(terminal, "after the shortcut");
 
   // The hub, opened by a click on the pill and closed by its collapse button.
-  clickAt(centre(await boxOnScreen(pelko, ".pelko-island")));
+  clickAt(await pillPoint(pelko));
   await islandIs(pelko, "expanded");
   await pelko.waitFor(() => document.hasFocus(), { what: "the page with the keyboard" });
   await pelko.waitFor(
@@ -178,7 +182,7 @@ test("after the pointer passed over the pill, clicking a terminal focuses it", a
   clickAt(first.centre());
   await typeInto(first, "one");
 
-  const pill = centre(await boxOnScreen(pelko, ".pelko-island"));
+  const pill = await pillPoint(pelko);
   execFileSync("xdotool", ["mousemove", String(pill.x), String(pill.y)]);
   await islandIs(pelko, "peek");
   clickAt(second.centre());

@@ -33,6 +33,18 @@ export function centre(box) {
   return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
 }
 
+/**
+ * A point of the pill whatever its size, also while it still grows or
+ * shrinks: on its centre line, just below its top edge, which stays put.
+ */
+export async function pillPoint(pelko) {
+  const box = await boxOnScreen(pelko, ".pelko-island");
+  return {
+    x: Math.round(box.x + box.width / 2),
+    y: Math.round(box.y + Math.min(box.height / 2, 16)),
+  };
+}
+
 /** Moves the pointer there and clicks at once, as one motion of the user's hand. */
 export function clickAt({ x, y }) {
   execFileSync("xdotool", ["mousemove", String(x), String(y), "click", "1"]);
