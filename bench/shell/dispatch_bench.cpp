@@ -1,5 +1,5 @@
 // Hot paths of the shell: dispatching and decoding a typical call, matching a
-// command name (which must not allocate) and one click-through pass.
+// command name (which must not allocate) and one click-through look.
 #include <benchmark/benchmark.h>
 
 #include "click_through/click_through.hpp"
@@ -47,16 +47,19 @@ void BM_CommandNameMatch(benchmark::State& bench) {
 }
 BENCHMARK(BM_CommandNameMatch);
 
-void BM_ClickThroughPass20Rects(benchmark::State& bench) {
+// Each look builds the region from 20 rectangles; every other one adds the
+// drag band, so the window is told of each new region.
+void BM_ClickThroughLook20Rects(benchmark::State& bench) {
   Fixture f;
-  click_through::ClickThroughPoller poller(f.app, f.states.hit_regions, f.desktop);
-  int x = 0;
+  click_through::InputRegionKeeper keeper(f.app, f.states.hit_regions, f.desktop);
+  bool held = false;
   for (auto _ : bench) {
-    f.desktop->pointer_state = {{x++ % 1000, 25, false}};
-    poller.tick();
+    held = !held;
+    f.desktop->pointer_state = {{0, 0, held}};
+    keeper.tick();
   }
 }
-BENCHMARK(BM_ClickThroughPass20Rects);
+BENCHMARK(BM_ClickThroughLook20Rects);
 
 }  // namespace
 }  // namespace pelko::shell

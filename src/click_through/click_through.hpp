@@ -1,91 +1,74 @@
 #pragma once
-// Whether the window lets the mouse through: everywhere except over the
-// rectangles the page registered and, while the left button is held, over the
-// band at the top centre where the island lives.
+// Click-through: the window takes the mouse only over its input region (see
+// click_through/input_region.hpp), which is built again whenever the page's
+// rectangles, the window's size or scale, or the left button change.
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
+#include "click_through/button_watch.hpp"
 #include "click_through/hit_rect.hpp"
-#include "click_through/pointer_watch.hpp"
 #include "core/thread.hpp"
 #include "framework/app_handle.hpp"
 #include "platform/x11/desktop.hpp"
 
 namespace pelko::click_through {
 
-inline constexpr std::chrono::milliseconds kClickThroughInterval{20};
-inline constexpr std::chrono::milliseconds kIdleCheckInterval{100};
-inline constexpr double kDragZoneHeight = 110;
-inline constexpr double kDragZoneHalfWidth = 230;
+// How often the left button is looked at where the desktop cannot report it.
+inline constexpr std::chrono::milliseconds kButtonPollInterval{20};
 
-bool any_region_contains(const std::vector<HitRect>& regions, double px, double py);
-
-// The drag band; logical_width is read only when the other conditions hold,
-// and a failed read counts as outside.
-bool in_drag_zone(double px, double py, bool left_button_down,
-                  const std::function<std::optional<double>()>& logical_width);
-
-// One decision: it switches the window only when its answer changes.
-class ClickThroughPoller {
+// One look: builds the region from the page's rectangles for `main`, the
+// window's cached geometry and the left button, and sets it on the window
+// only when it changed.
+class InputRegionKeeper {
  public:
-  ClickThroughPoller(framework::AppHandle app, std::shared_ptr<HitRegions> hit_regions,
-                     std::shared_ptr<platform::x11::Desktop> desktop);
+  InputRegionKeeper(framework::AppHandle app, std::shared_ptr<HitRegions> hit_regions,
+                    std::shared_ptr<platform::x11::Desktop> desktop);
 
   void tick();
-  bool window_ignores_mouse() const { return ignoring_; }
 
  private:
-  bool regions_contain(double px, double py);
+  std::vector<HitRect> rectangles();
 
   framework::AppHandle app_;
   std::shared_ptr<HitRegions> hit_regions_;
   std::shared_ptr<platform::x11::Desktop> desktop_;
-  // Set-up has just switched the window to ignore the mouse.
-  bool ignoring_ = true;
+  bool left_button_down_ = false;
+  // The region last set; set-up leaves the window with none, so it lets
+  // every click through.
+  std::vector<framework::PhysicalRect> region_;
 };
 
-// When the poller decides: at once when the pointer moves, a button goes down
-// or up, the rectangles are replaced or the window's geometry changes, then at
-// most once per interval while that goes on, the last change included. A
-// pointer moved by a program (a warp) makes no motion event, so while all is
-// still the poller looks once per idle interval. Without pointer events from
-// the desktop, once per interval. An event service (core/event_service.hpp).
+// When the keeper looks: once at the start, then whenever a button goes down
+// or up, the rectangles are replaced or the window's geometry changes, and
+// at no other time. Without button events from the desktop, once per poll
+// interval as well. An event service (core/event_service.hpp).
 class ClickThroughService {
  public:
-  using Clock = std::function<std::chrono::steady_clock::time_point()>;
   // Asks hit_regions and the window `main` to wake it on their changes.
   ClickThroughService(framework::AppHandle app, std::shared_ptr<HitRegions> hit_regions,
                       std::shared_ptr<platform::x11::Desktop> desktop,
-                      std::shared_ptr<PointerWatch> watch,
-                      Clock now = std::chrono::steady_clock::now);
+                      std::shared_ptr<ButtonWatch> watch);
 
   bool baseline();
   void step();
   void wake() { watch_->wake(); }
 
-  // For tests, from any thread: decisions so far, and whether the service
-  // waits for the pointer with only the idle check due.
-  int decisions() const { return decisions_.load(); }
-  bool idle() const { return idle_.load(); }
+  // For tests, from any thread: looks so far.
+  int looks() const { return looks_.load(); }
 
  private:
-  ClickThroughPoller poller_;
-  std::shared_ptr<PointerWatch> watch_;
-  Clock now_;
+  InputRegionKeeper keeper_;
+  std::shared_ptr<ButtonWatch> watch_;
   bool listening_ = false;
-  bool pending_ = true;  // the first step decides
-  std::chrono::steady_clock::time_point quiet_until_{};
-  std::atomic<int> decisions_{0};
-  std::atomic<bool> idle_{false};
+  bool first_ = true;
+  std::atomic<int> looks_{0};
 };
 
-// Runs the service over the X server's pointer events; the answer owns its
+// Runs the service over the X server's button events; the answer owns its
 // thread.
-[[nodiscard]] ServiceThread start_click_through_poller(
+[[nodiscard]] ServiceThread start_click_through_service(
     framework::AppHandle app, std::shared_ptr<HitRegions> hit_regions,
     std::shared_ptr<platform::x11::Desktop> desktop);
 

@@ -17,11 +17,6 @@ struct HitRect {
   double y = 0;
   double width = 0;
   double height = 0;
-
-  // Edges count as inside; a negative size or a NaN contains nothing.
-  bool contains(double px, double py) const {
-    return x <= px && px <= x + width && y <= py && py <= y + height;
-  }
 };
 
 using HitRegionMap = std::map<std::string, std::vector<HitRect>, std::less<>>;

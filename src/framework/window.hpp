@@ -24,6 +24,15 @@ struct PhysicalSize {
   bool operator==(const PhysicalSize&) const = default;
 };
 
+// Whole physical pixels, relative to a window's top-left corner.
+struct PhysicalRect {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool operator==(const PhysicalRect&) const = default;
+};
+
 // What a poller needs to place the pointer in the window, in one read.
 struct WindowGeometry {
   bool visible = false;
@@ -50,6 +59,9 @@ class Window {
   virtual Expected<void> hide() = 0;
   virtual Expected<bool> is_visible() = 0;
   virtual Expected<void> set_focus() = 0;
+  // Gives the keyboard back to the window that had it before set_focus took
+  // it; nothing when the window does not hold it any more.
+  virtual Expected<void> release_focus() = 0;
 
   virtual Expected<PhysicalPosition> outer_position() = 0;
   virtual Expected<PhysicalSize> outer_size() = 0;
@@ -79,8 +91,13 @@ class Window {
   virtual Expected<void> set_position(PhysicalPosition position) = 0;
   virtual Expected<void> set_size(PhysicalSize size) = 0;
   virtual Expected<void> set_always_on_top(bool on_top) = 0;
-  // true: every click passes through to the windows beneath.
+  // true: every click passes through to the windows beneath; false: the
+  // whole window takes the mouse.
   virtual Expected<void> set_ignore_cursor_events(bool ignore) = 0;
+  // The window takes the mouse only over these pixels (their union) and lets
+  // every other click through to the windows beneath; the last call of this
+  // or set_ignore_cursor_events wins.
+  virtual Expected<void> set_input_region(std::vector<PhysicalRect> region) = 0;
 
   virtual Expected<std::optional<Monitor>> current_monitor() = 0;
   virtual Expected<std::optional<Monitor>> primary_monitor() = 0;

@@ -94,7 +94,7 @@ std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
 
   if (auto window = app.get_window("main")) place_main_window(*window);
   background.push_back(
-      click_through::start_click_through_poller(app, hit_regions, std::move(desktop)));
+      click_through::start_click_through_service(app, hit_regions, std::move(desktop)));
   return program;
 }
 

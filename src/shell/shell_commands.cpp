@@ -39,6 +39,11 @@ void serve_set_fullscreen_autohide(CommandCall& call, WindowPlacement& placement
   call.resolve(nullptr);
 }
 
+void serve_release_main_window_focus(CommandCall& call, WindowPlacement&) {
+  release_main_window_focus(call.app());
+  call.resolve(nullptr);
+}
+
 constexpr CommandRow<WindowPlacement> kWindowCommands[] = {
     {"get_work_area", XServer, serve_get_work_area},
     {"get_available_monitors", Main, serve_get_available_monitors},
@@ -46,6 +51,7 @@ constexpr CommandRow<WindowPlacement> kWindowCommands[] = {
     {"get_cursor_pos", Main, serve_get_cursor_pos},
     {"focus_main_window", Main, serve_focus_main_window},
     {"set_fullscreen_autohide", Main, serve_set_fullscreen_autohide},
+    {"release_main_window_focus", Main, serve_release_main_window_focus},
 };
 
 void serve_set_app_mode(CommandCall& call, AppMode& app_mode) {

@@ -9,7 +9,8 @@
 namespace pelko::shell {
 
 // The window and the monitors: get_work_area, get_available_monitors,
-// move_to_monitor, get_cursor_pos, focus_main_window, set_fullscreen_autohide.
+// move_to_monitor, get_cursor_pos, focus_main_window, set_fullscreen_autohide,
+// release_main_window_focus.
 std::span<const commands::CommandRow<WindowPlacement>> window_command_rows();
 // The program itself: set_app_mode, emit_bus_event, purge_memory,
 // is_store_package.

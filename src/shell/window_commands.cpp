@@ -89,4 +89,8 @@ void focus_main_window(const framework::AppHandle& app, const WindowHiding& hidi
   if (auto window = app.get_window("main")) (void)window->set_focus();
 }
 
+void release_main_window_focus(const framework::AppHandle& app) {
+  if (auto window = app.get_window("main")) (void)window->release_focus();
+}
+
 }  // namespace pelko::shell

@@ -22,6 +22,7 @@ class FakeWindow : public framework::Window {
     return visible;
   }
   Expected<void> set_focus() override { return record("focus"), Expected<void>{}; }
+  Expected<void> release_focus() override { return record("release focus"), Expected<void>{}; }
   Expected<framework::PhysicalPosition> outer_position() override {
     if (fail_queries) return fail("query failed");
     return position;
@@ -52,6 +53,15 @@ class FakeWindow : public framework::Window {
   Expected<void> set_ignore_cursor_events(bool ignore) override {
     ignoring = ignore;
     return record(ignore ? "ignore mouse" : "catch mouse"), Expected<void>{};
+  }
+  // Recorded as "region" and each rectangle as " x,y WxH".
+  Expected<void> set_input_region(std::vector<framework::PhysicalRect> region) override {
+    std::string call = "region";
+    for (const auto& rect : region) {
+      call += " " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +
+              std::to_string(rect.width) + "x" + std::to_string(rect.height);
+    }
+    return record(std::move(call)), Expected<void>{};
   }
   Expected<std::optional<framework::Monitor>> current_monitor() override {
     if (current_monitor_error) return fail(*current_monitor_error);

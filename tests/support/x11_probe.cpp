@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 
 #include <functional>
 #include <thread>
@@ -185,6 +186,35 @@ void X11Probe::click_at(int x, int y) {
   move_pointer(x, y);
   XTestFakeButtonEvent(display_, 1, True, CurrentTime);
   XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XSync(display_, False);
+}
+
+std::vector<XRectangle> X11Probe::input_shape(::Window window) {
+  int count = 0;
+  int ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(display_, window, ShapeInput, &count, &ordering);
+  std::vector<XRectangle> out(rects, rects + (rects == nullptr ? 0 : count));
+  if (rects != nullptr) XFree(rects);
+  return out;
+}
+
+bool same_pixels(const std::vector<XRectangle>& a, const std::vector<XRectangle>& b) {
+  auto region_of = [](const std::vector<XRectangle>& rects) {
+    Region region = XCreateRegion();
+    for (auto rect : rects)
+      XUnionRectWithRegion(&rect, region, region);
+    return region;
+  };
+  Region first = region_of(a);
+  Region second = region_of(b);
+  const bool same = XEqualRegion(first, second) != False;
+  XDestroyRegion(first);
+  XDestroyRegion(second);
+  return same;
+}
+
+void X11Probe::hold_left_button(bool down) {
+  XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
   XSync(display_, False);
 }
 

@@ -49,10 +49,15 @@ class X11Probe {
   // Moves the pointer and clicks the left button through XTest.
   void click_at(int x, int y);
   void move_pointer(int x, int y);
+  // Presses (true) or lets go of the left button through XTest.
+  void hold_left_button(bool down);
   // A dock along the bottom edge that reserves height pixels (a taskbar).
   ::Window create_bottom_dock(int height);
   // 0xRRGGBB of a pixel of the screen as the compositor shows it.
   unsigned long root_pixel(int x, int y);
+  // The window's input region as the X server holds it, relative to the
+  // window: rectangles of its own choosing (see same_pixels).
+  std::vector<XRectangle> input_shape(::Window window);
 
  private:
   std::string window_name(::Window window);
@@ -61,5 +66,8 @@ class X11Probe {
 
   Display* display_ = nullptr;
 };
+
+// Whether two lists of rectangles cover the same pixels.
+bool same_pixels(const std::vector<XRectangle>& a, const std::vector<XRectangle>& b);
 
 }  // namespace pelko::testing

@@ -4,8 +4,10 @@
 #include <gdk/gdkx.h>
 
 #include <cmath>
+#include <utility>
 
 #include "framework/entry_guard.hpp"
+#include "framework/gtk/input_shape.hpp"
 #include "framework/gtk/main_thread.hpp"
 #include "platform/x11/monitors.hpp"
 
@@ -116,15 +118,21 @@ void GtkMainWindow::on_map(GtkWidget*, gpointer self) {
   static_cast<GtkMainWindow*>(self)->apply_input_shape();
 }
 
+void GtkMainWindow::ask_input_shape(std::optional<std::vector<PhysicalRect>> region) {
+  std::lock_guard lock(input_mutex_);
+  input_region_ = std::move(region);
+  if (std::exchange(input_shape_pending_, true)) return;  // that hand-over takes this one too
+  post_to_main([this] { apply_input_shape(); });
+}
+
 void GtkMainWindow::apply_input_shape() {
-  if (window_ == nullptr) return;
-  if (ignore_cursor_) {
-    cairo_region_t* empty = cairo_region_create();
-    gtk_widget_input_shape_combine_region(window_, empty);
-    cairo_region_destroy(empty);
-  } else {
-    gtk_widget_input_shape_combine_region(window_, nullptr);
+  std::optional<std::vector<PhysicalRect>> region;
+  {
+    std::lock_guard lock(input_mutex_);
+    input_shape_pending_ = false;
+    region = input_region_;
   }
+  if (window_ != nullptr) set_input_shape(window_, region);
 }
 
 // The request goes to the X server at once, without waiting for it: the
@@ -164,6 +172,14 @@ Expected<void> GtkMainWindow::set_focus() {
     } else {
       gtk_window_present(GTK_WINDOW(window_));
     }
+  });
+  return {};
+}
+
+Expected<void> GtkMainWindow::release_focus() {
+  post_to_main([this] {
+    // A managed window's focus is its window manager's to move.
+    if (window_ != nullptr && overlay_) overlay_->release_focus();
   });
   return {};
 }
@@ -236,8 +252,12 @@ Expected<void> GtkMainWindow::set_always_on_top(bool on_top) {
 }
 
 Expected<void> GtkMainWindow::set_ignore_cursor_events(bool ignore) {
-  ignore_cursor_ = ignore;
-  post_to_main([this] { apply_input_shape(); });
+  ask_input_shape(ignore ? std::optional(std::vector<PhysicalRect>{}) : std::nullopt);
+  return {};
+}
+
+Expected<void> GtkMainWindow::set_input_region(std::vector<PhysicalRect> region) {
+  ask_input_shape(std::move(region));
   return {};
 }
 

@@ -3,12 +3,12 @@
 // to the main thread; the GTK objects are touched only there.
 #include <gtk/gtk.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/gtk/overlay_window.hpp"
 #include "framework/window.hpp"
@@ -26,6 +26,7 @@ class GtkMainWindow : public Window {
   Expected<void> hide() override;
   Expected<bool> is_visible() override;
   Expected<void> set_focus() override;
+  Expected<void> release_focus() override;
   Expected<PhysicalPosition> outer_position() override;
   Expected<PhysicalSize> outer_size() override;
   Expected<double> scale_factor() override;
@@ -35,6 +36,7 @@ class GtkMainWindow : public Window {
   Expected<void> set_size(PhysicalSize size) override;
   Expected<void> set_always_on_top(bool on_top) override;
   Expected<void> set_ignore_cursor_events(bool ignore) override;
+  Expected<void> set_input_region(std::vector<PhysicalRect> region) override;
   Expected<std::optional<Monitor>> current_monitor() override;
   Expected<std::optional<Monitor>> primary_monitor() override;
   Expected<std::vector<Monitor>> available_monitors() override;
@@ -48,7 +50,10 @@ class GtkMainWindow : public Window {
 
  private:
   static void on_map(GtkWidget* widget, gpointer self);
-  void apply_input_shape();
+  // Any thread: the region to set (none: the whole window), set on the main
+  // thread with at most one hand-over waiting.
+  void ask_input_shape(std::optional<std::vector<PhysicalRect>> region);
+  void apply_input_shape();  // main thread
   Expected<GdkRectangle> outer_rect();
   GdkRectangle outer_rect_now() const;  // main thread, window alive
   void refresh_geometry();              // main thread
@@ -62,7 +67,12 @@ class GtkMainWindow : public Window {
   std::string label_;
   GtkWidget* window_;                       // main thread only; null once destroyed
   std::unique_ptr<OverlayWindow> overlay_;  // main thread only
-  std::atomic<bool> ignore_cursor_{false};
+
+  std::mutex input_mutex_;
+  // The input region asked for last; at first the whole window, as the
+  // toolkit leaves it.
+  std::optional<std::vector<PhysicalRect>> input_region_;  // under input_mutex_
+  bool input_shape_pending_ = false;                       // under input_mutex_
 };
 
 }  // namespace pelko::framework::gtk

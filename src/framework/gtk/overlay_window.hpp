@@ -10,17 +10,16 @@
 // override-redirect window is never framed, by any window manager, and
 // appears in no taskbar or pager and on every desktop. What the manager would
 // have done for it is done here: the window is raised again whenever a
-// managed window is mapped or restacked, it takes the focus when clicked or
-// asked to, and a close request sent to the root window for it (the
-// desktop's "close window" command) reaches it as the manager's would.
-//
-// The focus is borrowed behind the manager's back: many managers go on
-// thinking the window that had it still has it, and would not give it back
-// when that window is clicked. So a click anywhere else gives the focus
-// back to the window it was taken from.
+// managed window is mapped or restacked, it takes the keyboard focus while
+// the page needs typing (framework/gtk/overlay_focus.hpp), and a close
+// request sent to the root window for it (the desktop's "close window"
+// command) reaches it as the manager's would.
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <memory>
+
+#include "framework/gtk/overlay_focus.hpp"
 
 namespace pelko::framework::gtk {
 
@@ -33,31 +32,23 @@ class OverlayWindow {
   OverlayWindow(const OverlayWindow&) = delete;
   OverlayWindow& operator=(const OverlayWindow&) = delete;
 
-  // Main thread: gives the window the keyboard focus (time: the X time of
-  // the user action, or 0 for now).
+  // Main thread: the page needs typing; the window takes the keyboard focus
+  // now and whenever it is clicked (time: the X time of the user action, or
+  // 0 for now).
   void focus(guint32 time);
+  // Main thread: the page no longer needs typing; the focus goes back.
+  void release_focus();
 
  private:
   static GdkFilterReturn on_root_event(GdkXEvent* xevent, GdkEvent*, gpointer self);
-  static GdkFilterReturn on_any_event(GdkXEvent* xevent, GdkEvent*, gpointer self);
-  static gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean on_raise(gpointer self);
-  static gboolean on_press_settled(gpointer self);
   void raise_soon();
-  void hear_presses_everywhere();
-  bool has_focus() const;
-  void hand_back_focus();
 
   GtkWidget* window_;
-  GtkWidget* clicks_;
   std::function<void()> on_close_;
   GdkWindow* root_ = nullptr;
-  gulong press_handler_ = 0;
   guint raise_source_ = 0;
-  int input_extension_ = -1;   // XInput2's opcode; -1 without it
-  unsigned long lent_by_ = 0;  // the X window the focus was taken from
-  bool pressed_here_ = false;  // the last press reached this window
-  guint press_check_source_ = 0;
+  std::unique_ptr<OverlayFocus> focus_;
 };
 
 // Whether windows of this display can be overlays (an X11 display).

@@ -10,6 +10,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { findWindow, pastStartupGreeting, startPelko, until, windowBox } from "./lib/pelko.mjs";
 import { descendants } from "./lib/processes.mjs";
+import { boxOnScreen, centre, clickAt, countPillPresses } from "./lib/pointer.mjs";
 
 const CATCHER = "Click catcher";
 
@@ -55,33 +56,6 @@ function inside(box, point) {
   );
 }
 
-/** An element's box on the screen, in screen px. */
-function boxOnScreen(pelko, selector) {
-  const origin = pelko.screenOrigin();
-  return pelko.run(
-    (selector, origin) => {
-      const box = document.querySelector(selector).getBoundingClientRect();
-      const ratio = window.devicePixelRatio || 1;
-      return {
-        x: origin.x + box.left * ratio,
-        y: origin.y + box.top * ratio,
-        width: box.width * ratio,
-        height: box.height * ratio,
-      };
-    },
-    selector,
-    origin,
-  );
-}
-
-function centre(box) {
-  return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
-}
-
-function clickAt({ x, y }) {
-  execFileSync("xdotool", ["mousemove", String(x), String(y), "click", "1"]);
-}
-
 /** The screen's colour at a point as the screen shows it, "#RRGGBB". */
 function screenColour({ x, y }) {
   const line = execFileSync(
@@ -96,16 +70,6 @@ function screenColour({ x, y }) {
 function isDark(colour) {
   const value = parseInt(colour.slice(1), 16);
   return ((value >> 16) & 255) + ((value >> 8) & 255) + (value & 255) < 3 * 80;
-}
-
-/** Counts the page's pointer presses on the pill. */
-function countPillPresses(pelko) {
-  return pelko.run(() => {
-    window.__e2ePillPresses = 0;
-    document
-      .querySelector(".pelko-island")
-      .addEventListener("pointerdown", () => window.__e2ePillPresses++);
-  });
 }
 
 test("a click beside the free pet reaches the window beneath; the pill takes its own and stays on top", async (t) => {
@@ -140,10 +104,7 @@ test("a click beside the free pet reaches the window beneath; the pill takes its
   await countPillPresses(pelko);
   const pill = centre(await boxOnScreen(pelko, ".pelko-island"));
   const pressed = catcher.presses;
-  await until(async () => {
-    // The pointer has to be over the pill for its region to take the click.
-    execFileSync("xdotool", ["mousemove", String(pill.x), String(pill.y)]);
-    await new Promise((done) => setTimeout(done, 100));
+  await until(() => {
     clickAt(pill);
     return pelko.run(() => window.__e2ePillPresses > 0);
   }, "a click on the pill in the page");
@@ -185,6 +146,8 @@ test("the overlay shows on every desktop", async (t) => {
 
 test("text typed into the memo arrives in the page", async (t) => {
   const pelko = await startPelko(t);
+  // The greeting's read-out would close the memo, and the keyboard would go back.
+  await pastStartupGreeting(pelko);
   await pelko.run(() => window.pelko.island.setState("memo"));
   await pelko.waitFor(
     () => document.getElementById("memo-textarea")?.getBoundingClientRect().height > 40,

@@ -1,48 +1,26 @@
-// Click-through of the real program: clicks over what the page registered
-// reach Pelko, clicks elsewhere reach the window underneath, and the window's
-// input shape changes only when the answer does.
+// Click-through of the real program: its X input region covers the island
+// the page registered, so a click that arrives with the pointer reaches
+// Pelko, clicks elsewhere reach the window underneath, and the drag band
+// joins the region while the left button is held.
 #include <gtest/gtest.h>
-
-#include <thread>
 
 #include "support/child_process.hpp"
 #include "support/click_catcher.hpp"
 #include "support/wait_until.hpp"
 #include "support/x11_probe.hpp"
 
-// After the test framework: Xlib's macros clash with its names.
-#include <X11/extensions/shape.h>
-
 namespace pelko {
 namespace {
 
-using namespace std::chrono_literals;
-
-class ShapeWatcher {
- public:
-  ShapeWatcher(Display* display, ::Window window) : display_(display), window_(window) {
-    XShapeQueryExtension(display_, &event_base_, &error_base_);
-    XShapeSelectInput(display_, window_, ShapeNotifyMask);
-    XSync(display_, False);
+bool covers(const std::vector<XRectangle>& region, int x, int y) {
+  for (const auto& rect : region) {
+    if (x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height)
+      return true;
   }
-  int input_shape_changes() {
-    XSync(display_, False);
-    int count = 0;
-    XEvent event;
-    while (XCheckTypedWindowEvent(display_, window_, event_base_ + ShapeNotify, &event)) {
-      if (reinterpret_cast<XShapeEvent*>(&event)->kind == ShapeInput) ++count;
-    }
-    return count;
-  }
+  return false;
+}
 
- private:
-  Display* display_;
-  ::Window window_;
-  int event_base_ = 0;
-  int error_base_ = 0;
-};
-
-TEST(ClickThrough, RegisteredRegionsCatchClicksAndTheRestPassesThrough) {
+TEST(ClickThrough, TheInputRegionRoutesEveryClick) {
   testing::X11Probe x;
   ASSERT_TRUE(x.ok());
   testing::ClickCatcher beneath(x);
@@ -51,51 +29,43 @@ TEST(ClickThrough, RegisteredRegionsCatchClicksAndTheRestPassesThrough) {
                                                         {"TMPDIR", data.path().string()}});
   auto window = x.wait_for_window("Pelko", pelko::testing::kDeadline);
   ASSERT_TRUE(window);
-  ShapeWatcher shape(x.display(), *window);
+  const auto [left, top] = x.position(*window);
+  const int island_x = 960 - left;
+  const int island_y = 30 - top;
 
-  // Far from the island: clicks reach the window underneath once set-up has
-  // made the window click-through (it starts out catching the mouse).
-  // Deadlines are generous: on a loaded machine the page can take long to start.
-  const bool passed_through = testing::wait_until(
+  // The page registers the island pill once it has drawn; until then the
+  // window takes the whole mouse (before set-up) and then none of it.
+  ASSERT_TRUE(testing::wait_until(
       [&] {
-        beneath.presses();
-        x.click_at(300, 700);
-        std::this_thread::sleep_for(100ms);
-        return beneath.presses() == 1;
+        const auto region = x.input_shape(*window);
+        return covers(region, island_x, island_y) && !covers(region, 300 - left, 700 - top);
       },
-      pelko::testing::kDeadline);
-  ASSERT_TRUE(passed_through) << "clicks far from the island never reached the window beneath";
+      pelko::testing::kDeadline))
+      << "the island never became the window's input region";
+  int presses = 0;
+  x.click_at(300, 700);
+  ASSERT_TRUE(testing::wait_until([&] { return (presses += beneath.presses()) >= 1; }))
+      << "a click far from the island never reached the window beneath";
 
-  // The island pill at the top centre is registered by the page once it has
-  // drawn; wait for the window to start catching the mouse there.
-  const int island_x = 960;
-  const int island_y = 30;
-  const bool caught = testing::wait_until(
-      [&] {
-        x.move_pointer(island_x, island_y);
-        std::this_thread::sleep_for(100ms);
-        x.click_at(island_x, island_y);
-        std::this_thread::sleep_for(100ms);
-        return beneath.presses() == 0;
-      },
-      pelko::testing::kDeadline);
-  ASSERT_TRUE(caught) << "a click over the island never reached Pelko";
+  // Clicks that come with the pointer's arrival on the island, from afar;
+  // then one more far away, which arrives after them.
+  for (int i = 0; i < 10; ++i) {
+    x.move_pointer(300, 700);
+    x.click_at(960, 30);
+  }
+  x.click_at(300, 700);
+  ASSERT_TRUE(testing::wait_until([&] { return (presses += beneath.presses()) >= 2; }));
+  EXPECT_EQ(presses, 2) << "clicks on the island reached the window beneath";
 
-  // Small moves inside the island and then outside: one switch each way.
-  shape.input_shape_changes();
-  for (int dx = 0; dx < 5; ++dx) {
-    x.move_pointer(island_x + dx, island_y);
-    std::this_thread::sleep_for(60ms);
-  }
-  EXPECT_EQ(shape.input_shape_changes(), 0) << "no switch while the answer stays the same";
-  for (int dy = 0; dy < 5; ++dy) {
-    x.move_pointer(300, 700 + dy);
-    std::this_thread::sleep_for(60ms);
-  }
-  EXPECT_EQ(shape.input_shape_changes(), 1);
-  x.click_at(300, 705);
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(beneath.presses(), 1);
+  // Held down far from the island (as a file drag starts), the left button
+  // brings the band at the top centre; let go, it goes.
+  x.move_pointer(300, 700);
+  x.hold_left_button(true);
+  EXPECT_TRUE(testing::wait_until(
+      [&] { return covers(x.input_shape(*window), 960 - 229 - left, 100 - top); }));
+  x.hold_left_button(false);
+  EXPECT_TRUE(testing::wait_until(
+      [&] { return !covers(x.input_shape(*window), 960 - 229 - left, 100 - top); }));
 }
 
 }  // namespace

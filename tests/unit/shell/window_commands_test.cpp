@@ -105,6 +105,12 @@ TEST_F(WindowCommandsTest, CursorInLogicalPixelsOfTheWindow) {
   EXPECT_EQ(get_cursor_pos(app, desktop).error(), "Unable to read cursor position");
 }
 
+TEST_F(WindowCommandsTest, TheWindowTakesTheKeyboardAndGivesItBack) {
+  focus_main_window(app);
+  release_main_window_focus(app);
+  EXPECT_EQ(window->calls(), (std::vector<std::string>{"focus", "release focus"}));
+}
+
 TEST(WindowCommandsWithoutWindow, EachCommandHasItsAnswer) {
   auto [app, host] = testing::make_fake_app();
   testing::FakeDesktop desktop;
@@ -115,6 +121,7 @@ TEST(WindowCommandsWithoutWindow, EachCommandHasItsAnswer) {
   desktop.pointer_state = {{7, 8, false}};
   EXPECT_EQ((*get_cursor_pos(app, desktop))[1], 8);
   focus_main_window(app, WindowHiding());  // nothing to focus, nothing to fail
+  release_main_window_focus(app);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Builds the page's single service instances in their one order, and starts and disposes them.
 import { AppBridge } from "../bridge/app-bridge";
+import { KeyboardFocus } from "./keyboard-focus";
 import type { BusEvents, PageBus } from "../bus/bus-events";
 import { EventBus } from "../bus/event-bus";
 import { LanguageManager } from "../i18n/language-manager";
@@ -35,6 +36,7 @@ export interface PageServices {
   petCare: PetCare;
   skinManager: SkinManager;
   appBridge: AppBridge;
+  keyboardFocus: KeyboardFocus;
   activityManager: ActivityManager;
   soundEngine: SoundEngine;
   timerEngine: TimerEngine;
@@ -68,6 +70,7 @@ export function createPageServices({ win, settings }: PageEnvironment): PageServ
   // Colours the pet before anything draws it.
   const skinManager = add(new SkinManager(win.document.documentElement, settings));
   const appBridge = new AppBridge(win);
+  const keyboardFocus = new KeyboardFocus(appBridge);
   const activityManager = add(new ActivityManager());
   const soundEngine = add(new SoundEngine(win as unknown as AudioPlatform));
   const timerEngine = add(new TimerEngine(eventBus, settings, soundEngine));
@@ -90,6 +93,7 @@ export function createPageServices({ win, settings }: PageEnvironment): PageServ
     petCare,
     skinManager,
     appBridge,
+    keyboardFocus,
     activityManager,
     soundEngine,
     timerEngine,

@@ -195,6 +195,11 @@ export class AppBridge {
     await this.succeeded("set_fullscreen_autohide", { enabled });
   }
 
+  /** The page no longer needs typing: the keyboard goes back to the window that had it. */
+  async releaseMainWindowFocus(): Promise<void> {
+    await this.succeeded("release_main_window_focus");
+  }
+
   mediaGetState(): Promise<MediaState | null> {
     return this.callOr("media_get_state", undefined, null);
   }

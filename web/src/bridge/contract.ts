@@ -69,6 +69,7 @@ export const COMMANDS = {
   get_cursor_pos: command<NoArgs, [number, number]>(),
   focus_main_window: command<NoArgs, null>(),
   set_fullscreen_autohide: command<{ enabled: boolean }, null>(),
+  release_main_window_focus: command<NoArgs, null>(),
   set_hit_regions: command<{ windowLabel: string; regions: HitRect[] }, null>(),
   tools_read_clipboard: command<NoArgs, string>(),
   set_app_mode: command<{ mode: AppMode }, null>(),

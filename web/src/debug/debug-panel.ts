@@ -1,5 +1,6 @@
 // The developer panel: buttons that force what otherwise only events or time bring about, and a
 // frame-rate badge.
+import type { KeyboardFocus } from "../app/keyboard-focus";
 import type { PetRequestEvents } from "../app/pet-request-events";
 import type { AppBridge } from "../bridge/app-bridge";
 import type { Bus } from "../bus/event-bus";
@@ -40,6 +41,7 @@ export interface DebugPanelDelegate {
 export interface DebugPanelServices {
   eventBus: Bus<DebugPanelEvents & IslandEvents & PetRequestEvents>;
   appBridge: AppBridge;
+  keyboardFocus: KeyboardFocus;
   moodManager: MoodManager;
   timerEngine: TimerEngine;
   statusWidgetsModule: StatusWidgetsModule;
@@ -55,6 +57,8 @@ export interface DebugPanelEnvironment {
 
 /** The badge is written at most this often, ms. */
 const FPS_WINDOW_MS = 500;
+/** The panel takes the keyboard while open, so Escape and its shortcut reach it. */
+const KEYBOARD_HOLDER = "developer-panel";
 
 const ZOOMS = new Map([
   ["zoom-100", "100%"],
@@ -151,9 +155,10 @@ export class DebugPanel extends Feature {
     if (wanted) {
       this.el.classList.add("visible");
       this.refreshMilestone5Info();
-      void this.services.appBridge.invoke("focus_main_window");
+      this.services.keyboardFocus.claim(KEYBOARD_HOLDER);
     } else {
       this.el.classList.remove("visible");
+      this.services.keyboardFocus.release(KEYBOARD_HOLDER);
     }
     this.onVisibilityChange?.(this.isVisible);
   }

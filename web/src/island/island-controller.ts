@@ -1,7 +1,7 @@
 // The island pill: its states, springs and pointer rules, and the content inside it.
 import type { FrameSource } from "../app/frame-source";
 import type { MediaState } from "../bridge/records";
-import type { AppBridge } from "../bridge/app-bridge";
+import type { KeyboardFocus } from "../app/keyboard-focus";
 import type { Bus } from "../bus/event-bus";
 import type { TimerEngine } from "../services/timer-engine";
 import type { SettingsTabEvents } from "./views/settings-tab-events";
@@ -66,12 +66,17 @@ const PILL_PET_STATES: Partial<Record<IslandState, [PetStateName, number]>> = {
 /** What the island uses of the page's services: its own, and what its content uses. */
 export type IslandControllerServices = IslandContentServices & {
   eventBus: Bus<IslandEvents & SettingsTabEvents & MusicViewsEvents>;
-  appBridge: AppBridge;
+  keyboardFocus: KeyboardFocus;
   timerEngine: TimerEngine;
 };
 
 /** States in which typing must reach the page, so the window takes the focus. */
 const TYPING_STATES: ReadonlySet<string> = new Set(["memo", "shelf", "clipboard"]);
+const KEYBOARD_HOLDER = "island";
+
+function isTypingState(state: IslandState): boolean {
+  return state.startsWith("expanded") || TYPING_STATES.has(state);
+}
 
 const START_SIZE = { width: 172, height: 44, radius: 22 };
 const NOTIFY_MS = 6500;
@@ -264,9 +269,10 @@ export class IslandController extends Feature {
     this.radiusSpring.setTarget(size.radius);
     this.content.showSlot(next === "notification-actions" ? "notification" : next);
     this.syncPetToIslandState(next);
-    if (next.startsWith("expanded") || TYPING_STATES.has(next)) {
-      void this.services.appBridge.focusMainWindow();
-    }
+    // Leaving the typing states hands the keyboard back, so typing goes on
+    // where it went before the view opened.
+    if (isTypingState(next)) this.services.keyboardFocus.claim(KEYBOARD_HOLDER);
+    else if (isTypingState(previous)) this.services.keyboardFocus.release(KEYBOARD_HOLDER);
     this.el.classList.remove(`state-${previous}`);
     this.el.classList.add(`state-${next}`);
     this.el.classList.toggle("expanded", next.startsWith("expanded"));

@@ -114,6 +114,12 @@ describe("the island in a mock host", () => {
     );
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => window.pelko.island.getState() === "idle");
+    // Closed, it gives the keyboard back.
+    assert.ok(
+      await page.evaluate(() =>
+        window.__mockCalls.some((c) => c.cmd === "release_main_window_focus"),
+      ),
+    );
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -5,6 +5,7 @@ import { openSync, closeSync, readFileSync } from "node:fs";
 import { request as httpRequest } from "node:http";
 import { createServer } from "node:net";
 import { setTimeout as sleep } from "node:timers/promises";
+import { DEADLINE_MS } from "./deadline.mjs";
 
 const DRIVER = "WebKitWebDriver";
 
@@ -24,8 +25,9 @@ async function freePort() {
 }
 
 // Plain node:http without keep-alive: an idle pooled socket would hold the
-// test process open for seconds after the last check.
-function request(base, method, path, body, timeoutMs = 120_000) {
+// test process open for seconds after the last check. By default a request
+// outlasts any wait in the page, so a wait that runs out says what it waited for.
+function request(base, method, path, body, timeoutMs = DEADLINE_MS + 30_000) {
   const payload = body === undefined ? undefined : Buffer.from(JSON.stringify(body));
   return new Promise((resolve, reject) => {
     const req = httpRequest(base + path, {

@@ -1,19 +1,19 @@
-// The pointer's raw motion and button events, selected on the root window of
-// the waiting thread's own X connection: they reach us whichever window the
-// pointer is over and whoever has grabbed it.
+// The buttons' raw events, selected on the root window of the waiting
+// thread's own X connection: they reach us whichever window the pointer is
+// over and whoever has grabbed it.
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
 #include <array>
 
-#include "click_through/pointer_watch.hpp"
+#include "click_through/button_watch.hpp"
 #include "platform/x11/connection_wait.hpp"
 #include "platform/x11/display.hpp"
 
 namespace pelko::click_through {
 namespace {
 
-class X11PointerWatch final : public PointerWatch {
+class X11ButtonWatch final : public ButtonWatch {
  public:
   bool start() override {
     display_ = platform::x11::thread_display();
@@ -27,7 +27,6 @@ class X11PointerWatch final : public PointerWatch {
       return false;
     }
     std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
-    XISetMask(bits.data(), XI_RawMotion);
     XISetMask(bits.data(), XI_RawButtonPress);
     XISetMask(bits.data(), XI_RawButtonRelease);
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
@@ -36,8 +35,8 @@ class X11PointerWatch final : public PointerWatch {
     return true;
   }
 
-  bool wait(std::optional<std::chrono::milliseconds> timeout, bool watch_pointer) override {
-    return waiting_.wait(watch_pointer ? display_ : nullptr, timeout, [this] { return drain(); });
+  bool wait(std::optional<std::chrono::milliseconds> timeout, bool watch_buttons) override {
+    return waiting_.wait(watch_buttons ? display_ : nullptr, timeout, [this] { return drain(); });
   }
 
   void wake() override { waiting_.wake(); }
@@ -45,13 +44,13 @@ class X11PointerWatch final : public PointerWatch {
  private:
   // Takes in what the server has sent so far, without waiting for more.
   bool drain() {
-    bool moved = false;
+    bool changed = false;
     while (XEventsQueued(display_, QueuedAfterReading) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
-      moved = moved || (event.type == GenericEvent && event.xcookie.extension == xi_opcode_);
+      changed = changed || (event.type == GenericEvent && event.xcookie.extension == xi_opcode_);
     }
-    return moved;
+    return changed;
   }
 
   platform::x11::ConnectionWait waiting_;
@@ -61,8 +60,8 @@ class X11PointerWatch final : public PointerWatch {
 
 }  // namespace
 
-std::unique_ptr<PointerWatch> make_x11_pointer_watch() {
-  return std::make_unique<X11PointerWatch>();
+std::unique_ptr<ButtonWatch> make_x11_button_watch() {
+  return std::make_unique<X11ButtonWatch>();
 }
 
 }  // namespace pelko::click_through

@@ -1,0 +1,197 @@
+// Clicks and the keyboard as a user meets them, under whichever window manager
+// the sandbox runs (scripts/test runs this file under all of them): the
+// window's X input region is the page's rectangles, so a click that comes with
+// the pointer reaches the pill and every other click what lies beneath; the
+// keyboard goes back to the terminal the user typed in once Pelko's typing
+// views close, and clicking a terminal focuses it.
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { test } from "node:test";
+import { findWindow, pastStartupGreeting, startPelko, until, windowBox } from "./lib/pelko.mjs";
+import {
+  boxOnScreen,
+  centre,
+  clickAt,
+  countPillPresses,
+  inputRegion,
+  pillPoint,
+  samePixels,
+} from "./lib/pointer.mjs";
+
+/** A terminal running `cat > file`: what is typed into it lands in the file. */
+async function openTerminal(t, title, geometry) {
+  const folder = mkdtempSync(join(tmpdir(), "pelko-terminal-"));
+  const file = join(folder, "typed");
+  const xterm = spawn(
+    "xterm",
+    ["-T", title, "-geometry", geometry, "-e", "sh", "-c", 'exec cat >"$0"', file],
+    {
+      stdio: "ignore",
+    },
+  );
+  t.after(() => {
+    xterm.kill();
+    rmSync(folder, { recursive: true, force: true });
+  });
+  const id = await findWindow(["--onlyvisible", "--name", `^${title}$`]);
+  return {
+    title,
+    id,
+    // Asked anew each time: a tiling manager moves a terminal when another opens.
+    centre: () => centre(windowBox(id)),
+    typed: () => (existsSync(file) ? readFileSync(file, "utf8") : ""),
+  };
+}
+
+/** The window that has the keyboard, as xdotool names it (decimal). */
+function focusedWindow() {
+  return execFileSync("xdotool", ["getwindowfocus"], { encoding: "utf8" }).trim();
+}
+
+/**
+ * Waits until the keyboard is back on the terminal, then types a line and
+ * waits for it in the terminal's file: the keys went where the user left them.
+ */
+async function typeInto(terminal, line) {
+  await until(() => focusedWindow() === terminal.id, `the keyboard on ${terminal.title}`);
+  execFileSync("xdotool", ["type", "--delay", "20", line]);
+  execFileSync("xdotool", ["key", "Return"]);
+  await until(
+    () => terminal.typed().includes(`${line}\n`),
+    `"${line}" typed into ${terminal.title}`,
+  );
+}
+
+function islandIs(pelko, state) {
+  return pelko.waitFor(
+    (state) => window.pelko.island.getState() === state,
+    { what: `the island ${state}` },
+    state,
+  );
+}
+
+test("the window's input region is the page's rectangles", async (t) => {
+  const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
+  const origin = pelko.screenOrigin();
+  // The island's own rectangle: the pill with the tracker's small margin,
+  // once the pill has come to rest after the greeting.
+  await until(async () => {
+    const pill = await boxOnScreen(pelko, ".pelko-island");
+    const region = inputRegion(pelko.windowId());
+    if (region.length !== 1) return false;
+    const [{ x, y, width, height }] = region.map((r) => ({
+      ...r,
+      x: r.x + origin.x,
+      y: r.y + origin.y,
+    }));
+    const margin = (inner, outer) => inner >= 0 && inner <= 8 && outer >= 0 && outer <= 8;
+    return (
+      margin(pill.x - x, x + width - (pill.x + pill.width)) &&
+      margin(pill.y - y, y + height - (pill.y + pill.height))
+    );
+  }, "the window's input region around the pill");
+
+  // Rectangles of the page's own choosing, in logical pixels: rounded
+  // outward, edges included; one with a negative size holds nothing.
+  assert.equal(await pelko.run(() => window.devicePixelRatio || 1), 1, "the sandbox's scale");
+  const sent = [
+    { x: 100.5, y: 200.25, width: 50, height: 20.5 },
+    [400, 300, 0, 0],
+    [10, 10, -5, 5],
+  ];
+  const expected = [
+    { x: 100, y: 200, width: 51, height: 21 },
+    { x: 400, y: 300, width: 1, height: 1 },
+  ];
+  // Sent again each round: the page replaces them whenever the pill moves.
+  await until(async () => {
+    await pelko.invoke("set_hit_regions", { windowLabel: "main", regions: sent });
+    return samePixels(inputRegion(pelko.windowId()), expected);
+  }, "the window's input region from the rectangles sent");
+});
+
+test("a click that comes with the pointer reaches the pill, ten times out of ten", async (t) => {
+  const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
+  const pill = await pillPoint(pelko);
+  await countPillPresses(pelko);
+  for (let round = 1; round <= 10; round++) {
+    execFileSync("xdotool", ["mousemove", "300", "700"]);
+    await islandIs(pelko, "idle");
+    clickAt(pill);
+    await islandIs(pelko, "expanded");
+    assert.equal(await pelko.run(() => window.__e2ePillPresses), round);
+    await pelko.run(() => window.pelko.island.setState("idle"));
+  }
+});
+
+test("once the memo or the hub closes, typing goes on in the terminal that had the keyboard", async (t) => {
+  const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
+  const terminal = await openTerminal(t, "Typing target", "80x12+200+500");
+  clickAt(terminal.centre());
+  await typeInto(terminal, "before");
+
+  // The quick memo by its shortcut takes the keyboard; Escape closes it.
+  execFileSync("xdotool", ["key", "ctrl+shift+n"]);
+  await islandIs(pelko, "memo");
+  // The memo puts the caret in its text once it has opened.
+  await pelko.waitFor(() => document.hasFocus() && document.activeElement?.id === "memo-textarea", {
+    what: "the memo with the keyboard",
+  });
+  execFileSync("xdotool", ["type", "note"]);
+  await pelko.waitFor(() => document.getElementById("memo-textarea").value === "note", {
+    what: "the note in the memo",
+  });
+  execFileSync("xdotool", ["key", "Escape"]);
+  await islandIs(pelko, "idle");
+  await typeInto(terminal, "after escape");
+
+  // The same shortcut closes it again.
+  execFileSync("xdotool", ["key", "ctrl+shift+n"]);
+  await islandIs(pelko, "memo");
+  await pelko.waitFor(() => document.hasFocus(), { what: "the page with the keyboard" });
+  execFileSync("xdotool", ["key", "ctrl+shift+n"]);
+  await islandIs(pelko, "idle");
+  await typeInto(terminal, "after the shortcut");
+
+  // The hub, opened by a click on the pill and closed by its collapse button.
+  clickAt(await pillPoint(pelko));
+  await islandIs(pelko, "expanded");
+  await pelko.waitFor(() => document.hasFocus(), { what: "the page with the keyboard" });
+  await pelko.waitFor(
+    () => document.querySelector(".pelko-island").getBoundingClientRect().height >= 470,
+    { what: "the hub at its full size" },
+  );
+  clickAt(centre(await boxOnScreen(pelko, "#btn-collapse-island")));
+  await islandIs(pelko, "idle");
+  await typeInto(terminal, "after the hub");
+
+  assert.equal(await pelko.run(() => document.getElementById("memo-textarea").value), "note");
+});
+
+test("after the pointer passed over the pill, clicking a terminal focuses it", async (t) => {
+  const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
+  const first = await openTerminal(t, "First terminal", "60x10+100+500");
+  const second = await openTerminal(t, "Second terminal", "60x10+1100+500");
+  clickAt(first.centre());
+  await typeInto(first, "one");
+
+  const pill = await pillPoint(pelko);
+  execFileSync("xdotool", ["mousemove", String(pill.x), String(pill.y)]);
+  await islandIs(pelko, "peek");
+  clickAt(second.centre());
+  await typeInto(second, "two");
+  clickAt(first.centre());
+  await typeInto(first, "three");
+  // While the hub holds the keyboard, a click on a terminal gives it to that terminal.
+  await pelko.run(() => window.pelko.island.setState("expanded"));
+  await pelko.waitFor(() => document.hasFocus(), { what: "the page with the keyboard" });
+  clickAt(second.centre());
+  await typeInto(second, "four");
+});

@@ -1,0 +1,32 @@
+// Who in the page needs typing to reach it: the window holds the keyboard while anyone does.
+import type { AppBridge } from "../bridge/app-bridge";
+
+/**
+ * The page's parts that take the keyboard (the island's typing views, the
+ * developer panel) claim it by name and release it when they close. Each
+ * claim asks the window for the focus again (a view opened on top of another
+ * needs it as much); once the last claim is released the window gives the
+ * keyboard back to the window that had it, so typing goes on where it was.
+ */
+export class KeyboardFocus {
+  private readonly holders = new Set<string>();
+
+  constructor(
+    private readonly bridge: Pick<AppBridge, "focusMainWindow" | "releaseMainWindowFocus">,
+  ) {}
+
+  claim(holder: string): void {
+    this.holders.add(holder);
+    void this.bridge.focusMainWindow();
+  }
+
+  /** Nothing for a holder without a claim. */
+  release(holder: string): void {
+    if (!this.holders.delete(holder) || this.holders.size > 0) return;
+    void this.bridge.releaseMainWindowFocus();
+  }
+
+  isClaimed(): boolean {
+    return this.holders.size > 0;
+  }
+}
