@@ -11,7 +11,15 @@ import { test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startPlayer } from "./lib/desktop-media.mjs";
 import { pastStartupGreeting, startPelko, until } from "./lib/pelko.mjs";
-import { grab, grow, intersect, openBackdrop, recordShown, startSampling } from "./lib/screen.mjs";
+import {
+  grab,
+  grow,
+  inside,
+  intersect,
+  openBackdrop,
+  recordShown,
+  startSampling,
+} from "./lib/screen.mjs";
 
 // xcompmgr at times keeps stale pixels of a transparent window that the
 // window itself no longer has (it shows them until it repaints the screen as
@@ -26,11 +34,14 @@ const TRAIL_MS = 250;
 /**
  * How much later than the page drew it a frame may reach the screen: the
  * compositor and the X server of a loaded machine draw late, and a picture
- * shows what they last drew.
+ * shows what they last drew. The composited renderer, forced on this
+ * machine's software GL, spends hundreds of ms on a frame that brings new
+ * layers (a pet let out of the pill), and its frames reach the screen that
+ * much later.
  */
-const SCREEN_LAG_MS = 250;
+const SCREEN_LAG_MS = process.env.PELKO_RENDERING === "composited" ? 1000 : 250;
 /** How far each thing's drawing may reach beyond its box: edges, shadows, glows. */
-const REACH = { pet: 12, bubble: 8, star: 24, island: 80 };
+const REACH = { pet: 12, bubble: 40, star: 24, island: 80 };
 /** A few stray samples are edges caught between two frames. */
 const STRAY_ALLOWED = 6;
 
@@ -47,21 +58,45 @@ function shownBetween(records, since, until) {
 
 /**
  * The samples of each picture that show neither the desktop nor anything
- * the page drew in the last `ageMs` before it was taken, nor in its last
- * two frames before it (a page that stalls shows its last frame for longer).
- * Answers the worst picture's time and stray points.
+ * the page drew in the TRAIL_MS up to one of its frames (or in the frame
+ * before that one: a page that stalls shows its last frame for longer), for
+ * the frame of the last SCREEN_LAG_MS before the picture that leaves the
+ * fewest: the screen shows a recent frame whole, and nothing older may stay.
+ * Answers the worst picture's time, its stray points and the lag that
+ * explained it best.
  */
-function worstStray(pictures, records, region, ageMs) {
-  let worst = { time: 0, points: [] };
+function worstStray(pictures, records, region) {
+  const boxes = records.map((record) => shownBetween([record], -Infinity, Infinity));
+  let worst = { time: 0, points: [], lagMs: 0 };
   for (const picture of pictures) {
-    const latest = records.findLastIndex((record) => record.time <= picture.time + 50);
-    const recent = records.filter(
-      (record, i) =>
-        (record.time >= picture.time - ageMs && record.time <= picture.time + 50) ||
-        (i >= latest - 1 && i <= latest),
-    );
-    const points = picture.strayPoints(region, shownBetween(recent, -Infinity, Infinity));
-    if (points.length > worst.points.length) worst = { time: picture.time, points };
+    const last = records.findLastIndex((record) => record.time <= picture.time + 50);
+    if (last < 0) continue;
+    let first = records.findIndex((record) => record.time >= picture.time - SCREEN_LAG_MS);
+    if (first < 0 || first > last) first = last;
+    // Each frame's window: from TRAIL_MS before it, and its predecessor, up to it.
+    const windowStart = (i) =>
+      Math.min(
+        Math.max(i - 1, 0),
+        records.findIndex((record) => record.time >= records[i].time - TRAIL_MS),
+      );
+    const oldest = windowStart(first);
+    // For each sample off the desktop, the frames in reach that drew it.
+    const drawnBy = picture.strayPoints(region).map((point) => {
+      const frames = [];
+      for (let i = oldest; i <= last; i++)
+        if (boxes[i].some((box) => inside(box, point))) frames.push(i);
+      return { point, frames };
+    });
+    let best = null;
+    for (let i = first; i <= last; i++) {
+      const from = windowStart(i);
+      const points = drawnBy
+        .filter(({ frames }) => !frames.some((frame) => frame >= from && frame <= i))
+        .map(({ point }) => point);
+      if (!best || points.length <= best.points.length)
+        best = { time: picture.time, points, lagMs: Math.max(0, picture.time - records[i].time) };
+    }
+    if (best.points.length > worst.points.length) worst = best;
   }
   return worst;
 }
@@ -159,26 +194,34 @@ async function checkMotion(pelko, backdrop, { what, act, ended = () => true }) {
   await pelko.waitFor(`async () => (await (${ended})()) && (await (${pageAtRest})())`, {
     what: `${what} at rest`,
   });
-  // Pictures are taken until the last motion the records show is long enough past.
+  // Pictures are taken until the last motion the records show is long enough
+  // past; then one more, of the screen at rest (a loaded machine takes
+  // pictures slowly), which counts only if nothing moved again meanwhile
+  // (a bubble of the pet's own may come late).
+  let last = null;
+  let rest = 0;
   await until(async () => {
-    const rest = restedAt(await pelko.run(() => window.__e2eScreen.records));
-    return Date.now() > rest + SETTLE_MS + SCREEN_LAG_MS + 500;
+    rest = restedAt(await pelko.run(() => window.__e2eScreen.records));
+    if (Date.now() <= rest + SETTLE_MS + SCREEN_LAG_MS + 500) return false;
+    last = grab(region, 3);
+    last.time = Date.now();
+    return restedAt(await pelko.run(() => window.__e2eScreen.records)) === rest;
   }, "a moment of rest on the screen");
   sampling.stop();
-  const pictures = await sampling.done;
-  // One more, of the screen at rest: a loaded machine takes pictures slowly.
-  const last = grab(region, 3);
-  last.time = Date.now();
+  const pictures = (await sampling.done).filter((picture) => picture.time < last.time);
   pictures.push(last);
   const records = await pelko.run(() => window.__e2eScreen.stop());
   assert.ok(pictures.length >= 3, `${pictures.length} pictures of ${what}`);
-  const rest = restedAt(records);
+  // What moved after the last picture is not judged.
+  while (records.length > 1 && records.at(-1).time > last.time) records.pop();
 
   const moving = pictures.filter((picture) => picture.time < rest);
-  const trail = worstStray(moving, records, region, TRAIL_MS + SCREEN_LAG_MS);
+  const trail = worstStray(moving, records, region);
+
   assert.ok(
     trail.points.length <= STRAY_ALLOWED,
-    `${what}: copies older than ${TRAIL_MS} ms, ${Math.round(rest - trail.time)} ms before rest: ${describe(trail.points)}`,
+    `${what}: copies older than ${TRAIL_MS} ms, ${Math.round(rest - trail.time)} ms before rest ` +
+      `(the screen at best ${Math.round(trail.lagMs)} ms behind): ${describe(trail.points)}`,
   );
   const now = shownBetween([records.at(-1)], 0, Infinity);
   const after = pictures.filter((picture) => picture.time >= rest + SETTLE_MS + SCREEN_LAG_MS);

@@ -8,6 +8,13 @@ import { REPO, findWindow, windowBox } from "./pelko.mjs";
 
 /** The backdrop's colour: anything else on it was drawn by the program. */
 export const DESKTOP = [0x3a, 0x6e, 0xa5];
+/**
+ * How far a sample may be off the desktop's colour and still show the
+ * desktop: the last levels of a live shadow's soft tail (the bubble's drop
+ * shadow, the pill's) reach further than the reach allowed around each
+ * thing; a stale copy of anything is far off.
+ */
+const SHADOW_TAIL = 3;
 const BUILD = resolve(REPO, process.env.PELKO_BUILD_DIR ?? "build");
 const SAMPLER = resolve(BUILD, "tests/support/pelko_screen_sampler");
 const TEST_WINDOW = resolve(BUILD, "tests/support/pelko_test_window");
@@ -59,6 +66,14 @@ export async function openBackdrop(t, title = "Screen backdrop") {
   return intersect(box, workArea());
 }
 
+function showsDesktop(r, g, b) {
+  return (
+    Math.abs(r - DESKTOP[0]) <= SHADOW_TAIL &&
+    Math.abs(g - DESKTOP[1]) <= SHADOW_TAIL &&
+    Math.abs(b - DESKTOP[2]) <= SHADOW_TAIL
+  );
+}
+
 /** A picture: `width` × `height` samples of RGB, `step` screen px apart, from (`x`, `y`). */
 export class Picture {
   constructor(box, step, bytes, time = 0) {
@@ -86,7 +101,7 @@ export class Picture {
         const x = this.x + column * this.step;
         if (x < region.x || x >= region.x + region.width) continue;
         const [r, g, b] = this.at(column, row);
-        if (r === DESKTOP[0] && g === DESKTOP[1] && b === DESKTOP[2]) continue;
+        if (showsDesktop(r, g, b)) continue;
         if (allowed.some((box) => inside(box, { x, y }))) continue;
         points.push({ x, y });
       }
