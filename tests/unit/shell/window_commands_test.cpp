@@ -106,7 +106,7 @@ TEST_F(WindowCommandsTest, CursorInLogicalPixelsOfTheWindow) {
 }
 
 TEST_F(WindowCommandsTest, TheWindowTakesTheKeyboardAndGivesItBack) {
-  focus_main_window(app);
+  focus_main_window(app, WindowHiding());
   release_main_window_focus(app);
   EXPECT_EQ(window->calls(), (std::vector<std::string>{"focus", "release focus"}));
 }
