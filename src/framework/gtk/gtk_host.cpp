@@ -306,9 +306,12 @@ void GtkHost::close_windows_and_end() {
   {
     std::lock_guard lock(windows_mutex_);
     for (auto& [label, entry] : windows_) {
-      // It holds the view too, which must go for WebKit to let go.
+      // Each holds the view too, which must go for WebKit to let go.
+      entry.layers.reset();
+      entry.sweeper.reset();
       entry.painted_shape.reset();
       entry.page.reset();
+      entry.stage.reset();
     }
   }
   // The program's threads stop while WebKit's processes quit.
