@@ -11,6 +11,7 @@ import { test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startPlayer } from "./lib/desktop-media.mjs";
 import { pastStartupGreeting, startPelko, until } from "./lib/pelko.mjs";
+import { boxOnScreen, centre } from "./lib/pointer.mjs";
 import {
   grab,
   grow,
@@ -104,19 +105,6 @@ function worstStray(pictures, records, region) {
 const describe = (points) =>
   `${points.length} stray samples, e.g. ${JSON.stringify(points.slice(0, 4))}`;
 
-/** The free pet's centre on the screen now. */
-async function petCentre(pelko) {
-  const origin = pelko.screenOrigin();
-  return pelko.run((origin) => {
-    const box = document.querySelector(".pelko-pet-container.full-mode").getBoundingClientRect();
-    const ratio = window.devicePixelRatio || 1;
-    return {
-      x: Math.round(origin.x + (box.left + box.width / 2) * ratio),
-      y: Math.round(origin.y + (box.top + box.height / 2) * ratio),
-    };
-  }, origin);
-}
-
 /**
  * The mouse pressed on the pet, moved by each of `offsets` (screen px from
  * where it was pressed) in turn, `stepSeconds` apart, and released.
@@ -129,7 +117,7 @@ async function dragPet(pelko, offsets, stepSeconds) {
   let wiggle = 0;
   await until(async () => {
     wiggle = 1 - wiggle;
-    at = await petCentre(pelko);
+    at = centre(await boxOnScreen(pelko, ".pelko-pet-container.full-mode"));
     execFileSync("xdotool", ["mousemove", String(at.x + wiggle), String(at.y)]);
     return pelko.run(() =>
       document.querySelector(".pelko-pet-container.full-mode")?.matches(":hover"),
@@ -429,17 +417,7 @@ test(
       `async () => window.pelko.island.getState() === "music" && (await (${pageAtRest})())`,
       { what: "the music pill at rest" },
     );
-    const origin = pelko.screenOrigin();
-    const pill = await pelko.run((origin) => {
-      const box = document.querySelector(".pelko-island").getBoundingClientRect();
-      const ratio = window.devicePixelRatio || 1;
-      return {
-        x: origin.x + box.left * ratio,
-        y: origin.y + box.top * ratio,
-        width: box.width * ratio,
-        height: box.height * ratio,
-      };
-    }, origin);
+    const pill = await boxOnScreen(pelko, ".pelko-island");
     // Around the pill, where its shadow, its glow and the dots are: on the backdrop only.
     const around = intersect(grow(pill, 110), grow(backdrop, -4));
     const inner = grow(pill, 2);

@@ -94,17 +94,10 @@ export class Picture {
    */
   strayPoints(region, allowed = []) {
     const points = [];
-    for (let row = 0; row < this.height; row++) {
-      const y = this.y + row * this.step;
-      if (y < region.y || y >= region.y + region.height) continue;
-      for (let column = 0; column < this.width; column++) {
-        const x = this.x + column * this.step;
-        if (x < region.x || x >= region.x + region.width) continue;
-        const [r, g, b] = this.at(column, row);
-        if (showsDesktop(r, g, b)) continue;
-        if (allowed.some((box) => inside(box, { x, y }))) continue;
-        points.push({ x, y });
-      }
+    for (const { x, y, rgb } of this.samples(region)) {
+      if (showsDesktop(...rgb)) continue;
+      if (allowed.some((box) => inside(box, { x, y }))) continue;
+      points.push({ x, y });
     }
     return points;
   }
@@ -113,19 +106,25 @@ export class Picture {
   meanGrey(region, except = []) {
     let sum = 0;
     let count = 0;
+    for (const { x, y, rgb } of this.samples(region)) {
+      if (except.some((box) => inside(box, { x, y }))) continue;
+      sum += (rgb[0] + rgb[1] + rgb[2]) / 3;
+      count++;
+    }
+    return count === 0 ? NaN : sum / count;
+  }
+
+  /** The samples inside `region`: their screen points and colours. */
+  *samples(region) {
     for (let row = 0; row < this.height; row++) {
       const y = this.y + row * this.step;
       if (y < region.y || y >= region.y + region.height) continue;
       for (let column = 0; column < this.width; column++) {
         const x = this.x + column * this.step;
         if (x < region.x || x >= region.x + region.width) continue;
-        if (except.some((box) => inside(box, { x, y }))) continue;
-        const [r, g, b] = this.at(column, row);
-        sum += (r + g + b) / 3;
-        count++;
+        yield { x, y, rgb: this.at(column, row) };
       }
     }
-    return count === 0 ? NaN : sum / count;
   }
 }
 
