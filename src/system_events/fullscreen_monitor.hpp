@@ -15,8 +15,11 @@
 
 namespace pelko::system_events {
 
-// While reports keep coming (the active window dragged about), one look per gap.
-inline constexpr std::chrono::milliseconds kFullscreenLookGap{50};
+// While reports keep coming (the active window dragged about), one look per
+// gap. A window manager bringing a new window names no active window first
+// and the new one a few ms later: the gap is kept to about a frame, so that
+// second look is not held back.
+inline constexpr std::chrono::milliseconds kFullscreenLookGap{16};
 inline constexpr std::chrono::milliseconds kFullscreenQuietLook{1200};
 
 // As an EventSource, its waits end on a report that can change the answer.

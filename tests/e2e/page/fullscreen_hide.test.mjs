@@ -12,6 +12,7 @@ import { test } from "node:test";
 import { promisify } from "node:util";
 import { pastStartupGreeting, startPelko, TEST_WINDOW, until } from "./lib/pelko.mjs";
 import { DEADLINE_MS } from "./lib/deadline.mjs";
+import { pageAtRest } from "./lib/screen.mjs";
 
 const ROUNDS = 20;
 const LIMIT_MS = 300;
@@ -122,6 +123,13 @@ test("a full-screen window withdraws the program at once, and its end brings it 
   const screenShows = (box, check, what) =>
     until(async () => check(await capture(box)), what).then(() => performance.now());
   for (let round = 1; round <= ROUNDS; round++) {
+    // Each round starts from a pill at rest, as a full-screen window mostly
+    // finds it: on a slow machine the frames of a pill still settling (after
+    // the greeting, or just back) keep the window manager, whose word the
+    // program waits for, from answering in time.
+    await pelko.waitFor(`async () => (${pageAtRest})()`, {
+      what: `round ${round}: the pill at rest`,
+    });
     const player = spawn(
       TEST_WINDOW,
       [

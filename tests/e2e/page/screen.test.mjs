@@ -18,6 +18,7 @@ import {
   inside,
   intersect,
   openBackdrop,
+  pageAtRest,
   recordShown,
   startSampling,
 } from "./lib/screen.mjs";
@@ -147,25 +148,6 @@ function restedAt(records) {
     at--;
   return records[at].time;
 }
-
-/** A page check: nothing of the pill, the free pet or a star has moved for a few frames. */
-const pageAtRest = () =>
-  new Promise((resolve) => {
-    const selectors = [".pelko-island", ".pelko-pet-container.full-mode", ".pelko-falling-star"];
-    const boxes = () =>
-      selectors.map((selector) => {
-        const box = document.querySelector(selector)?.getBoundingClientRect();
-        return box ? [box.x, box.y, box.width, box.height].map(Math.round).join() : "";
-      });
-    const first = boxes().join("|");
-    let frames = 0;
-    const look = () => {
-      if (boxes().join("|") !== first) return resolve(false);
-      if (++frames === 6) return resolve(true);
-      requestAnimationFrame(look);
-    };
-    requestAnimationFrame(look);
-  });
 
 /**
  * Runs `act` while the screen is sampled and the page's things recorded,

@@ -49,19 +49,23 @@ TEST(FullscreenMonitor, LooksAtOnceOnAReportAndSendsOnlyChanges) {
   for (int at = 500; at <= 600; at += 5)
     drag.insert(at);
   const std::vector<Case> cases = {
-      {"nothing happens: a quiet look now and then", {}, {}, {0, 50, 1250, 2450}, {}},
-      {"full screen at the start is only taken", {{0, true}}, {}, {0, 50, 1250, 2450}, {}},
+      {"nothing happens: a quiet look now and then", {}, {}, {0, 16, 1216, 2416}, {}},
+      {"full screen at the start is only taken", {{0, true}}, {}, {0, 16, 1216, 2416}, {}},
       {"a window goes full screen and leaves it: each looked at when reported",
        {{700, true}, {1000, false}},
        {700, 1000},
-       {0, 50, 700, 1000, 2200},
+       {0, 16, 700, 1000, 2200},
        {"true", "false"}},
       {"a change nobody reports waits for the quiet look",
        {{300, true}},
        {},
-       {0, 50, 1250, 2450},
+       {0, 16, 1216, 2416},
        {"true"}},
-      {"a drag: one look per gap, its end included", {}, drag, {0, 50, 500, 550, 600, 1800}, {}},
+      {"a drag: one look per gap, its end included",
+       {},
+       drag,
+       {0, 16, 500, 516, 532, 548, 564, 580, 596, 612, 1812},
+       {}},
   };
   for (const auto& c : cases) {
     auto watch = std::make_shared<ScriptedFullscreen>(c.states, c.reports);

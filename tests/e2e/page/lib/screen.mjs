@@ -281,3 +281,25 @@ export async function recordShown(pelko) {
 export function pageNow(pelko) {
   return pelko.run(() => performance.timeOrigin + performance.now());
 }
+
+/**
+ * A check run in the page (its source goes into pelko.waitFor): nothing of the
+ * pill, the free pet or a star has moved for a few frames.
+ */
+export const pageAtRest = () =>
+  new Promise((resolve) => {
+    const selectors = [".pelko-island", ".pelko-pet-container.full-mode", ".pelko-falling-star"];
+    const boxes = () =>
+      selectors.map((selector) => {
+        const box = document.querySelector(selector)?.getBoundingClientRect();
+        return box ? [box.x, box.y, box.width, box.height].map(Math.round).join() : "";
+      });
+    const first = boxes().join("|");
+    let frames = 0;
+    const look = () => {
+      if (boxes().join("|") !== first) return resolve(false);
+      if (++frames === 6) return resolve(true);
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
