@@ -9,6 +9,7 @@
 #include "click_through/button_watch.hpp"
 #include "platform/x11/connection_wait.hpp"
 #include "platform/x11/display.hpp"
+#include "platform/x11/xinput.hpp"
 
 namespace pelko::click_through {
 namespace {
@@ -18,14 +19,10 @@ class X11ButtonWatch final : public ButtonWatch {
   bool start() override {
     display_ = platform::x11::thread_display();
     if (display_ == nullptr || !waiting_.can_wake()) return false;
-    int event_base = 0;
-    int error_base = 0;
-    int major = 2;
-    int minor = 2;  // from 2.1 on, raw events come whoever has grabbed the pointer
-    if (!XQueryExtension(display_, "XInputExtension", &xi_opcode_, &event_base, &error_base) ||
-        XIQueryVersion(display_, &major, &minor) != Success || (major == 2 && minor < 1)) {
-      return false;
-    }
+    // Raw events come whoever has grabbed the pointer.
+    const auto opcode = platform::x11::xinput_raw_events_opcode(display_);
+    if (!opcode) return false;
+    xi_opcode_ = *opcode;
     std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
     XISetMask(bits.data(), XI_RawButtonPress);
     XISetMask(bits.data(), XI_RawButtonRelease);

@@ -10,6 +10,7 @@
 
 #include "platform/x11/connection_wait.hpp"
 #include "platform/x11/display.hpp"
+#include "platform/x11/xinput.hpp"
 #include "system_events/input_watch.hpp"
 
 namespace pelko::system_events {
@@ -83,16 +84,9 @@ class X11InputWatch final : public InputWatch {
     } else {
       xkb_event_ = -1;
     }
-    int event_base = 0;
-    int xi_major = 2;
-    int xi_minor = 2;  // raw events reach us whoever has grabbed the keyboard
-    if (XQueryExtension(display_, "XInputExtension", &xi_opcode_, &event_base, &error_base) &&
-        XIQueryVersion(display_, &xi_major, &xi_minor) == Success &&
-        (xi_major > 2 || (xi_major == 2 && xi_minor >= 1))) {
-      find_typing_keys();
-    } else {
-      xi_opcode_ = -1;
-    }
+    // Raw events reach us whoever has grabbed the keyboard.
+    xi_opcode_ = platform::x11::xinput_raw_events_opcode(display_).value_or(-1);
+    if (xi_opcode_ != -1) find_typing_keys();
   }
 
   unsigned indicator_bit(const char* name) {

@@ -20,7 +20,9 @@ struct ThreadConnection {
   bool tried = false;
   bool lost = false;  // closing it would only ask the dead connection again
   ~ThreadConnection() {
-    if (display != nullptr && !lost) XCloseDisplay(display);
+    if (display == nullptr || lost) return;
+    auto records = lock_extension_records();
+    XCloseDisplay(display);
   }
 };
 
@@ -86,6 +88,11 @@ void install_error_handlers() {
     toolkit_error_handler.store(before == xlib_default ? nullptr : before);
   }
   XSetIOErrorHandler(on_io_error);
+}
+
+std::unique_lock<std::mutex> lock_extension_records() {
+  static std::mutex records;
+  return std::unique_lock(records);
 }
 
 Display* thread_display() {

@@ -10,6 +10,8 @@
 // call on that connection returns with nothing done and the thread can end.
 #include <X11/Xlib.h>
 
+#include <mutex>
+
 namespace pelko::platform::x11 {
 
 // This thread's connection to $DISPLAY, or null when it cannot be opened.
@@ -20,5 +22,12 @@ Display* thread_display();
 // again once it has opened its own display, since opening one installs the
 // toolkit's handlers in front of ours. Any thread, any number of times.
 void install_error_handlers();
+
+// The extension libraries keep the records of every connection in lists
+// for the whole process, which a connection's first query of an extension
+// and its closing change, and which a lookup may read past XInitThreads'
+// lock: a connection closing on one thread while another makes its first
+// query can crash the second. Both hold this.
+std::unique_lock<std::mutex> lock_extension_records();
 
 }  // namespace pelko::platform::x11
