@@ -23,11 +23,12 @@ Display* thread_display();
 // toolkit's handlers in front of ours. Any thread, any number of times.
 void install_error_handlers();
 
-// The extension libraries keep the records of every connection in lists
-// for the whole process, which a connection's first query of an extension
-// and its closing change, and which a lookup may read past XInitThreads'
-// lock: a connection closing on one thread while another makes its first
-// query can crash the second. Both hold this.
+// The extension libraries keep the records of every connection in lists for
+// the whole process, changed when a connection first queries an extension
+// and when it closes, and not wholly guarded by XInitThreads' lock: a
+// connection closing on one thread while another thread makes its first
+// XInput query crashes now and then. Closing a connection and that query
+// (xinput.hpp) hold this.
 std::unique_lock<std::mutex> lock_extension_records();
 
 }  // namespace pelko::platform::x11
