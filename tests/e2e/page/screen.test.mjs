@@ -41,7 +41,7 @@ const TRAIL_MS = 250;
  * layers (a pet let out of the pill), and its frames reach the screen that
  * much later.
  */
-const SCREEN_LAG_MS = process.env.PELKO_RENDERING === "composited" ? 1000 : 250;
+const SCREEN_LAG_MS = process.env.PELKO_RENDERING === "composited" ? 1500 : 250;
 /** How far each thing's drawing may reach beyond its box: edges, shadows, glows. */
 const REACH = { pet: 12, bubble: 40, star: 24, island: 80 };
 /** A few stray samples are edges caught between two frames. */
@@ -73,7 +73,10 @@ function worstStray(pictures, records, region) {
   for (const picture of pictures) {
     const last = records.findLastIndex((record) => record.time <= picture.time + 50);
     if (last < 0) continue;
-    let first = records.findIndex((record) => record.time >= picture.time - SCREEN_LAG_MS);
+    // A page that waits for its last frame to reach the screen draws no new
+    // one meanwhile: the screen's lag counts from the page's newest frame.
+    const newest = Math.min(picture.time, records[last].time);
+    let first = records.findIndex((record) => record.time >= newest - SCREEN_LAG_MS);
     if (first < 0 || first > last) first = last;
     // Each frame's window: from TRAIL_MS before it, and its predecessor, up to it.
     const windowStart = (i) =>

@@ -253,6 +253,10 @@ export async function recordShown(pelko) {
     };
     const records = [];
     let running = true;
+    // Read once the frame's animation callbacks have all run (a task after
+    // the frame): a part whose callback runs after this one's in a frame
+    // still moves in it, and the record is of what that frame draws.
+    const afterFrame = () => setTimeout(record, 0);
     const record = () => {
       if (!running) return;
       records.push({
@@ -264,9 +268,9 @@ export async function recordShown(pelko) {
         location: window.pelko?.pet.getLocation(),
         islandState: window.pelko?.island.getState(),
       });
-      requestAnimationFrame(record);
+      requestAnimationFrame(afterFrame);
     };
-    requestAnimationFrame(record);
+    requestAnimationFrame(afterFrame);
     window.__e2eScreen = {
       records,
       stop: () => {
