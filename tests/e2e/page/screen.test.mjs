@@ -162,6 +162,16 @@ function restedAt(records) {
 async function checkMotion(pelko, backdrop, { what, act, ended = () => true }) {
   const region = grow(backdrop, -4);
   await recordShown(pelko);
+  // What came before (the pill settling after the greeting) may still be on
+  // a screen that lags the page, and the records cannot explain it: the
+  // check starts from a screen that shows only what the page draws now.
+  await pelko.waitFor(pageAtRest, { what: `the page at rest before ${what}` });
+  await until(async () => {
+    const records = await pelko.run(() => window.__e2eScreen.records);
+    if (records.length === 0) return false;
+    const now = shownBetween([records.at(-1)], 0, Infinity);
+    return grab(region, 3).strayPoints(region, now).length <= STRAY_ALLOWED;
+  }, `a screen that shows only what the page draws before ${what}`);
   const sampling = startSampling(region, { everyMs: 50, forMs: 30_000, step: 3 });
   await act();
   await pelko.waitFor(`async () => (await (${ended})()) && (await (${pageAtRest})())`, {
