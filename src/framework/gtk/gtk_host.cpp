@@ -112,8 +112,13 @@ void GtkHost::create_windows(const AppHandle& app) {
     gtk_window_set_default_size(window, config.width, config.height);
     gtk_window_set_decorated(window, config.decorations);
     gtk_window_set_resizable(window, config.resizable);
-    gtk_window_set_keep_above(window, config.always_on_top);
-    gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+    // An overlay is no window manager's: it keeps itself on top and has no
+    // taskbar entry by being unmanaged, and any state asked of the manager
+    // for it makes mutter stop focusing the windows that were open before it.
+    if (!config.overlay) {
+      gtk_window_set_keep_above(window, config.always_on_top);
+      gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+    }
     gtk_window_set_accept_focus(window, TRUE);
     gtk_window_set_focus_on_map(window, config.focus);
     if (config.transparent) {
@@ -203,7 +208,10 @@ void GtkHost::create_windows(const AppHandle& app) {
     windows_[config.label].page->load();
     if (config.visible) {
       gtk_widget_show_all(widget);
-      if (config.focus) gtk_window_present(window);
+      // An overlay takes the keyboard only while its page asks for it; asked
+      // to activate an unmanaged window, mutter stops focusing the windows
+      // that were open before it.
+      if (config.focus && !config.overlay) gtk_window_present(window);
     } else {
       gtk_widget_realize(widget);
     }

@@ -72,9 +72,23 @@ GtkMainWindow::GtkMainWindow(std::string label, GtkWidget* window)
 
 GtkMainWindow::~GtkMainWindow() = default;
 
+// An overlay takes no clicks until its input region is set, and its region
+// is never empty: where it would be, one pixel on the window's top edge, at
+// its centre (where the island lies), stands in. Mutter, finding an unmanaged
+// window's input region empty as it takes the window on (some time after the
+// map, whenever it gets to it), stops focusing and raising the windows that
+// were open before it once the region changes (clicks still reach them).
 void GtkMainWindow::make_overlay(GtkWidget* clicks, std::function<void()> on_close) {
-  if (window_ != nullptr && overlays_supported())
-    overlay_ = std::make_unique<OverlayWindow>(window_, clicks, std::move(on_close));
+  if (window_ == nullptr || !overlays_supported()) return;
+  {
+    std::lock_guard lock(input_mutex_);
+    input_region_ = std::vector<PhysicalRect>{};
+  }
+  never_empty_input_ = true;
+  // Realized below, and again should the toolkit make the X window anew.
+  g_signal_connect(window_, "realize", G_CALLBACK(guarded<&GtkMainWindow::on_map>), this);
+  overlay_ = std::make_unique<OverlayWindow>(window_, clicks, std::move(on_close));
+  apply_input_shape();
 }
 
 void GtkMainWindow::forget_widget() {
@@ -132,7 +146,12 @@ void GtkMainWindow::apply_input_shape() {
     input_shape_pending_ = false;
     region = input_region_;
   }
-  if (window_ != nullptr) set_input_shape(window_, region);
+  if (window_ == nullptr) return;
+  if (never_empty_input_ && region && region->empty()) {
+    const GdkRectangle rect = outer_rect_now();
+    region = std::vector<PhysicalRect>{PhysicalRect{rect.width / 2, 0, 1, 1}};
+  }
+  set_input_shape(window_, region);
 }
 
 // The request goes to the X server at once, without waiting for it: the
@@ -229,6 +248,13 @@ Expected<void> GtkMainWindow::set_position(PhysicalPosition position) {
   post_to_main([this, position] {
     if (window_ == nullptr) return;
     const int scale = scale_of(window_);
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    // Asked to stay where it is, the toolkit would still ask the server to
+    // move it; mutter, seeing an unmanaged window that covers the screen
+    // moved, stops focusing the windows that were open before it.
+    if (x == position.x / scale && y == position.y / scale) return;
     gtk_window_move(GTK_WINDOW(window_), position.x / scale, position.y / scale);
   });
   return {};
@@ -238,15 +264,24 @@ Expected<void> GtkMainWindow::set_size(PhysicalSize size) {
   post_to_main([this, size] {
     if (window_ == nullptr) return;
     const int scale = scale_of(window_);
-    gtk_window_resize(GTK_WINDOW(window_), std::max<int>(1, size.width / scale),
-                      std::max<int>(1, size.height / scale));
+    const int width = std::max<int>(1, size.width / scale);
+    const int height = std::max<int>(1, size.height / scale);
+    int now_width = 0;
+    int now_height = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &now_width, &now_height);
+    if (now_width == width && now_height == height) return;
+    gtk_window_resize(GTK_WINDOW(window_), width, height);
   });
   return {};
 }
 
 Expected<void> GtkMainWindow::set_always_on_top(bool on_top) {
   post_to_main([this, on_top] {
-    if (window_ != nullptr) gtk_window_set_keep_above(GTK_WINDOW(window_), on_top);
+    // An overlay keeps itself above every window (overlay_window.hpp); the
+    // window manager's state for it would only be a request about an
+    // unmanaged window, which mutter answers by no longer focusing the
+    // windows that were open before it.
+    if (window_ != nullptr && !overlay_) gtk_window_set_keep_above(GTK_WINDOW(window_), on_top);
   });
   return {};
 }

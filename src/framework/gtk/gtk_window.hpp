@@ -42,7 +42,8 @@ class GtkMainWindow : public Window {
   Expected<std::vector<Monitor>> available_monitors() override;
 
   // Main thread, before the window is first shown: makes it an overlay
-  // (clicks: the widget that receives its clicks).
+  // (clicks: the widget that receives its clicks) that takes no clicks at
+  // all until its input region is set.
   void make_overlay(GtkWidget* clicks, std::function<void()> on_close);
   // Main thread: the widget is gone (destroyed by GTK).
   void forget_widget();
@@ -67,10 +68,11 @@ class GtkMainWindow : public Window {
   std::string label_;
   GtkWidget* window_;                       // main thread only; null once destroyed
   std::unique_ptr<OverlayWindow> overlay_;  // main thread only
+  bool never_empty_input_ = false;          // main thread only; see make_overlay
 
   std::mutex input_mutex_;
   // The input region asked for last; at first the whole window, as the
-  // toolkit leaves it.
+  // toolkit leaves it, or none for an overlay.
   std::optional<std::vector<PhysicalRect>> input_region_;  // under input_mutex_
   bool input_shape_pending_ = false;                       // under input_mutex_
 };

@@ -16,6 +16,10 @@ namespace {
 // check waits that long.
 constexpr guint kPressSettleMs = 40;
 
+// The buttons a wheel presses: up, down, left, right.
+constexpr int kFirstWheelButton = 4;
+constexpr int kLastWheelButton = 7;
+
 // Whether an X time (32 bits, wrapping) is later than another.
 bool later(guint32 time, guint32 than) {
   return static_cast<gint32>(time - than) > 0;
@@ -42,8 +46,6 @@ OverlayFocus::OverlayFocus(GtkWidget* window, GtkWidget* clicks)
     input_extension_ = -1;
   }
   gdk_window_add_filter(nullptr, &OverlayFocus::on_any_event, this);
-  press_handler_ =
-      g_signal_connect(clicks_, "button-press-event", G_CALLBACK(&OverlayFocus::on_press), this);
   g_signal_connect(window_, "unmap", G_CALLBACK(&OverlayFocus::on_unmap), this);
 }
 
@@ -51,8 +53,6 @@ OverlayFocus::~OverlayFocus() {
   if (press_check_source_ != 0) g_source_remove(press_check_source_);
   gdk_window_remove_filter(nullptr, &OverlayFocus::on_any_event, this);
   g_signal_handlers_disconnect_by_data(window_, this);
-  if (press_handler_ != 0 && g_signal_handler_is_connected(clicks_, press_handler_))
-    g_signal_handler_disconnect(clicks_, press_handler_);
 }
 
 void OverlayFocus::want(guint32 time) {
@@ -65,15 +65,6 @@ void OverlayFocus::release() {
   give_back(user_time_);
 }
 
-gboolean OverlayFocus::on_press(GtkWidget*, GdkEventButton* event, gpointer data) {
-  guard_entry([&] {
-    auto* self = static_cast<OverlayFocus*>(data);
-    self->pressed_here_ = true;
-    if (self->wanted_) self->take(event->time);
-  });
-  return FALSE;  // the click goes on to the page
-}
-
 void OverlayFocus::on_unmap(GtkWidget*, gpointer data) {
   guard_entry([&] {
     auto* self = static_cast<OverlayFocus*>(data);
@@ -81,36 +72,59 @@ void OverlayFocus::on_unmap(GtkWidget*, gpointer data) {
   });
 }
 
-// The toolkit hears the focus through XInput2 where the server has it, and
-// has fetched those events' data already.
+// The toolkit hears the pointer and the focus through XInput2 where the
+// server has it, and has fetched those events' data already. A raw press
+// comes before the press's own event, on the same connection.
 GdkFilterReturn OverlayFocus::on_any_event(GdkXEvent* xevent, GdkEvent*, gpointer data) {
-  auto* self = static_cast<OverlayFocus*>(data);
-  const auto* event = static_cast<const XEvent*>(xevent);
-  if (!self->holding_) return GDK_FILTER_CONTINUE;
-  if (event->type == FocusOut) {
-    if (event->xfocus.window == self->xid_)
-      self->on_focus_out(event->xfocus.serial, event->xfocus.mode, event->xfocus.detail);
-    return GDK_FILTER_CONTINUE;
-  }
-  if (event->type != GenericEvent || event->xcookie.extension != self->input_extension_ ||
-      event->xcookie.data == nullptr) {
-    return GDK_FILTER_CONTINUE;
-  }
-  switch (event->xcookie.evtype) {
-    case XI_FocusOut: {
-      const auto* out = static_cast<const XIFocusOutEvent*>(event->xcookie.data);
-      if (out->event == self->xid_) self->on_focus_out(out->serial, out->mode, out->detail);
-      break;
+  guard_entry([&] {
+    auto* self = static_cast<OverlayFocus*>(data);
+    const auto* event = static_cast<const XEvent*>(xevent);
+    if (event->type == ButtonPress) {
+      if (self->is_own(event->xbutton.window)) self->on_own_press(event->xbutton.time);
+      return;
     }
-    case XI_RawKeyPress:
-    case XI_RawButtonPress:
-      self->on_raw_press(event->xcookie.evtype == XI_RawButtonPress,
-                         static_cast<const XIRawEvent*>(event->xcookie.data)->time);
-      break;
-    default:
-      break;
-  }
+    if (event->type == FocusOut) {
+      if (self->holding_ && event->xfocus.window == self->xid_)
+        self->on_focus_out(event->xfocus.serial, event->xfocus.mode, event->xfocus.detail);
+      return;
+    }
+    if (event->type != GenericEvent || event->xcookie.extension != self->input_extension_ ||
+        event->xcookie.data == nullptr) {
+      return;
+    }
+    switch (event->xcookie.evtype) {
+      case XI_ButtonPress: {
+        const auto* press = static_cast<const XIDeviceEvent*>(event->xcookie.data);
+        if (self->is_own(press->event)) self->on_own_press(press->time);
+        break;
+      }
+      case XI_FocusOut: {
+        const auto* out = static_cast<const XIFocusOutEvent*>(event->xcookie.data);
+        if (self->holding_ && out->event == self->xid_)
+          self->on_focus_out(out->serial, out->mode, out->detail);
+        break;
+      }
+      case XI_RawKeyPress:
+      case XI_RawButtonPress: {
+        const auto* raw = static_cast<const XIRawEvent*>(event->xcookie.data);
+        if (!self->holding_) break;
+        // A wheel step over another window scrolls it; it does not ask for the keyboard.
+        const bool button = event->xcookie.evtype == XI_RawButtonPress;
+        if (button && raw->detail >= kFirstWheelButton && raw->detail <= kLastWheelButton) break;
+        self->on_raw_press(button, raw->time);
+        break;
+      }
+      default:
+        break;
+    }
+  });
   return GDK_FILTER_CONTINUE;
+}
+
+void OverlayFocus::on_own_press(guint32 time) {
+  pressed_here_ = true;
+  if (holding_ && (user_time_ == 0 || later(time, user_time_))) user_time_ = time;
+  if (wanted_) take(time);
 }
 
 // One that was sent before the focus was taken is old news.

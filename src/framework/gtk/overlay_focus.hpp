@@ -10,6 +10,12 @@
 // overlay is hidden, and when the mouse is pressed anywhere but on the
 // overlay while it holds the focus and the manager has not moved it.
 //
+// Every press that reaches one of this program's own windows keeps it: the
+// overlay, and the popups of its page (a drop-down's list, a context menu),
+// whatever the button (a wheel step too). The toolkit turns wheel presses
+// into scroll events and popups are windows of their own, so presses are
+// told apart from the X server's events for the window, not the widget's.
+//
 // It goes back with XSetInputFocus too, which every manager follows; a
 // request to the manager (_NET_ACTIVE_WINDOW) is ignored by those that think
 // that window is active already. Its time is that of the user's last key or
@@ -23,8 +29,8 @@ namespace pelko::framework::gtk {
 
 class OverlayFocus {
  public:
-  // window: the overlay, realized; clicks: the widget that receives its
-  // clicks and takes the toolkit's own focus.
+  // window: the overlay, realized; clicks: the widget that takes the
+  // toolkit's own focus.
   OverlayFocus(GtkWidget* window, GtkWidget* clicks);
   ~OverlayFocus();
   OverlayFocus(const OverlayFocus&) = delete;
@@ -37,12 +43,12 @@ class OverlayFocus {
   void release();
 
  private:
-  static gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self);
   static void on_unmap(GtkWidget*, gpointer self);
   static GdkFilterReturn on_any_event(GdkXEvent* xevent, GdkEvent*, gpointer self);
   static gboolean on_press_settled(gpointer self);
   void on_focus_out(unsigned long serial, int mode, int detail);
   void on_raw_press(bool button, guint32 time);
+  void on_own_press(guint32 time);
   void take(guint32 time);
   void give_back(guint32 time);
   void stop_holding();
@@ -55,14 +61,13 @@ class OverlayFocus {
   GtkWidget* clicks_;
   unsigned long xid_;
   int input_extension_ = -1;  // XInput2's opcode; -1 without it
-  gulong press_handler_ = 0;
   bool wanted_ = false;
   // The focus was taken and has not been seen going elsewhere since.
   bool holding_ = false;
   unsigned long taken_serial_ = 0;  // the request that took it
   unsigned long lent_by_ = 0;       // the X window it was taken from, or none
   guint32 user_time_ = 0;           // the latest press seen while holding; 0: none
-  bool pressed_here_ = false;       // the last press reached this window
+  bool pressed_here_ = false;       // the last press reached one of our windows
   guint press_check_source_ = 0;
 };
 

@@ -3,14 +3,23 @@
 // window's X input region is the page's rectangles, so a click that comes with
 // the pointer reaches the pill and every other click what lies beneath; the
 // keyboard goes back to the terminal the user typed in once Pelko's typing
-// views close, and clicking a terminal focuses it.
+// views close, and clicking a terminal focuses it (also terminals that were
+// open before Pelko started); pointer input inside Pelko's own views and
+// popups leaves the keyboard with them.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
-import { findWindow, pastStartupGreeting, startPelko, until, windowBox } from "./lib/pelko.mjs";
+import {
+  findWindow,
+  pastStartupGreeting,
+  startPelko,
+  TEST_WINDOW,
+  until,
+  windowBox,
+} from "./lib/pelko.mjs";
 import {
   boxOnScreen,
   centre,
@@ -194,4 +203,156 @@ test("after the pointer passed over the pill, clicking a terminal focuses it", a
   await pelko.waitFor(() => document.hasFocus(), { what: "the page with the keyboard" });
   clickAt(second.centre());
   await typeInto(second, "four");
+});
+
+/** One wheel step down at that point, as the user's hand does it: the pointer moves there first. */
+function wheelAt({ x, y }) {
+  execFileSync("xdotool", ["mousemove", String(x), String(y), "click", "5"]);
+}
+
+/** The windows right below the root, mapped or not (override-redirect popups among them). */
+function topWindows() {
+  const tree = execFileSync("xwininfo", ["-root", "-children"], { encoding: "utf8" });
+  return new Set([...tree.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((match) => match[1]));
+}
+
+function mappedTopWindow(before) {
+  for (const id of topWindows()) {
+    if (before.has(id)) continue;
+    const info = execFileSync("xwininfo", ["-id", id], { encoding: "utf8" });
+    if (/Map State: IsViewable/.test(info)) return id;
+  }
+  return null;
+}
+
+// Under mutter an unmanaged window that covers the screen, once any other
+// unmanaged window (a menu, a tooltip, the toolkit's own look at the GL)
+// has come and gone, keeps mutter from focusing the windows that were open
+// before it: clicks still reach them, but the keyboard stays where it was.
+const MUTTER_LOSES_EARLIER_WINDOWS =
+  process.env.PELKO_SANDBOX_WM === "mutter" &&
+  "mutter stops focusing windows open before the overlay once another unmanaged window came and went";
+
+test(
+  "terminals open before Pelko starts take clicks and typing, also after it hides and shows",
+  { todo: MUTTER_LOSES_EARLIER_WINDOWS },
+  async (t) => {
+    const first = await openTerminal(t, "Earlier first", "60x10+100+500");
+    const second = await openTerminal(t, "Earlier second", "60x10+1100+500");
+    clickAt(first.centre());
+    await typeInto(first, "before pelko");
+
+    const pelko = await startPelko(t);
+    await pastStartupGreeting(pelko);
+    clickAt(second.centre());
+    await typeInto(second, "one");
+    clickAt(first.centre());
+    await typeInto(first, "two");
+
+    // A full-screen window withdraws the program; once it goes, the program is back.
+    const player = spawn(TEST_WINDOW, ["--title", "full screen player", "--fullscreen"], {
+      stdio: "ignore",
+    });
+    t.after(() => player.kill());
+    const mapped = () =>
+      /Map State: IsViewable/.test(
+        execFileSync("xwininfo", ["-id", pelko.windowId()], { encoding: "utf8" }),
+      );
+    await until(() => !mapped(), "the program withdrawn for the full-screen window");
+    player.kill();
+    await until(mapped, "the program back");
+    clickAt(second.centre());
+    await typeInto(second, "three");
+    clickAt(first.centre());
+    await typeInto(first, "four");
+  },
+);
+
+test("pointer input inside an open view keeps the keyboard there", async (t) => {
+  const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
+  const terminal = await openTerminal(t, "Bystander", "60x10+100+600");
+  clickAt(terminal.centre());
+  await typeInto(terminal, "start");
+
+  // The memo: type, one wheel step over it, type again.
+  execFileSync("xdotool", ["key", "ctrl+shift+n"]);
+  await islandIs(pelko, "memo");
+  await pelko.waitFor(() => document.hasFocus() && document.activeElement?.id === "memo-textarea", {
+    what: "the memo with the keyboard",
+  });
+  execFileSync("xdotool", ["type", "--delay", "20", "abc"]);
+  await pelko.waitFor(() => document.getElementById("memo-textarea").value === "abc", {
+    what: '"abc" in the memo',
+  });
+  wheelAt(centre(await boxOnScreen(pelko, "#memo-textarea")));
+  execFileSync("xdotool", ["type", "--delay", "20", "def"]);
+  execFileSync("xdotool", ["key", "Return"]);
+  await pelko.waitFor(() => document.getElementById("memo-textarea").value.startsWith("abcdef"), {
+    what: '"abcdef" in the memo',
+  });
+  execFileSync("xdotool", ["key", "Escape"]);
+  await islandIs(pelko, "idle");
+  await typeInto(terminal, "after the memo");
+
+  // The hub: one wheel step over it, then Escape closes it.
+  clickAt(await pillPoint(pelko));
+  await islandIs(pelko, "expanded");
+  await pelko.waitFor(() => document.hasFocus(), { what: "the page with the keyboard" });
+  await pelko.waitFor(
+    () => document.querySelector(".pelko-island").getBoundingClientRect().height >= 470,
+    { what: "the hub at its full size" },
+  );
+  wheelAt(centre(await boxOnScreen(pelko, ".pelko-island")));
+  execFileSync("xdotool", ["key", "Escape"]);
+  await islandIs(pelko, "idle");
+  await typeInto(terminal, "after the hub");
+
+  // A choice from a drop-down's list (a popup window of its own), then typing.
+  clickAt(await pillPoint(pelko));
+  await islandIs(pelko, "expanded");
+  await pelko.waitFor(() => document.hasFocus(), { what: "the page with the keyboard" });
+  await pelko.waitFor(
+    () => document.querySelector(".pelko-island").getBoundingClientRect().height >= 470,
+    { what: "the hub at its full size" },
+  );
+  clickAt(centre(await boxOnScreen(pelko, "#tab-btn-tools")));
+  // Brought into the hub's view: the list of tools is longer than the hub.
+  await pelko.waitFor(
+    () => {
+      const select = document.getElementById("reminder-minutes");
+      const box = select?.getBoundingClientRect();
+      if (!box || box.width === 0) return false;
+      const hub = document.querySelector(".pelko-island").getBoundingClientRect();
+      if (box.top < hub.top || box.bottom > hub.bottom) {
+        select.scrollIntoView({ block: "center" });
+        return false;
+      }
+      return select.value === "15";
+    },
+    { what: "the reminder's drop-down in the hub's view" },
+  );
+  const before = topWindows();
+  const select = await boxOnScreen(pelko, "#reminder-minutes");
+  clickAt(centre(select));
+  const popup = await until(() => mappedTopWindow(before), "the drop-down's list on screen");
+  const list = windowBox(popup);
+  // The middle of its first of four rows, "5m", whatever padding the list has.
+  clickAt({ x: Math.round(list.x + list.width / 2), y: Math.round(list.y + list.height / 8) });
+  await pelko.waitFor(() => document.getElementById("reminder-minutes").value === "5", {
+    what: "5 minutes chosen in the drop-down",
+  });
+  await pelko.run(() => document.getElementById("reminder-input").focus());
+  execFileSync("xdotool", ["type", "--delay", "20", "milk"]);
+  await pelko.waitFor(() => document.getElementById("reminder-input").value === "milk", {
+    what: '"milk" in the reminder field',
+  });
+  execFileSync("xdotool", ["key", "Escape"]);
+  await islandIs(pelko, "idle");
+  await typeInto(terminal, "after the tools");
+  assert.equal(
+    terminal.typed(),
+    "start\nafter the memo\nafter the hub\nafter the tools\n",
+    "nothing typed in a view reached the terminal",
+  );
 });
