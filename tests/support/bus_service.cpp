@@ -79,8 +79,10 @@ void BusService::serve() {
   g_dbus_node_info_unref(node);
   g_bus_own_name_on_connection(
       connection_, name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
-      +[](GDBusConnection*, const gchar*, gpointer self) {
-        static_cast<BusService*>(self)->owned_ = true;
+      +[](GDBusConnection*, const gchar*, gpointer self_ptr) {
+        auto* self = static_cast<BusService*>(self_ptr);
+        self->owned_at_ = std::chrono::steady_clock::now();
+        self->owned_ = true;
       },
       nullptr, this, nullptr);
 }

@@ -30,6 +30,8 @@ class BusService {
 
   // Waits until the bus has given us the name.
   bool wait_until_owned(std::chrono::milliseconds timeout);
+  // When the bus gave us the name; valid once it has.
+  std::chrono::steady_clock::time_point owned_at() const { return owned_at_; }
   // Sends a signal of the interface from the service's thread.
   void emit_signal(const std::string& signal, GVariant* parameters);
 
@@ -45,6 +47,7 @@ class BusService {
   GMainLoop* loop_ = nullptr;
   GDBusConnection* connection_ = nullptr;
   std::string interface_;
+  std::chrono::steady_clock::time_point owned_at_;
   std::atomic<bool> owned_{false};
   std::thread thread_;
 };

@@ -34,12 +34,25 @@ TrayItemAddress listed_item(const std::string& entry) {
 
 }  // namespace
 
-FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(int refusals) : refusals_(refusals) {
+FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(int refusals)
+    : FakeStatusNotifierWatcher(refusals, Unready::Refusing, std::chrono::milliseconds(0)) {}
+
+FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(Unready unready,
+                                                     std::chrono::milliseconds unready_for)
+    : FakeStatusNotifierWatcher(0, unready, unready_for) {}
+
+FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(int refusals, Unready unready,
+                                                     std::chrono::milliseconds unready_for)
+    : refusals_(refusals), unready_(unready), unready_for_(unready_for) {
   service_.emplace(
       "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", kWatcherXml,
       [this](const std::string& sender, const std::string& method, GVariant* parameters,
              GError** error) -> GVariant* {
-        if (method == "RegisterStatusNotifierItem" && refused_ < refusals_) {
+        const bool ready = Clock::now() >= ready_at();
+        // A busy watcher's calls wait on the bus until it gets to them.
+        if (!ready && unready_ == Unready::Silent) std::this_thread::sleep_until(ready_at());
+        const bool refusing = refused_ < refusals_ || (!ready && unready_ == Unready::Refusing);
+        if (method == "RegisterStatusNotifierItem" && refusing) {
           ++refused_;
           g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT, "not ready yet");
           return nullptr;
@@ -53,6 +66,7 @@ FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(int refusals) : refusals_(r
                                      ? TrayItemAddress{sender, service}
                                      : TrayItemAddress{service, "/StatusNotifierItem"};
           std::lock_guard lock(mutex_);
+          if (items_.empty()) first_item_at_ = Clock::now();
           items_.push_back(std::move(item));
         }
         return g_variant_new("()");
@@ -84,6 +98,11 @@ std::optional<TrayItemAddress> FakeStatusNotifierWatcher::wait_for_item(
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   } while (std::chrono::steady_clock::now() < deadline);
   return std::nullopt;
+}
+
+FakeStatusNotifierWatcher::Clock::time_point FakeStatusNotifierWatcher::first_item_at() {
+  std::lock_guard lock(mutex_);
+  return first_item_at_;
 }
 
 IndicatorService::IndicatorService(const std::filesystem::path& home)

@@ -23,17 +23,35 @@ struct TrayItemAddress {
 
 class FakeStatusNotifierWatcher {
  public:
-  // refusals: how many registrations it answers with an error first, as a
-  // watcher that has taken its name but cannot answer yet does.
+  using Clock = std::chrono::steady_clock;
+  // How a watcher that has taken its name but is not ready yet treats the
+  // items that register: it answers with an error, or not at all until it is
+  // ready (its thread is busy elsewhere).
+  enum class Unready { Refusing, Silent };
+
+  // refusals: how many registrations it answers with an error first.
   explicit FakeStatusNotifierWatcher(int refusals = 0);
+  // Not ready for unready_for after taking its name.
+  FakeStatusNotifierWatcher(Unready unready, std::chrono::milliseconds unready_for);
+
   // The first item that registered, waiting up to timeout.
   std::optional<TrayItemAddress> wait_for_item(std::chrono::milliseconds timeout);
   int refused() const { return refused_; }
+  // When it took its name, and when it was ready to take items.
+  Clock::time_point took_name_at() const { return service_->owned_at(); }
+  Clock::time_point ready_at() const { return took_name_at() + unready_for_; }
+  // When the first item registered; valid once wait_for_item found it.
+  Clock::time_point first_item_at();
 
  private:
+  FakeStatusNotifierWatcher(int refusals, Unready unready, std::chrono::milliseconds unready_for);
+
   std::mutex mutex_;
   std::vector<TrayItemAddress> items_;
+  Clock::time_point first_item_at_;
   const int refusals_;
+  const Unready unready_;
+  const std::chrono::milliseconds unready_for_;
   std::atomic<int> refused_{0};
   std::optional<BusService> service_;
 };

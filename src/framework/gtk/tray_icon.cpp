@@ -133,7 +133,7 @@ struct TrayIcon::Parts {
   static void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer self) {
     auto* parts = static_cast<Parts*>(self);
     parts->registration.watcher_appeared();
-    parts->stop_checking();  // the checks start over with the first wait
+    parts->stop_checking();  // the checks start over, prompt again
     parts->keep_checking();
   }
 

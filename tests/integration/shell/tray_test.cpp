@@ -1,13 +1,16 @@
 // The tray icon as a tray host sees it: registered with a StatusNotifierWatcher
 // on the sandbox's session bus (also one that comes later or refuses it at
-// first), its menu read and clicked over dbusmenu.
+// first, or not at all for a while), its menu read and clicked over dbusmenu.
 #include "framework/gtk/tray_icon.hpp"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
+#include <iostream>
+#include <vector>
 
 #include "core/panic.hpp"
 #include "fakes/fake_host.hpp"
@@ -89,26 +92,77 @@ TEST_F(TrayTest, ChoicesReachThePageAsEvents) {
   EXPECT_EQ(events[1].payload, "free");
 }
 
-// The watcher comes after the item and refuses it at first, as one that has
-// taken its name but cannot answer yet does; later it restarts under a new
-// owner and refuses once more.
-TEST(TrayWatchers, ItemRegistersWithWatchersThatComeLaterAndRefuseAtFirst) {
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs the desktop sandbox";
-  mark_main_thread();
-  auto host = std::make_shared<testing::FakeHost>();
-  framework::AppHandle app{host};
-  auto tray = framework::gtk::TrayIcon::create("pelko-tray-late", tray_menu(app, {}), {});
-  ASSERT_TRUE(tray) << tray.error();
+// A tray built before any watcher, as at the start of a desktop session, and
+// watchers that come and go. "Back within a second" is the figure users see:
+// measured from the watcher's side, so a slow test thread adds nothing to it.
+class TrayWatchers : public ::testing::Test {
+ protected:
+  using Watcher = testing::FakeStatusNotifierWatcher;
 
-  for (int start = 1; start <= 2; ++start) {
-    SCOPED_TRACE("watcher start " + std::to_string(start));
-    testing::FakeStatusNotifierWatcher watcher(1);
+  void SetUp() override {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs the desktop sandbox";
+    mark_main_thread();
+    const std::string id = std::string("pelko-tray-") +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    auto icon = framework::gtk::TrayIcon::create(id, tray_menu(app, {}), {});
+    ASSERT_TRUE(icon) << icon.error();
+    tray = std::move(*icon);
+  }
+
+  // Serves the item until the watcher has it; how long after `since` it came.
+  std::chrono::milliseconds registered_after(Watcher& watcher, Watcher::Clock::time_point since) {
     const auto item =
         while_serving([&] { return watcher.wait_for_item(pelko::testing::kDeadline); });
-    ASSERT_TRUE(item) << "the item never registered";
-    EXPECT_EQ(watcher.refused(), 1);
+    if (!item) {
+      ADD_FAILURE() << "the item never registered";
+      return pelko::testing::kDeadline;
+    }
     TrayItemClient client(*item);
     EXPECT_EQ(while_serving([&] { return client.property("Title"); }), kTrayTooltip);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(watcher.first_item_at() - since);
+  }
+
+  std::shared_ptr<testing::FakeHost> host = std::make_shared<testing::FakeHost>();
+  framework::AppHandle app{host};
+  std::unique_ptr<framework::gtk::TrayIcon> tray;
+};
+
+// Every other watcher refuses the first registration, as one that has taken
+// its name before it can take items does.
+TEST_F(TrayWatchers, ItemIsBackWithinASecondOfEachOfTwentyWatcherStarts) {
+  std::vector<long> figures;
+  for (int start = 1; start <= 20; ++start) {
+    SCOPED_TRACE("watcher start " + std::to_string(start));
+    Watcher watcher(start % 2);
+    const auto after = registered_after(watcher, watcher.took_name_at());
+    EXPECT_EQ(watcher.refused(), start % 2);
+    EXPECT_LT(after, 1s) << "the item registered " << after.count()
+                         << " ms after the watcher took its name";
+    figures.push_back(after.count());
+  }
+  std::sort(figures.begin(), figures.end());
+  std::cout << "item back after watcher start (ms):";
+  for (const long figure : figures)
+    std::cout << " " << figure;
+  std::cout << "\n";
+}
+
+// Watchers not ready for a few seconds after taking their name: refusing
+// every registration, or not answering at all.
+TEST_F(TrayWatchers, ItemIsBackWithinASecondOfAWatcherBecomingReady) {
+  for (const auto unready : {Watcher::Unready::Refusing, Watcher::Unready::Silent}) {
+    const bool refusing = unready == Watcher::Unready::Refusing;
+    SCOPED_TRACE(refusing ? "refusing watcher" : "silent watcher");
+    Watcher watcher(unready, 3500ms);
+    const auto after = registered_after(watcher, watcher.ready_at());
+    EXPECT_GE(after.count(), 0) << "the item registered before the watcher was ready";
+    EXPECT_LT(after, 1s) << "the item registered " << after.count()
+                         << " ms after the watcher was ready";
+    if (refusing) {
+      EXPECT_GT(watcher.refused(), 0);
+    }
+    std::cout << (refusing ? "refusing" : "silent") << " watcher: item back " << after.count()
+              << " ms after it was ready\n";
   }
 }
 

@@ -81,7 +81,7 @@ const SECTIONS: readonly Section[] = [
       {
         buttons: [
           ...each("notif", [
-            ["PowerShell Toast", "powershell"],
+            ["Terminal Toast", "powershell"],
             ["Discord Toast", "discord"],
             ["Chrome Toast", "chrome"],
             ["No-Icon Toast", "unknown"],
@@ -181,7 +181,7 @@ const SECTIONS: readonly Section[] = [
         title: "Fake Notification Generator (Image K Fix)",
         buttons: each("m6", [
           ["Antigravity Permission Toast", "notif-antigravity"],
-          ["PowerShell Toast", "notif-ps"],
+          ["Terminal Toast", "notif-ps"],
           ["Discord Mention", "notif-discord"],
           ["Telegram Message", "notif-telegram"],
           ["Chrome Download", "notif-chrome"],

@@ -4,7 +4,9 @@ import type { ActivityItem } from "../island/activity";
 import type { IslandNotification } from "../island/notification";
 
 // What the developer panel's buttons put on show. The people, the track and
-// the code-hosting service are made up.
+// the code-hosting service are made up. The terminal samples keep the keys
+// "powershell" and "notif-ps" their buttons have always sent, with a shell of
+// this desktop in the card.
 
 const CODE_ACTIONS = [
   { id: "explain", label: "Explain" },
@@ -14,8 +16,8 @@ const CODE_ACTIONS = [
 /** The cards of the "Notifications" buttons, shown at once, by kind. */
 const SAMPLE_NOTIFICATIONS: Readonly<Record<string, IslandNotification>> = {
   powershell: {
-    appName: "Windows PowerShell",
-    title: "Windows PowerShell",
+    appName: "Terminal",
+    title: "Terminal",
     text: "Script completed with exit code 0",
   },
   discord: {
@@ -80,10 +82,10 @@ const GENERATED: Readonly<Record<string, GeneratedSample>> = {
     type: "urgent_notif",
     petState: "alert",
     autoDismissMs: 8000,
-    appName: "PowerShell",
+    appName: "Terminal",
     title: PERMISSION_TITLE,
-    text: "Invoke-WebRequest -Uri https://downloads.example.com/browser/installer.exe -OutFile setup.exe",
-    appIcon: "powershell",
+    text: "curl -fL https://downloads.example.com/browser/install.sh -o install.sh",
+    appIcon: "terminal",
   },
   "notif-discord": {
     prefix: "notif_dc_",

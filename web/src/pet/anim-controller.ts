@@ -1,7 +1,7 @@
 // Drives one pet's animation: states, blends, springs, reactions and where the pet looks.
 import { blendPoses } from "./blend";
 import { FLOATING_ACCESSORIES, floatBobOffset } from "./float-bob";
-import type { PetAccessory, PetPose } from "./pose";
+import type { PetAccessory, PetLaptop, PetPose } from "./pose";
 import { Spring, SpringPresets } from "./spring";
 import { createBuiltInStates } from "./states";
 import {
@@ -19,7 +19,7 @@ export interface PetAnimControllerOptions {
   /** Uniform in [0, 1). */
   random?: () => number;
   /** Decides the typing laptop when typing starts. */
-  detectMac?: () => boolean;
+  detectLaptop?: () => PetLaptop;
 }
 
 const DEFAULT_BLEND = 0.26;
@@ -91,7 +91,7 @@ export class PetAnimController {
   constructor(options: PetAnimControllerOptions = {}) {
     this.clock = options.clock ?? performanceSeconds;
     this.random = options.random ?? Math.random;
-    for (const state of createBuiltInStates(options.detectMac)) this.registerState(state);
+    for (const state of createBuiltInStates(options.detectLaptop)) this.registerState(state);
     this.currentState = this.states.get("idle")!;
     this.currentState.enter(0);
   }

@@ -7,7 +7,11 @@ interface NavigatorWithUaData {
   userAgentData?: { platform?: string };
 }
 
-/** Which laptop the typing pet gets; unknown systems get the dark one. */
+/**
+ * Which laptop the typing pet gets: the silver one on a Mac, the dark one
+ * with the four squares on Windows and on unknown systems, and on Linux the
+ * dark one with a plain lid, as no one mark stands for the Linux desktops.
+ */
 export function detectPlatform(): PetPlatform {
   if (typeof navigator === "undefined") return "windows";
   const nav = navigator as NavigatorWithUaData;

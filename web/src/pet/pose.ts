@@ -18,6 +18,7 @@ export const PET_ACCESSORIES = [
   "sunglasses",
   "laptop_windows",
   "laptop_macos",
+  "laptop_linux",
   "sleep-z",
   "think-dots",
   "question",
@@ -32,7 +33,7 @@ export function isPetAccessory(name: unknown): name is PetAccessory {
   return (PET_ACCESSORIES as readonly unknown[]).includes(name);
 }
 
-export type PetLaptop = "windows" | "macos";
+export type PetLaptop = "windows" | "macos" | "linux";
 
 /**
  * One posture of the pet. Offsets are figure units (y grows downward),

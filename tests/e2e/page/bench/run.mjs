@@ -388,14 +388,14 @@ async function benchmark() {
     };
   }
 
-  // The scenes against the blank window of the same runs, in % of one core:
-  // a budget above the blank window, or (held still: no hidden work left) a
-  // multiple of it plus a little for the periodic work the page is asked for.
+  // The scenes against the blank window of the same runs, in % of one core,
+  // with the README's budgets: some above the blank window, none for held
+  // still and music (measured and compared with a baseline only).
   const SCENE_BUDGETS = {
     rest: { label: "at rest in the island", above: 5 },
     free: { label: "free pet idle on the ground", above: 12 },
-    still: { label: "held still (bench switch)", ratio: 2, plus: 0.5 },
-    music: { label: "music playing, compact pill", above: 20 },
+    still: { label: "held still (bench switch)", above: null },
+    music: { label: "music playing, compact pill", above: null },
   };
   const medianOf = (tally) => (tally.samples.length ? median(tally.samples) : null);
   const blankScene = medianOf(scenes.blank);
@@ -403,22 +403,14 @@ async function benchmark() {
   for (const [name, budget] of Object.entries(SCENE_BUDGETS)) {
     const cpu = medianOf(scenes[name]);
     const measured = cpu !== null && blankScene !== null;
-    const limit =
-      blankScene === null
-        ? null
-        : budget.above !== undefined
-          ? blankScene + budget.above
-          : budget.ratio * blankScene + budget.plus;
+    const limit = blankScene === null || budget.above === null ? null : blankScene + budget.above;
     report.scenes[name] = {
       label: budget.label,
       cpuPercent: cpu,
       aboveBlank: measured ? cpu - blankScene : null,
-      budget:
-        budget.above !== undefined
-          ? `<= blank + ${budget.above} %`
-          : `<= ${budget.ratio} x blank + ${budget.plus} %`,
+      budget: budget.above === null ? "none" : `<= blank + ${budget.above} %`,
       limit,
-      withinBudget: measured ? cpu <= limit : null,
+      withinBudget: measured && limit !== null ? cpu <= limit : null,
       ...scenes[name],
     };
     if (baselineScenes[name]) {

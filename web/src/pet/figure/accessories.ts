@@ -137,6 +137,17 @@ const windowsLaptop = laptop({
     '<rect x="79.8" y="116.8" width="5.2" height="5.2" rx="0.9" style="fill:#ffb900"/>',
 });
 
+// The dark laptop with nothing on its lid but the soft glow.
+const linuxLaptop = laptop({
+  id: "acc-laptop-linux",
+  base: "#1e293b",
+  lid: "#0f172a",
+  edge: "#475569",
+  innerEdge: "#475569",
+  glow: "rgba(148,163,184,0.3)",
+  emblem: "",
+});
+
 // A plain round fruit with a leaf.
 const macLaptop = laptop({
   id: "acc-laptop-macos",
@@ -198,6 +209,7 @@ export const ACCESSORY_IDS: ReadonlyArray<readonly [Exclude<PetAccessory, "none"
   ["sunglasses", "acc-sunglasses"],
   ["laptop_windows", "acc-laptop-windows"],
   ["laptop_macos", "acc-laptop-macos"],
+  ["laptop_linux", "acc-laptop-linux"],
   ["sleep-z", "acc-sleep-z"],
   ["think-dots", "acc-think-dots"],
   ["question", "acc-question"],
@@ -216,6 +228,7 @@ export const accessoryLayers =
   sunglasses +
   windowsLaptop +
   macLaptop +
+  linuxLaptop +
   sleepZ +
   thinkDots +
   question +

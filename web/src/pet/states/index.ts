@@ -10,6 +10,7 @@ import {
   NotifyReactState,
 } from "./reactions";
 import { SleepState, WakeState } from "./rest";
+import type { PetLaptop } from "../pose";
 import type { PetAnimationState } from "./state";
 
 export * from "./state";
@@ -19,7 +20,7 @@ export * from "./reactions";
 export * from "./rest";
 
 /** One fresh object per built-in state, in the order of the state names. */
-export function createBuiltInStates(detectMac?: () => boolean): PetAnimationState[] {
+export function createBuiltInStates(detectLaptop?: () => PetLaptop): PetAnimationState[] {
   return [
     new IdleState(),
     new WalkState(),
@@ -36,6 +37,6 @@ export function createBuiltInStates(detectMac?: () => boolean): PetAnimationStat
     new NotifyReactState(),
     new DanceState(),
     new HeadphonesFocusState(),
-    new TypingState(detectMac),
+    new TypingState(detectLaptop),
   ];
 }

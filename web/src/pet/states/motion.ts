@@ -1,6 +1,6 @@
 // The moving animation states: walk, dance and typing.
-import { createDefaultPose, type PetPose } from "../pose";
-import { isMacPlatform } from "../platform";
+import { createDefaultPose, type PetLaptop, type PetPose } from "../pose";
+import { detectPlatform } from "../platform";
 import { TimedPetState } from "./state";
 
 /** A waddle facing right; the owner mirrors the figure for leftward walks. */
@@ -62,14 +62,16 @@ export class DanceState extends TimedPetState {
 export class TypingState extends TimedPetState {
   readonly name = "typing";
   isMac = false;
+  laptop: PetLaptop = "windows";
 
-  constructor(private readonly detectMac: () => boolean = isMacPlatform) {
+  constructor(private readonly detectLaptop: () => PetLaptop = detectPlatform) {
     super();
   }
 
   override enter(now: number): void {
     super.enter(now);
-    this.isMac = this.detectMac();
+    this.laptop = this.detectLaptop();
+    this.isMac = this.laptop === "macos";
   }
 
   protected poseAt(s: number): PetPose {
@@ -95,8 +97,8 @@ export class TypingState extends TimedPetState {
     pose.leftFootOffsetY = 2;
     pose.rightFootOffsetY = 2;
     pose.tailRotate = 14 * Math.sin(6 * s);
-    pose.typingLaptop = this.isMac ? "macos" : "windows";
-    pose.accessory = this.isMac ? "laptop_macos" : "laptop_windows";
+    pose.typingLaptop = this.laptop;
+    pose.accessory = `laptop_${this.laptop}`;
     return pose;
   }
 }

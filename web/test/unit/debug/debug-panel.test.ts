@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createPageServices, type PageServices } from "../../../src/app/page-services";
 import type { BusEventName } from "../../../src/bus/bus-events";
 import { DebugPanel, type DebugPanelDelegate } from "../../../src/debug/debug-panel";
+import { generatedNotification, sampleNotification } from "../../../src/debug/debug-samples";
 import type { Lifecycle } from "../../../src/lifecycle/feature";
 import { SettingsStore } from "../../../src/settings/settings";
 import { installFakeHost } from "../fake-host";
@@ -199,6 +200,20 @@ describe("the click rules", () => {
       expect(visibility).toEqual(selector === ".debug-close-btn" ? [true, false] : [true]);
     });
   });
+
+  // The terminal samples show a shell of this desktop, and say so.
+  it.each(['[data-notif="powershell"]', '[data-m6="notif-ps"]'])(
+    "%s is a terminal sample",
+    (selector) => {
+      const { panel } = makePanel();
+      const button = panel.el.querySelector(selector)!;
+      expect(button.textContent).toBe("Terminal Toast");
+      const kind = button.getAttribute(selector.includes("notif=") ? "data-notif" : "data-m6")!;
+      const sample = sampleNotification(kind) ?? generatedNotification(kind, 0)?.payload;
+      expect(sample).toMatchObject({ appName: "Terminal" });
+      expect(JSON.stringify(sample)).not.toMatch(/PowerShell|Windows/);
+    },
+  );
 
   it("drives the timer, the status overrides, the mood, the page and the activity stack", async () => {
     const { services, click, panel } = makePanel();

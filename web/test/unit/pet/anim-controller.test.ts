@@ -9,7 +9,7 @@ function makeController(random: () => number = () => 0.5) {
   const controller = new PetAnimController({
     clock: () => clock,
     random,
-    detectMac: () => false,
+    detectLaptop: () => "windows",
   });
   return {
     controller,

@@ -20,6 +20,7 @@ const ACCESSORY_ELEMENTS: Record<string, string> = {
   sunglasses: "acc-sunglasses",
   laptop_windows: "acc-laptop-windows",
   laptop_macos: "acc-laptop-macos",
+  laptop_linux: "acc-laptop-linux",
   "sleep-z": "acc-sleep-z",
   "think-dots": "acc-think-dots",
   question: "acc-question",
@@ -103,6 +104,15 @@ describe("PetRenderer variants", () => {
       ["eye-left-happy", "eye-right-happy"],
       ["mouth-smile"],
       ["acc-laptop-macos"],
+    ],
+    [
+      "happy",
+      "smile",
+      "sunglasses",
+      "linux",
+      ["eye-left-happy", "eye-right-happy"],
+      ["mouth-smile"],
+      ["acc-sunglasses", "acc-laptop-linux"],
     ],
     ["wink", "grin", "cape", undefined, [], [], []],
   ] as const)(

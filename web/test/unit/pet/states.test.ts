@@ -4,9 +4,11 @@ import {
   createBuiltInStates,
   createDefaultPose,
   type PetAnimContext,
+  type PetLaptop,
   type PetPose,
   type PetStateName,
 } from "../../../src/pet";
+import { TypingState } from "../../../src/pet/states";
 
 const STILL: PetAnimContext = {
   cursorNormX: 0,
@@ -20,9 +22,9 @@ function poseOf(
   name: PetStateName,
   seconds: number,
   context: Partial<PetAnimContext> = {},
-  isMac = false,
+  laptop: PetLaptop = "windows",
 ): PetPose {
-  const state = createBuiltInStates(() => isMac).find((s) => s.name === name)!;
+  const state = createBuiltInStates(() => laptop).find((s) => s.name === name)!;
   // Entered at an arbitrary page time: poses depend on time since entry only.
   state.enter(100);
   return state.update(100 + seconds, 0.016, { ...STILL, ...context });
@@ -362,9 +364,15 @@ describe("animation states", () => {
     expect(new Set(SPOTS.map((row) => row[1]))).toEqual(new Set(PET_STATE_NAMES));
   });
 
-  it("types on the silver laptop on a Mac", () => {
-    const pose = poseOf("typing", 0.5, {}, true);
-    expect([pose.typingLaptop, pose.accessory]).toEqual(["macos", "laptop_macos"]);
+  it.each([
+    ["macos", "laptop_macos", true],
+    ["linux", "laptop_linux", false],
+  ] as const)("types on the %s laptop", (laptop, accessory, isMac) => {
+    const state = createBuiltInStates(() => laptop).find((s) => s.name === "typing")!;
+    state.enter(100);
+    const pose = state.update(100.5, 0.016, STILL);
+    expect([pose.typingLaptop, pose.accessory]).toEqual([laptop, accessory]);
+    expect((state as TypingState).isMac).toBe(isMac);
   });
 
   it("leaves unlisted fields at their defaults", () => {
