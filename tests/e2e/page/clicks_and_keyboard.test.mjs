@@ -250,14 +250,13 @@ test(
     await typeInto(first, "two");
 
     // A full-screen window withdraws the program; once it goes, the program is back.
+    const id = pelko.windowId();
     const player = spawn(TEST_WINDOW, ["--title", "full screen player", "--fullscreen"], {
       stdio: "ignore",
     });
     t.after(() => player.kill());
     const mapped = () =>
-      /Map State: IsViewable/.test(
-        execFileSync("xwininfo", ["-id", pelko.windowId()], { encoding: "utf8" }),
-      );
+      /Map State: IsViewable/.test(execFileSync("xwininfo", ["-id", id], { encoding: "utf8" }));
     await until(() => !mapped(), "the program withdrawn for the full-screen window");
     player.kill();
     await until(mapped, "the program back");
