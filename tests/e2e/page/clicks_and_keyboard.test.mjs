@@ -82,6 +82,26 @@ function islandIs(pelko, state) {
   );
 }
 
+/** Opens the hub with a click on the pill and waits until it has the keyboard at its full size. */
+async function openHub(pelko) {
+  clickAt(await pillPoint(pelko));
+  await islandIs(pelko, "expanded");
+  await pelko.waitFor(() => document.hasFocus(), { what: "the page with the keyboard" });
+  await pelko.waitFor(
+    () => document.querySelector(".pelko-island").getBoundingClientRect().height >= 470,
+    { what: "the hub at its full size" },
+  );
+}
+
+/** Opens the quick memo by its shortcut; it puts the caret in its text once it has opened. */
+async function openMemo(pelko) {
+  execFileSync("xdotool", ["key", "ctrl+shift+n"]);
+  await islandIs(pelko, "memo");
+  await pelko.waitFor(() => document.hasFocus() && document.activeElement?.id === "memo-textarea", {
+    what: "the memo with the keyboard",
+  });
+}
+
 test("the window's input region is the page's rectangles", async (t) => {
   const pelko = await startPelko(t);
   await pastStartupGreeting(pelko);
@@ -146,12 +166,7 @@ test("once the memo or the hub closes, typing goes on in the terminal that had t
   await typeInto(terminal, "before");
 
   // The quick memo by its shortcut takes the keyboard; Escape closes it.
-  execFileSync("xdotool", ["key", "ctrl+shift+n"]);
-  await islandIs(pelko, "memo");
-  // The memo puts the caret in its text once it has opened.
-  await pelko.waitFor(() => document.hasFocus() && document.activeElement?.id === "memo-textarea", {
-    what: "the memo with the keyboard",
-  });
+  await openMemo(pelko);
   execFileSync("xdotool", ["type", "note"]);
   await pelko.waitFor(() => document.getElementById("memo-textarea").value === "note", {
     what: "the note in the memo",
@@ -169,13 +184,7 @@ test("once the memo or the hub closes, typing goes on in the terminal that had t
   await typeInto(terminal, "after the shortcut");
 
   // The hub, opened by a click on the pill and closed by its collapse button.
-  clickAt(await pillPoint(pelko));
-  await islandIs(pelko, "expanded");
-  await pelko.waitFor(() => document.hasFocus(), { what: "the page with the keyboard" });
-  await pelko.waitFor(
-    () => document.querySelector(".pelko-island").getBoundingClientRect().height >= 470,
-    { what: "the hub at its full size" },
-  );
+  await openHub(pelko);
   clickAt(centre(await boxOnScreen(pelko, "#btn-collapse-island")));
   await islandIs(pelko, "idle");
   await typeInto(terminal, "after the hub");
@@ -275,11 +284,7 @@ test("pointer input inside an open view keeps the keyboard there", async (t) => 
   await typeInto(terminal, "start");
 
   // The memo: type, one wheel step over it, type again.
-  execFileSync("xdotool", ["key", "ctrl+shift+n"]);
-  await islandIs(pelko, "memo");
-  await pelko.waitFor(() => document.hasFocus() && document.activeElement?.id === "memo-textarea", {
-    what: "the memo with the keyboard",
-  });
+  await openMemo(pelko);
   execFileSync("xdotool", ["type", "--delay", "20", "abc"]);
   await pelko.waitFor(() => document.getElementById("memo-textarea").value === "abc", {
     what: '"abc" in the memo',
@@ -295,26 +300,14 @@ test("pointer input inside an open view keeps the keyboard there", async (t) => 
   await typeInto(terminal, "after the memo");
 
   // The hub: one wheel step over it, then Escape closes it.
-  clickAt(await pillPoint(pelko));
-  await islandIs(pelko, "expanded");
-  await pelko.waitFor(() => document.hasFocus(), { what: "the page with the keyboard" });
-  await pelko.waitFor(
-    () => document.querySelector(".pelko-island").getBoundingClientRect().height >= 470,
-    { what: "the hub at its full size" },
-  );
+  await openHub(pelko);
   wheelAt(centre(await boxOnScreen(pelko, ".pelko-island")));
   execFileSync("xdotool", ["key", "Escape"]);
   await islandIs(pelko, "idle");
   await typeInto(terminal, "after the hub");
 
   // A choice from a drop-down's list (a popup window of its own), then typing.
-  clickAt(await pillPoint(pelko));
-  await islandIs(pelko, "expanded");
-  await pelko.waitFor(() => document.hasFocus(), { what: "the page with the keyboard" });
-  await pelko.waitFor(
-    () => document.querySelector(".pelko-island").getBoundingClientRect().height >= 470,
-    { what: "the hub at its full size" },
-  );
+  await openHub(pelko);
   clickAt(centre(await boxOnScreen(pelko, "#tab-btn-tools")));
   // Brought into the hub's view: the list of tools is longer than the hub.
   await pelko.waitFor(
