@@ -85,10 +85,12 @@ void GtkMainWindow::make_overlay(GtkWidget* clicks, std::function<void()> on_clo
     input_region_ = std::vector<PhysicalRect>{};
   }
   never_empty_input_ = true;
-  // Realized below, and again should the toolkit make the X window anew.
+  // Set as the overlay realizes its X window below, and again should the
+  // toolkit make it anew; one realized already gets it now.
+  const bool realized = gtk_widget_get_realized(window_);
   g_signal_connect(window_, "realize", G_CALLBACK(guarded<&GtkMainWindow::on_map>), this);
   overlay_ = std::make_unique<OverlayWindow>(window_, clicks, std::move(on_close));
-  apply_input_shape();
+  if (realized) apply_input_shape();
 }
 
 void GtkMainWindow::forget_widget() {
