@@ -20,6 +20,28 @@ Display* xdisplay_of(GtkWidget* widget) {
   return window == nullptr ? None : GDK_WINDOW_XID(window);
 }
 
+// What mutter does with an unmanaged window's frame counter and with one that
+// covers the screen keeps it, at times, from seeing the overlay's input
+// region: it then takes clicks on the windows below for clicks on the overlay
+// and no longer focuses them. Both are of no use to the overlay.
+void keep_input_region_seen(GdkWindow* window) {
+  // The toolkit counts each frame on this property and, with frame sync on,
+  // waits for the compositor's answer to each; mutter holds back the window's
+  // updates (its input region among them) while a frame is open, and after
+  // another unmanaged window came and went, for good. Without the property
+  // the compositor knows no counter, and without frame sync the toolkit waits
+  // for none.
+  gdk_x11_window_set_frame_sync_enabled(window, FALSE);
+  gdk_property_delete(window, gdk_atom_intern_static_string("_NET_WM_SYNC_REQUEST_COUNTER"));
+  // Mutter shows a window that covers the screen and redraws all of it often
+  // without compositing it (the overlay is mostly transparent); 2 asks any
+  // compositor to keep compositing it.
+  const long keep_composited = 2;
+  gdk_property_change(window, gdk_atom_intern_static_string("_NET_WM_BYPASS_COMPOSITOR"),
+                      gdk_atom_intern_static_string("CARDINAL"), 32, GDK_PROP_MODE_REPLACE,
+                      reinterpret_cast<const guchar*>(&keep_composited), 1);
+}
+
 }  // namespace
 
 bool overlays_supported() {
@@ -32,6 +54,7 @@ OverlayWindow::OverlayWindow(GtkWidget* window, GtkWidget* clicks, std::function
   gtk_widget_realize(window_);
   GdkWindow* own = gtk_widget_get_window(window_);
   gdk_window_set_override_redirect(own, TRUE);
+  keep_input_region_seen(own);
   // Close requests name the window itself, so they reach its own filter.
   gdk_window_add_filter(own, &OverlayWindow::on_root_event, this);
 

@@ -12,6 +12,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
 import {
   findWindow,
   pastStartupGreeting,
@@ -234,47 +235,57 @@ function mappedTopWindow(before) {
   return null;
 }
 
-// Under mutter an unmanaged window that covers the screen, once any other
-// unmanaged window (a menu, a tooltip, the toolkit's own look at the GL)
-// has come and gone, keeps mutter from focusing the windows that were open
-// before it: clicks still reach them, but the keyboard stays where it was.
-const MUTTER_LOSES_EARLIER_WINDOWS =
-  process.env.PELKO_SANDBOX_WM === "mutter" &&
-  "mutter stops focusing windows open before the overlay once another unmanaged window came and went";
+/**
+ * Clicks the terminal until it has the keyboard. For a moment after an
+ * unmanaged window maps (about half a second here, where it draws in
+ * software), mutter takes clicks on the windows below it for clicks on it
+ * and focuses nothing; a click after that must focus the terminal.
+ */
+async function clickUntilFocused(terminal) {
+  const focused = () => {
+    try {
+      return focusedWindow() === terminal.id;
+    } catch {
+      return false; // no window has the keyboard for a moment
+    }
+  };
+  await until(async () => {
+    clickAt(terminal.centre());
+    const answered = Date.now() + 300;
+    while (!focused() && Date.now() < answered) await sleep(50);
+    return focused();
+  }, `a click that gives ${terminal.title} the keyboard`);
+}
 
-test(
-  "terminals open before Pelko starts take clicks and typing, also after it hides and shows",
-  { todo: MUTTER_LOSES_EARLIER_WINDOWS },
-  async (t) => {
-    const first = await openTerminal(t, "Earlier first", "60x10+100+500");
-    const second = await openTerminal(t, "Earlier second", "60x10+1100+500");
-    clickAt(first.centre());
-    await typeInto(first, "before pelko");
+test("terminals open before Pelko starts take clicks and typing, also after it hides and shows", async (t) => {
+  const first = await openTerminal(t, "Earlier first", "60x10+100+500");
+  const second = await openTerminal(t, "Earlier second", "60x10+1100+500");
+  clickAt(first.centre());
+  await typeInto(first, "before pelko");
 
-    const pelko = await startPelko(t);
-    await pastStartupGreeting(pelko);
-    clickAt(second.centre());
-    await typeInto(second, "one");
-    clickAt(first.centre());
-    await typeInto(first, "two");
+  const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
+  clickAt(second.centre());
+  await typeInto(second, "one");
+  clickAt(first.centre());
+  await typeInto(first, "two");
 
-    // A full-screen window withdraws the program; once it goes, the program is back.
-    const id = pelko.windowId();
-    const player = spawn(TEST_WINDOW, ["--title", "full screen player", "--fullscreen"], {
-      stdio: "ignore",
-    });
-    t.after(() => player.kill());
-    const mapped = () =>
-      /Map State: IsViewable/.test(execFileSync("xwininfo", ["-id", id], { encoding: "utf8" }));
-    await until(() => !mapped(), "the program withdrawn for the full-screen window");
-    player.kill();
-    await until(mapped, "the program back");
-    clickAt(second.centre());
-    await typeInto(second, "three");
-    clickAt(first.centre());
-    await typeInto(first, "four");
-  },
-);
+  // A full-screen window withdraws the program; once it goes, the program is back.
+  const id = pelko.windowId();
+  const player = spawn(TEST_WINDOW, ["--title", "full screen player", "--fullscreen"], {
+    stdio: "ignore",
+  });
+  t.after(() => player.kill());
+  const mapped = () =>
+    /Map State: IsViewable/.test(execFileSync("xwininfo", ["-id", id], { encoding: "utf8" }));
+  await until(() => !mapped(), "the program withdrawn for the full-screen window");
+  player.kill();
+  await until(mapped, "the program back");
+  await clickUntilFocused(second);
+  await typeInto(second, "three");
+  clickAt(first.centre());
+  await typeInto(first, "four");
+});
 
 test("pointer input inside an open view keeps the keyboard there", async (t) => {
   const pelko = await startPelko(t);
