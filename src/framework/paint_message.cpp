@@ -132,10 +132,19 @@ Expected<PaintMessage> parse_paint_message(std::string_view text) {
     if (!moving->is_boolean()) return fail("moving is true or false");
     message.moving = moving->get<bool>();
   }
+  if (auto redrawn = body.find("redrawn"); redrawn != body.end()) {
+    if (!redrawn->is_boolean()) return fail("redrawn is true or false");
+    message.redrawn = redrawn->get<bool>();
+  }
   if (auto spots = body.find("spots"); spots != body.end()) {
     auto frame = read_spots(*spots);
     if (!frame) return fail(frame.error());
     message.spots = std::move(*frame);
+  }
+  if (auto beneath = body.find("beneath"); beneath != body.end()) {
+    auto frame = read_spots(*beneath);
+    if (!frame) return fail(frame.error());
+    message.beneath = std::move(*frame);
   }
   if (auto shadows = body.find("shadows"); shadows != body.end()) {
     auto boxes = read_shadows(*shadows);
@@ -147,8 +156,9 @@ Expected<PaintMessage> parse_paint_message(std::string_view text) {
     if (!boxes) return fail(boxes.error());
     message.shapes = std::move(*boxes);
   }
-  if (!message.moving && !message.spots && !message.shadows && !message.shapes)
-    return fail("a paint message says moving, spots, shadows or shapes");
+  if (!message.moving && !message.redrawn && !message.spots && !message.beneath &&
+      !message.shadows && !message.shapes)
+    return fail("a paint message says moving, redrawn, spots, beneath, shadows or shapes");
   return message;
 }
 

@@ -14,6 +14,10 @@ TEST(PaintMessage, ReadsMotionAndSpots) {
   EXPECT_EQ(motion->token, "abc");
   EXPECT_EQ(motion->moving, true);
   EXPECT_FALSE(motion->spots);
+  EXPECT_FALSE(motion->redrawn);
+  auto redrawn = parse_paint_message(R"({"t":"abc","redrawn":true})");
+  ASSERT_TRUE(redrawn) << redrawn.error();
+  EXPECT_TRUE(redrawn->redrawn);
 
   auto spots = parse_paint_message(
       R"({"t":"abc","spots":{"brushes":[[0,1,0.5,0.4,1,0]],)"
@@ -37,6 +41,13 @@ TEST(PaintMessage, ReadsMotionAndSpots) {
   EXPECT_DOUBLE_EQ((*boxes->shadows)[0].alpha, 0.55);
   ASSERT_EQ(boxes->shapes->size(), 1u);
   EXPECT_DOUBLE_EQ((*boxes->shapes)[0].radius, 30);
+
+  auto ground = parse_paint_message(
+      R"({"t":"abc","beneath":{"brushes":[[0,1,1,0]],"items":[80,147,38,7,45,62,54,0.16,0]}})");
+  ASSERT_TRUE(ground) << ground.error();
+  EXPECT_FALSE(ground->spots);
+  ASSERT_EQ(ground->beneath->spots.size(), 1u);
+  EXPECT_DOUBLE_EQ(ground->beneath->spots[0].ry, 7);
 
   auto cleared = parse_paint_message(R"({"t":"abc","spots":{"brushes":[],"items":[]}})");
   ASSERT_TRUE(cleared) << cleared.error();
@@ -63,11 +74,14 @@ TEST(PaintMessage, RefusesWhatIsNoSuchMessage) {
       R"([1])",
       R"({"t":"x"})",
       R"({"t":"x","moving":1})",
+      R"({"t":"x","redrawn":1})",
+      R"({"t":"x","redrawn":false})",
       R"({"t":"x","moving":true,"moving":false})",
       R"({"t":"x","spots":{"brushes":[[0.5,1,0.2,0]],"items":[]}})",  // offsets falling
       R"({"t":"x","spots":{"brushes":[[0,2]],"items":[]}})",
       R"({"t":"x","spots":{"brushes":[[0,1,1]],"items":[]}})",
       R"({"t":"x","spots":{"items":[]}})",
+      R"({"t":"x","beneath":{"brushes":[[0,1]],"items":[1,2,3]}})",
       R"({"t":"x","shadows":[1,2,3,4,5,6,7,8,9]})",        // nine numbers
       R"({"t":"x","shadows":[1,2,0,4,5,6,7,8,9,0.5]})",    // no width
       R"({"t":"x","shadows":[1,2,3,4,5,300,7,8,9,0.5]})",  // blur beyond reason

@@ -2,6 +2,7 @@
 import type { PaintChannel } from "../bridge/host-paint";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
+import { GROUND_BRUSH, groundShadowSpot } from "./ground-shadow";
 
 /** The page's layers; what they hold is what the page draws. */
 const LAYER_IDS = ["island-viewport", "free-viewport"];
@@ -19,7 +20,9 @@ const DEFAULT_REACH = 24;
  */
 const PET = ".pelko-pet-container.full-mode";
 const PET_PART_REACH = 3;
-const ROUND_PARTS = new Set(["pet-body", "pet-head", "pet-shadow"]);
+const ROUND_PARTS = new Set(["pet-body", "pet-head"]);
+/** Painted by the host beneath the page (see ground-shadow.ts), never clipped by the shapes. */
+const GROUND_SHADOW = "pet-shadow";
 /** Below this opacity a thing counts as gone (a fade's last frames). */
 const SHOWN_OPACITY = 0.02;
 const WATCHED_ATTRIBUTES = ["class", "style", "hidden"];
@@ -37,9 +40,20 @@ export class ShownShapes extends Feature {
   private elements: Element[] = [];
   private dirty = true;
   private sent = "";
+  private sentGround = "";
+  /** The ground shadow's spot of the frame being measured. */
+  private ground: number[] = [];
+  /** The free pet's figure changed since the last frame: drawn again where it stands. */
+  private petRedrawn = false;
   private readonly markDirty = () => {
     this.dirty = true;
     this.wake();
+  };
+  private readonly attributesChanged = (records: MutationRecord[]) => {
+    if (records.some(({ target }) => (target as Element).closest(PET))) {
+      this.petRedrawn = true;
+    }
+    this.markDirty();
   };
   private readonly attributes: MutationObserver;
   private readonly children: MutationObserver;
@@ -51,7 +65,7 @@ export class ShownShapes extends Feature {
   ) {
     super();
     const Observer = (win as Window & typeof globalThis).MutationObserver;
-    this.attributes = new Observer(this.markDirty);
+    this.attributes = new Observer(this.attributesChanged);
     this.children = new Observer(() => {
       this.collect();
       this.markDirty();
@@ -85,11 +99,24 @@ export class ShownShapes extends Feature {
     );
     if (!this.dirty && !animating) return Infinity;
     this.dirty = false;
+    // Its translucent edges and what it wears add up in the host's view,
+    // which the host rebuilds in time once told.
+    if (this.petRedrawn) {
+      this.petRedrawn = false;
+      this.paint({ redrawn: true });
+    }
+    this.ground = [];
     const shapes = this.measure();
     const key = shapes.join(",");
     if (key !== this.sent) {
       this.sent = key;
       this.paint({ shapes });
+    }
+    const groundKey = this.ground.join(",");
+    if (groundKey !== this.sentGround) {
+      this.sentGround = groundKey;
+      const items = this.ground;
+      this.paint({ beneath: { brushes: items.length ? [[...GROUND_BRUSH]] : [], items } });
     }
     return animating ? 0 : Infinity;
   }
@@ -162,6 +189,10 @@ export class ShownShapes extends Feature {
     if (!svg) return;
     for (const part of Array.from(svg.children)) {
       if (part.tagName.toLowerCase() === "defs") continue;
+      if (part.id === GROUND_SHADOW) {
+        this.ground = groundShadowSpot(this.win, part);
+        continue;
+      }
       if (this.win.getComputedStyle(part).display === "none") continue;
       const box = part.getBoundingClientRect();
       if (box.width <= 0 || box.height <= 0) continue;

@@ -20,13 +20,19 @@ export interface SpotFrameMessage {
 }
 
 /**
- * What the page tells the host: that something moves fast or has ended, the
- * spots of the layer over the page, the shadows beneath it (ten numbers a
+ * What the page tells the host: that something moves fast or has ended, that
+ * it redrew translucent things in place, the
+ * spots of the layer over the page and of the one beneath it, the shadows beneath it (ten numbers a
  * box: x, y, width, height, corner radius, blur, r, g, b, alpha), or where it
  * draws anything at all (five numbers a box: x, y, width, height, radius).
  */
 export type PaintMessage =
-  { moving: boolean } | { spots: SpotFrameMessage } | { shadows: number[] } | { shapes: number[] };
+  | { moving: boolean }
+  | { redrawn: true }
+  | { spots: SpotFrameMessage }
+  | { beneath: SpotFrameMessage }
+  | { shadows: number[] }
+  | { shapes: number[] };
 
 /** The host's painting channel; a no-op where there is none. */
 export type PaintChannel = (message: PaintMessage) => void;
