@@ -33,8 +33,11 @@ class SweepSchedule {
   static constexpr std::chrono::milliseconds kSettleWindow{500};
   // How often the tracker is asked while the view draws unannounced.
   static constexpr std::chrono::milliseconds kLookEvery{250};
-  // How long translucent things redrawn in place may add up.
-  static constexpr std::chrono::milliseconds kInPlaceWithin{1000};
+  // How long translucent things redrawn in place may add up: a rebuild costs
+  // tens of ms of CPU, so no more often than the tracker's own sweeps; the
+  // free pet's ground shadow, which added up fastest, is painted beneath the
+  // page (gtk/spot_layer.hpp) and never adds up at all.
+  static constexpr std::chrono::milliseconds kInPlaceWithin{2000};
 
   // The view redrew rect (not the whole view: a fresh store says nothing).
   void drawn(DrawnRect rect, Clock::time_point now);

@@ -126,8 +126,9 @@ TEST(SweepSchedule, WhatThePageRedrawsInPlaceIsRebuiltInTimeAndNoMoreOften) {
       unswept.reset();
     }
   }
-  EXPECT_GE(rebuilds.size(), 6u);
-  EXPECT_LE(rebuilds.size(), 10u);
+  const auto most = static_cast<std::size_t>(10s / SweepSchedule::kInPlaceWithin);
+  EXPECT_LE(rebuilds.size(), most);
+  EXPECT_GE(rebuilds.size() + 2, most);
   EXPECT_LE(longest, SweepSchedule::kInPlaceWithin + 16ms);
   // Held up while something moves fast, as every rebuild.
   SweepSchedule flung;
