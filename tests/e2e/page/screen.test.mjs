@@ -566,3 +566,78 @@ test(
     assert.ok(worst.length <= STRAY_ALLOWED, `around the music pill: ${describe(worst)}`);
   },
 );
+
+/** Darker than this is the pet's outline or what is left of it: the desktop and the pet's fills are lighter. */
+const OUTLINE_GREY = 90;
+/** How many more outline samples the trailing side may show than a fresh drawing's asymmetry (the tail) explains. */
+const TRAIL_SAMPLES_ALLOWED = 120;
+
+/**
+ * The outline samples of the outer parts of the pet's box (`pet`, screen px),
+ * on the side it comes from and the side it goes to (`direction` 1: right).
+ */
+function sides(picture, pet, direction) {
+  const strip = (left) => ({
+    x: left,
+    y: pet.y - 8,
+    width: 0.3 * pet.width + 24,
+    height: pet.height + 16,
+  });
+  const left = picture.countDarker(strip(pet.x - 24), OUTLINE_GREY);
+  const right = picture.countDarker(strip(pet.x + 0.7 * pet.width), OUTLINE_GREY);
+  return direction > 0 ? { trailing: left, leading: right } : { trailing: right, leading: left };
+}
+
+test(
+  "a walking pet's trailing side looks like its leading side",
+  {
+    skip,
+    todo:
+      process.env.PELKO_RENDERING !== "composited" &&
+      "drawn without compositing, old outlines stay on the trailing side within the view's clip",
+  },
+  async (t) => {
+    const backdrop = await openBackdrop(t);
+    const pelko = await startPelko(t);
+    await pastStartupGreeting(pelko);
+    await pelko.run(() => window.__pelkoBench.holdPetBehaviour(true));
+    await pelko.run(() => window.pelko.app.setMode("free"));
+    await pelko.waitFor(
+      `async () => window.pelko.pet.getLocation() === "free" && (await (${pageAtRest})())`,
+      { what: "the pet on the ground" },
+    );
+    await pelko.waitFor(
+      () => getComputedStyle(document.querySelector(".pelko-speech-bubble")).opacity === "0",
+      { what: "the let-out hint gone" },
+    );
+    const start = await boxOnScreen(pelko, ".pelko-pet-container.full-mode");
+    // Room for three seconds of walking either way.
+    const region = intersect(grow(start, 200), grow(backdrop, -4));
+    await recordShown(pelko);
+    await pelko.run(() => window.pelko.pet.setState("walk"));
+    const sampling = startSampling(region, { everyMs: 100, forMs: 3_000, step: 1 });
+    const pictures = await sampling.done;
+    // Held where it is in its walking pose and drawn afresh: what the tail alone makes of the sides.
+    await pelko.run(() => window.__pelkoBench.pausePetMotion(true));
+    const records = await pelko.run(() => window.__e2eScreen.stop());
+    const direction = Math.sign(records.at(-1).pet.x - records[0].pet.x) || 1;
+    const pet = await boxOnScreen(pelko, ".pelko-pet-container.full-mode");
+    const fresh = await freshLook(pelko, () => {
+      const picture = grab(region, 1);
+      return { grey: picture.meanGrey(region), ...sides(picture, pet, direction) };
+    });
+    const tail = fresh.trailing - fresh.leading;
+    const seen = [];
+    for (const picture of pictures) {
+      const record = records.findLast((r) => r.time <= picture.time && r.pet);
+      if (!record) continue;
+      seen.push(sides(picture, record.pet, direction));
+    }
+    assert.ok(seen.length >= 10, `${seen.length} pictures of the walk`);
+    const text = seen.map(({ trailing, leading }) => `${trailing}/${leading}`).join(" ");
+    assert.ok(
+      seen.every(({ trailing, leading }) => trailing - leading <= tail + TRAIL_SAMPLES_ALLOWED),
+      `outline samples trailing/leading every 100 ms (fresh ${fresh.trailing}/${fresh.leading}): ${text}`,
+    );
+  },
+);
