@@ -132,10 +132,6 @@ Expected<PaintMessage> parse_paint_message(std::string_view text) {
     if (!moving->is_boolean()) return fail("moving is true or false");
     message.moving = moving->get<bool>();
   }
-  if (auto redrawn = body.find("redrawn"); redrawn != body.end()) {
-    if (!redrawn->is_boolean()) return fail("redrawn is true or false");
-    message.redrawn = redrawn->get<bool>();
-  }
   if (auto spots = body.find("spots"); spots != body.end()) {
     auto frame = read_spots(*spots);
     if (!frame) return fail(frame.error());
@@ -156,9 +152,8 @@ Expected<PaintMessage> parse_paint_message(std::string_view text) {
     if (!boxes) return fail(boxes.error());
     message.shapes = std::move(*boxes);
   }
-  if (!message.moving && !message.redrawn && !message.spots && !message.beneath &&
-      !message.shadows && !message.shapes)
-    return fail("a paint message says moving, redrawn, spots, beneath, shadows or shapes");
+  if (!message.moving && !message.spots && !message.beneath && !message.shadows && !message.shapes)
+    return fail("a paint message says moving, spots, beneath, shadows or shapes");
   return message;
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 // What the page tells the window about its painting, posted by the shim
 // without an answer: {"t": token, "moving": bool} when something on the page
-// starts moving fast (true) or a change has ended (false), {"t": token,
-// "redrawn": true} when it redrew translucent things in place (see
-// sweep_schedule.hpp),
+// starts moving fast (true) or a change has ended (false),
 // {"t": token, "spots": {...}} for the soft round spots a layer over the page
 // paints in its place (see gtk/spot_layer.hpp), {"t": token, "beneath": {...}}
 // for spots of the same form a layer beneath the page paints (the free pet's
@@ -68,7 +66,6 @@ struct RoundedBox {
 struct PaintMessage {
   std::string token;
   std::optional<bool> moving;
-  bool redrawn = false;
   std::optional<SpotFrame> spots;
   std::optional<SpotFrame> beneath;
   std::optional<std::vector<SoftBox>> shadows;

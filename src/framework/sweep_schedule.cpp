@@ -15,10 +15,6 @@ void SweepSchedule::moving(bool moving, Clock::time_point now) {
   if (!moving) settle_until_ = now + kSettleWindow;
 }
 
-void SweepSchedule::redrawn_in_place(Clock::time_point now) {
-  if (!in_place_since_) in_place_since_ = now;
-}
-
 void SweepSchedule::shown(Clock::time_point) {
   shown_ = true;
 }
@@ -28,7 +24,6 @@ void SweepSchedule::rebuilt(Clock::time_point now) {
   rebuilt_at_ = now;
   shown_ = false;
   settle_until_.reset();
-  in_place_since_.reset();
 }
 
 std::optional<SweepSchedule::Clock::time_point> SweepSchedule::next(Clock::time_point now) const {
@@ -37,11 +32,8 @@ std::optional<SweepSchedule::Clock::time_point> SweepSchedule::next(Clock::time_
   if (!tracker_.pending() || moving_) return std::nullopt;
   if (settle_until_ && now <= *settle_until_) return earliest;
   if (tracker_.should_sweep(now)) return earliest;
-  std::optional<Clock::time_point> due;
-  if (in_place_since_) due = std::max(earliest, *in_place_since_ + kInPlaceWithin);
-  if (tracker_.worth_another_look(now))
-    due = std::min(due.value_or(now + kLookEvery), now + kLookEvery);
-  return due;
+  if (tracker_.worth_another_look(now)) return now + kLookEvery;
+  return std::nullopt;
 }
 
 }  // namespace pelko::framework

@@ -10,10 +10,7 @@
 // the store is rebuilt at once then, so nothing old stays even within what
 // it shows. What moves without a word from the page (a pet walking along, a
 // fade) is found by the stale area tracker from what the view redraws, and
-// swept more seldom. What the page redraws in place (the free pet blinking,
-// breathing, turning its head; its edges and what it wears are translucent,
-// and add up drawn again and again) it says so, and the store is rebuilt
-// within kInPlaceWithin of the first such drawing since the last rebuild.
+// swept more seldom.
 #include <chrono>
 #include <optional>
 
@@ -33,18 +30,11 @@ class SweepSchedule {
   static constexpr std::chrono::milliseconds kSettleWindow{500};
   // How often the tracker is asked while the view draws unannounced.
   static constexpr std::chrono::milliseconds kLookEvery{250};
-  // How long translucent things redrawn in place may add up: a rebuild costs
-  // tens of ms of CPU, so no more often than the tracker's own sweeps; the
-  // free pet's ground shadow, which added up fastest, is painted beneath the
-  // page (gtk/spot_layer.hpp) and never adds up at all.
-  static constexpr std::chrono::milliseconds kInPlaceWithin{2000};
 
   // The view redrew rect (not the whole view: a fresh store says nothing).
   void drawn(DrawnRect rect, Clock::time_point now);
   // The page's word: something moves fast (true), or a change has ended (false).
   void moving(bool moving, Clock::time_point now);
-  // The page's word that it redrew translucent things in place.
-  void redrawn_in_place(Clock::time_point now);
   // The view is on screen again: what its store held before may be stale.
   void shown(Clock::time_point now);
   // A rebuild was asked for, or a fresh store has come.
@@ -59,7 +49,6 @@ class SweepSchedule {
   bool moving_ = false;
   bool shown_ = false;  // a rebuild is owed since the view was shown
   std::optional<Clock::time_point> settle_until_;
-  std::optional<Clock::time_point> in_place_since_;
   std::optional<Clock::time_point> rebuilt_at_;
 };
 

@@ -157,7 +157,6 @@ void GtkHost::create_windows(const AppHandle& app) {
           });
       page->on_paint([sweeper = sweeper.get(), layers = layers.get()](PaintMessage message) {
         if (message.moving) sweeper->moving(*message.moving);
-        if (message.redrawn) sweeper->redrawn_in_place();
         layers->take(message);
       });
     }

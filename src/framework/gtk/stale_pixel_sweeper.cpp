@@ -105,11 +105,6 @@ void StalePixelSweeper::moving(bool moving) {
   reconsider();
 }
 
-void StalePixelSweeper::redrawn_in_place() {
-  schedule_.redrawn_in_place(now());
-  reconsider();
-}
-
 void StalePixelSweeper::reconsider() {
   const auto at = now();
   const auto due = schedule_.next(at);

@@ -35,8 +35,6 @@ class StalePixelSweeper {
   // Main thread: the page's word that something moves fast (true) or that a
   // change has ended (false).
   void moving(bool moving);
-  // Main thread: the page's word that it redrew translucent things in place.
-  void redrawn_in_place();
   // Main thread: runs redraw, whose invalidations of the view are the
   // program's own (its layers changed), not the page's drawing.
   template <class Redraw>

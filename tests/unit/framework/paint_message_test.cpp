@@ -14,10 +14,6 @@ TEST(PaintMessage, ReadsMotionAndSpots) {
   EXPECT_EQ(motion->token, "abc");
   EXPECT_EQ(motion->moving, true);
   EXPECT_FALSE(motion->spots);
-  EXPECT_FALSE(motion->redrawn);
-  auto redrawn = parse_paint_message(R"({"t":"abc","redrawn":true})");
-  ASSERT_TRUE(redrawn) << redrawn.error();
-  EXPECT_TRUE(redrawn->redrawn);
 
   auto spots = parse_paint_message(
       R"({"t":"abc","spots":{"brushes":[[0,1,0.5,0.4,1,0]],)"
@@ -74,8 +70,6 @@ TEST(PaintMessage, RefusesWhatIsNoSuchMessage) {
       R"([1])",
       R"({"t":"x"})",
       R"({"t":"x","moving":1})",
-      R"({"t":"x","redrawn":1})",
-      R"({"t":"x","redrawn":false})",
       R"({"t":"x","moving":true,"moving":false})",
       R"({"t":"x","spots":{"brushes":[[0.5,1,0.2,0]],"items":[]}})",  // offsets falling
       R"({"t":"x","spots":{"brushes":[[0,2]],"items":[]}})",

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <vector>
-
 namespace pelko::framework {
 namespace {
 
@@ -104,38 +101,6 @@ TEST(SweepSchedule, UnannouncedDrawingIsLeftToTheTracker) {
   EXPECT_TRUE(run(breathing, kStart, 10s, [](int frame) {
                 return DrawnRect{877, 23 + frame % 2, 28, 28};
               }).empty());
-}
-
-TEST(SweepSchedule, WhatThePageRedrawsInPlaceIsRebuiltInTimeAndNoMoreOften) {
-  // The free pet blinking and breathing where it stands, drawn three times a
-  // second for 10 s, the page saying so each time.
-  SweepSchedule schedule;
-  std::vector<Clock::time_point> rebuilds;
-  std::optional<Clock::time_point> unswept;  // the first drawing since the last rebuild
-  auto longest = Clock::duration::zero();
-  for (auto t = kStart; t < kStart + 10s; t += 16ms) {
-    if ((t - kStart) % 336ms == 0ms) {
-      schedule.redrawn_in_place(t);
-      schedule.drawn({kPet.x + 60, kPet.y + 30, 24, 12}, t);
-      if (!unswept) unswept = t;
-    }
-    if (auto due = schedule.next(t); due && *due <= t) {
-      schedule.rebuilt(t);
-      rebuilds.push_back(t);
-      longest = std::max(longest, t - *unswept);
-      unswept.reset();
-    }
-  }
-  const auto most = static_cast<std::size_t>(10s / SweepSchedule::kInPlaceWithin);
-  EXPECT_LE(rebuilds.size(), most);
-  EXPECT_GE(rebuilds.size() + 2, most);
-  EXPECT_LE(longest, SweepSchedule::kInPlaceWithin + 16ms);
-  // Held up while something moves fast, as every rebuild.
-  SweepSchedule flung;
-  flung.moving(true, kStart);
-  flung.redrawn_in_place(kStart);
-  flung.drawn(kPet, kStart);
-  EXPECT_EQ(flung.next(kStart + 2s), std::nullopt);
 }
 
 }  // namespace

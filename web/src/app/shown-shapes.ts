@@ -43,17 +43,9 @@ export class ShownShapes extends Feature {
   private sentGround = "";
   /** The ground shadow's spot of the frame being measured. */
   private ground: number[] = [];
-  /** The free pet's figure changed since the last frame: drawn again where it stands. */
-  private petRedrawn = false;
   private readonly markDirty = () => {
     this.dirty = true;
     this.wake();
-  };
-  private readonly attributesChanged = (records: MutationRecord[]) => {
-    if (records.some(({ target }) => (target as Element).closest(PET))) {
-      this.petRedrawn = true;
-    }
-    this.markDirty();
   };
   private readonly attributes: MutationObserver;
   private readonly children: MutationObserver;
@@ -65,7 +57,7 @@ export class ShownShapes extends Feature {
   ) {
     super();
     const Observer = (win as Window & typeof globalThis).MutationObserver;
-    this.attributes = new Observer(this.attributesChanged);
+    this.attributes = new Observer(this.markDirty);
     this.children = new Observer(() => {
       this.collect();
       this.markDirty();
@@ -99,12 +91,6 @@ export class ShownShapes extends Feature {
     );
     if (!this.dirty && !animating) return Infinity;
     this.dirty = false;
-    // Its translucent edges and what it wears add up in the host's view,
-    // which the host rebuilds in time once told.
-    if (this.petRedrawn) {
-      this.petRedrawn = false;
-      this.paint({ redrawn: true });
-    }
     this.ground = [];
     const shapes = this.measure();
     const key = shapes.join(",");

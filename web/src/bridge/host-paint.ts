@@ -20,15 +20,13 @@ export interface SpotFrameMessage {
 }
 
 /**
- * What the page tells the host: that something moves fast or has ended, that
- * it redrew translucent things in place, the
+ * What the page tells the host: that something moves fast or has ended, the
  * spots of the layer over the page and of the one beneath it, the shadows beneath it (ten numbers a
  * box: x, y, width, height, corner radius, blur, r, g, b, alpha), or where it
  * draws anything at all (five numbers a box: x, y, width, height, radius).
  */
 export type PaintMessage =
   | { moving: boolean }
-  | { redrawn: true }
   | { spots: SpotFrameMessage }
   | { beneath: SpotFrameMessage }
   | { shadows: number[] }

@@ -6,7 +6,6 @@ const SVG_NS = "http://www.w3.org/2000/svg";
 
 let sent: number[][];
 let beneath: number[][];
-let redrawn: number;
 let wake: ReturnType<typeof vi.fn>;
 let shapes: ShownShapes;
 let style: HTMLStyleElement;
@@ -42,14 +41,12 @@ beforeEach(() => {
   for (const id of ["island-viewport", "free-viewport"]) place(byId(id), 0, 0, 1920, 1080);
   sent = [];
   beneath = [];
-  redrawn = 0;
   wake = vi.fn();
   shapes = new ShownShapes(
     window,
     (message: PaintMessage) => {
       if ("shapes" in message) sent.push(message.shapes);
       if ("beneath" in message) beneath.push(message.beneath.items);
-      if ("redrawn" in message) redrawn++;
     },
     wake,
   );
@@ -230,15 +227,8 @@ describe("shown shapes of the free pet", () => {
     pet.part("pet-left-arm").style.transform = "rotate(-90deg)";
     pet.part("acc-winter-hat").style.display = "inline";
     await observed();
-    redrawn = 0;
     shapes.frame();
     expect(sent).toHaveLength(before + 1);
-    // Drawn again where it stands: said once a frame, and only then.
-    expect(redrawn).toBe(1);
-    byId("panel").className = "open";
-    await observed();
-    shapes.frame();
-    expect(redrawn).toBe(1);
     expect(sent.at(-1)).toEqual([
       ...PANEL,
       ...PILL,
