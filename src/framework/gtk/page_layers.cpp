@@ -75,12 +75,12 @@ void PageLayers::on_composited_changed(GdkScreen*, gpointer self) {
   guard_entry([&] { static_cast<PageLayers*>(self)->follow_compositor(false); });
 }
 
-void PageLayers::follow_compositor(bool say) {
+void PageLayers::follow_compositor(bool at_start) {
   const bool blended = gdk_screen_is_composited(screen_);
-  if (!say && blended == blended_) return;
+  if (!at_start && blended == blended_) return;
   blended_ = blended;
   std::fprintf(stderr, "%s\n", translucency_line(blended).c_str());
-  if (say) return;
+  if (at_start) return;
   GtkAllocation all{};
   gtk_widget_get_allocation(view_, &all);
   const cairo_rectangle_int_t whole{0, 0, all.width, all.height};

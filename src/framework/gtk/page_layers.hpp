@@ -35,7 +35,7 @@ class PageLayers {
   static gboolean on_draw(GtkWidget* view, cairo_t* cr, gpointer self);
   static gboolean on_quiet(gpointer self);
   static void on_composited_changed(GdkScreen*, gpointer self);
-  void follow_compositor(bool say);
+  void follow_compositor(bool at_start);
 
   GtkWidget* view_;
   std::function<void(const cairo_region_t*)> redraw_;
