@@ -89,11 +89,10 @@ void PageLayers::follow_compositor(bool at_start) {
   cairo_region_destroy(changed);
 }
 
-gboolean PageLayers::on_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
+gboolean PageLayers::on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
   guard_entry([&] {
     auto* self = static_cast<PageLayers*>(data);
-    self->mask_.paint(cr, gtk_widget_get_allocated_width(view),
-                      gtk_widget_get_allocated_height(view));
+    self->mask_.paint(cr);
     if (!self->blended_) return;
     self->shadows_.paint(cr);
     self->beneath_.paint(cr);

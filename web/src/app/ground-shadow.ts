@@ -28,16 +28,21 @@ export function groundShadowSpot(win: Window, part: Element): number[] {
   const stop = part.closest("svg")?.querySelector("radialGradient stop");
   const colour = (stop && parseColour(win.getComputedStyle(stop).stopColor ?? "")) || FALLBACK;
   const alpha = colour.a * opacity;
-  if (!(alpha > 0)) return [];
+  if (!(alpha >= 0.5 / 255)) return [];
+  // A soft ellipse looks the same a fraction of a pixel or of a grey level
+  // away: rounded, a breathing pet's shadow is sent (and drawn) again only
+  // when it visibly changes.
   return [
-    box.left + box.width / 2,
-    box.top + box.height / 2,
-    box.width / 2,
-    box.height / 2,
+    half(box.left + box.width / 2),
+    half(box.top + box.height / 2),
+    half(box.width / 2),
+    half(box.height / 2),
     colour.r,
     colour.g,
     colour.b,
-    Math.min(1, alpha),
+    Math.min(255, Math.round(alpha * 255)) / 255,
     0,
   ];
 }
+
+const half = (px: number) => Math.round(px * 2) / 2;

@@ -1,5 +1,5 @@
 // Tells the host where the page draws anything at all, so that it shows nothing of its view elsewhere.
-import type { PaintChannel } from "../bridge/host-paint";
+import type { PaintChannel, ShapesMessage } from "../bridge/host-paint";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import { GROUND_BRUSH, groundShadowSpot } from "./ground-shadow";
@@ -93,17 +93,21 @@ export class ShownShapes extends Feature {
     this.dirty = false;
     this.ground = [];
     const shapes = this.measure();
+    // One word a frame: the shapes and the ground shadow travel together, so
+    // the host draws again once for both.
+    const message: ShapesMessage = {};
     const key = shapes.join(",");
     if (key !== this.sent) {
       this.sent = key;
-      this.paint({ shapes });
+      message.shapes = shapes;
     }
     const groundKey = this.ground.join(",");
     if (groundKey !== this.sentGround) {
       this.sentGround = groundKey;
       const items = this.ground;
-      this.paint({ beneath: { brushes: items.length ? [[...GROUND_BRUSH]] : [], items } });
+      message.beneath = { brushes: items.length ? [[...GROUND_BRUSH]] : [], items };
     }
+    if (message.shapes || message.beneath) this.paint(message);
     return animating ? 0 : Infinity;
   }
 
