@@ -59,6 +59,15 @@ void PageLayers::take(PaintMessage& message) {
   cairo_region_destroy(changed);
 }
 
+void PageLayers::page_drew(cairo_region_t* region) {
+  // The page measures its shapes as it starts a frame and tells them before
+  // that frame's pixels come: its first drawing after a word shows what the
+  // word describes, and the word before it no longer counts. Kept any
+  // longer, the shapes of where a walking pet just was would show the view's
+  // old pixels there (its outlines of frames before) as a band behind it.
+  mask_.settle(region);
+}
+
 gboolean PageLayers::on_quiet(gpointer data) {
   auto* self = static_cast<PageLayers*>(data);
   self->quiet_source_ = 0;

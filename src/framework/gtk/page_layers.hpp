@@ -30,6 +30,9 @@ class PageLayers {
 
   // Main thread: what the page said of its shapes, shadows and spots.
   void take(PaintMessage& message);
+  // Main thread: the page has the view draw again what it painted anew
+  // (region, which this may add to), so its latest word is on its way.
+  void page_drew(cairo_region_t* region);
 
  private:
   static gboolean on_draw(GtkWidget* view, cairo_t* cr, gpointer self);

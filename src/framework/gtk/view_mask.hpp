@@ -11,8 +11,9 @@
 // whole pixels.
 // The shapes of the page's last two words count, so a frame that reaches the
 // store a moment before or after the word that describes it is not cut; once
-// the page has said nothing new for a moment (`settle`), its last word's
-// alone. Until the page says anything the view is shown whole.
+// the page has drawn after its word, or said nothing new for a moment
+// (`settle`), its last word's alone. Until the page says anything the view is
+// shown whole.
 #include <gtk/gtk.h>
 
 #include <optional>
