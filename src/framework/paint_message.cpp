@@ -137,6 +137,11 @@ Expected<PaintMessage> parse_paint_message(std::string_view text) {
     if (!frame) return fail(frame.error());
     message.spots = std::move(*frame);
   }
+  if (auto beneath = body.find("beneath"); beneath != body.end()) {
+    auto frame = read_spots(*beneath);
+    if (!frame) return fail(frame.error());
+    message.beneath = std::move(*frame);
+  }
   if (auto shadows = body.find("shadows"); shadows != body.end()) {
     auto boxes = read_shadows(*shadows);
     if (!boxes) return fail(boxes.error());
@@ -147,8 +152,8 @@ Expected<PaintMessage> parse_paint_message(std::string_view text) {
     if (!boxes) return fail(boxes.error());
     message.shapes = std::move(*boxes);
   }
-  if (!message.moving && !message.spots && !message.shadows && !message.shapes)
-    return fail("a paint message says moving, spots, shadows or shapes");
+  if (!message.moving && !message.spots && !message.beneath && !message.shadows && !message.shapes)
+    return fail("a paint message says moving, spots, beneath, shadows or shapes");
   return message;
 }
 

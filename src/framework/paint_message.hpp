@@ -3,7 +3,9 @@
 // without an answer: {"t": token, "moving": bool} when something on the page
 // starts moving fast (true) or a change has ended (false),
 // {"t": token, "spots": {...}} for the soft round spots a layer over the page
-// paints in its place (see gtk/spot_layer.hpp), and {"t": token, "shadows":
+// paints in its place (see gtk/spot_layer.hpp), {"t": token, "beneath": {...}}
+// for spots of the same form a layer beneath the page paints (the free pet's
+// ground shadow), and {"t": token, "shadows":
 // [...]} for the soft box shadows a layer beneath the page paints in its place
 // (see gtk/shadow_layer.hpp), and {"t": token, "shapes": [...]} for where the
 // page draws anything at all (see gtk/view_mask.hpp).
@@ -65,6 +67,7 @@ struct PaintMessage {
   std::string token;
   std::optional<bool> moving;
   std::optional<SpotFrame> spots;
+  std::optional<SpotFrame> beneath;
   std::optional<std::vector<SoftBox>> shadows;
   std::optional<std::vector<RoundedBox>> shapes;
 };

@@ -27,4 +27,11 @@ std::string rendering_line(RenderingPath path, std::string_view reason) {
          std::string(reason) + ")";
 }
 
+std::string translucency_line(bool blended) {
+  return blended ? "pelko: a compositing manager runs: soft shadows, the music's glow and its "
+                   "dots are drawn"
+                 : "pelko: no compositing manager: soft shadows, the music's glow and its dots "
+                   "are left out, as the desktop cannot blend them";
+}
+
 }  // namespace pelko::framework

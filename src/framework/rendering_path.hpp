@@ -32,4 +32,10 @@ RenderingSwitch read_rendering_switch(const char* value);
 // compositing (hardware GL: Mesa Intel(R) UHD Graphics 620)".
 std::string rendering_line(RenderingPath path, std::string_view reason);
 
+// The line said at start, and whenever a compositing manager comes or goes,
+// of what the window shows of the soft, translucent looks painted beside the
+// page (shadows, the glow and the dots): without a compositing manager the X
+// server cannot blend them with the desktop, and they are left out.
+std::string translucency_line(bool blended);
+
 }  // namespace pelko::framework

@@ -23,12 +23,20 @@ document.addEventListener("DOMContentLoaded", () => {
     screen: { rendering, paint: paintChannel(window) },
   });
   app.start();
-  // For scripts/bench only: holds the pet still to show what else idles.
-  window.__pelkoBench = { pausePetMotion: (paused) => app.pausePetMotion(paused) };
+  // For scripts/bench and the screen checks: holds the pet still to show what
+  // else idles, or keeps it where it is (no walks of its own) while it still
+  // blinks and breathes.
+  window.__pelkoBench = {
+    pausePetMotion: (paused) => app.pausePetMotion(paused),
+    holdPetBehaviour: (held) => app.petBehaviour.pause(held),
+  };
 });
 
 declare global {
   interface Window {
-    __pelkoBench?: { pausePetMotion(paused: boolean): void };
+    __pelkoBench?: {
+      pausePetMotion(paused: boolean): void;
+      holdPetBehaviour(held: boolean): void;
+    };
   }
 }

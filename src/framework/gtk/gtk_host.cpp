@@ -155,6 +155,8 @@ void GtkHost::create_windows(const AppHandle& app) {
           [view = page->widget(), sweeper = sweeper.get()](const cairo_region_t* region) {
             sweeper->while_redrawing([&] { gtk_widget_queue_draw_region(view, region); });
           });
+      sweeper->on_page_drawn(
+          [layers = layers.get()](cairo_region_t* region) { layers->page_drew(region); });
       page->on_paint([sweeper = sweeper.get(), layers = layers.get()](PaintMessage message) {
         if (message.moving) sweeper->moving(*message.moving);
         layers->take(message);

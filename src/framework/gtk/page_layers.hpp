@@ -2,9 +2,12 @@
 // What is painted with a transparent view drawn without compositing, in the
 // view's own drawing pass, right after the view has painted its store: the
 // mask that erases what the page no longer draws (view_mask.hpp), the shadows
-// beneath the page (shadow_layer.hpp) and the spots over it (spot_layer.hpp).
+// and spots beneath the page (shadow_layer.hpp, spot_layer.hpp) and the spots
+// over it.
 // They are no widgets of their own, so the pointer, the keyboard and dragged
-// files reach the view as ever.
+// files reach the view as ever. All but the mask are translucent: while no
+// compositing manager runs they are left out (the X server would show them
+// as dark blots), and drawn again once one comes.
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -27,16 +30,24 @@ class PageLayers {
 
   // Main thread: what the page said of its shapes, shadows and spots.
   void take(PaintMessage& message);
+  // Main thread: the page has the view draw again what it painted anew
+  // (region, which this may add to), so its latest word is on its way.
+  void page_drew(cairo_region_t* region);
 
  private:
   static gboolean on_draw(GtkWidget* view, cairo_t* cr, gpointer self);
   static gboolean on_quiet(gpointer self);
+  static void on_composited_changed(GdkScreen*, gpointer self);
+  void follow_compositor(bool at_start);
 
   GtkWidget* view_;
   std::function<void(const cairo_region_t*)> redraw_;
   ViewMask mask_;
   ShadowLayer shadows_;
+  SpotLayer beneath_{SpotLayer::Place::beneath};
   SpotLayer spots_;
+  GdkScreen* screen_;
+  bool blended_ = true;  // a compositing manager blends the window with the desktop
   gulong draw_handler_ = 0;
   guint quiet_source_ = 0;
 };

@@ -32,6 +32,7 @@ void SpotLayer::paint(cairo_t* cr) const {
                                         spot.blue / 255.0, spot.alpha * stop.alpha);
     }
     cairo_save(cr);
+    if (place_ == Place::beneath) cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
     cairo_translate(cr, spot.x, spot.y);
     cairo_scale(cr, spot.rx, spot.ry);
     cairo_set_source(cr, fall_off);

@@ -66,7 +66,9 @@ void StalePixelSweeper::on_map(GtkWidget*, gpointer data) {
 void StalePixelSweeper::on_invalidate(GdkWindow* window, cairo_region_t* region) {
   guard_entry([&] {
     auto* self = static_cast<StalePixelSweeper*>(g_object_get_data(G_OBJECT(window), kSweeperKey));
-    if (self != nullptr) self->invalidated(region);
+    if (self == nullptr) return;
+    self->invalidated(region);
+    if (!self->own_redraw_ && self->page_drawn_) self->page_drawn_(region);
   });
 }
 

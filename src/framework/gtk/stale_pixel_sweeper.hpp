@@ -35,6 +35,9 @@ class StalePixelSweeper {
   // Main thread: the page's word that something moves fast (true) or that a
   // change has ended (false).
   void moving(bool moving);
+  // Main thread: called with each area the page itself has the view draw
+  // again, before it is drawn; it may add to the area.
+  void on_page_drawn(std::function<void(cairo_region_t*)> drawn) { page_drawn_ = std::move(drawn); }
   // Main thread: runs redraw, whose invalidations of the view are the
   // program's own (its layers changed), not the page's drawing.
   template <class Redraw>
@@ -63,6 +66,7 @@ class StalePixelSweeper {
   // the old store and change nothing.
   bool awaiting_store_ = false;
   bool own_redraw_ = false;
+  std::function<void(cairo_region_t*)> page_drawn_;
   SweepSchedule::Clock::time_point asked_at_{};
 };
 

@@ -8,14 +8,6 @@
 namespace pelko::framework::gtk {
 namespace {
 
-void add_pixels(cairo_region_t* region, const std::optional<std::vector<RoundedBox>>& shapes) {
-  if (!shapes) return;
-  for (const RoundedBox& box : *shapes) {
-    const cairo_rectangle_int_t pixels = pixels_of(box);
-    cairo_region_union_rectangle(region, &pixels);
-  }
-}
-
 // The pixels a rounded box covers, as runs of whole rows: a pixel counts when
 // its centre lies inside. Rows of the same run make one rectangle.
 void add_covered(cairo_region_t* region, const RoundedBox& box) {
@@ -47,41 +39,52 @@ void add_covered(cairo_region_t* region, const RoundedBox& box) {
 
 }  // namespace
 
-cairo_rectangle_int_t pixels_of(const RoundedBox& box) {
-  const int left = static_cast<int>(std::floor(box.x)) - 1;
-  const int top = static_cast<int>(std::floor(box.y)) - 1;
-  return {left, top, static_cast<int>(std::ceil(box.x + box.width)) + 1 - left,
-          static_cast<int>(std::ceil(box.y + box.height)) + 1 - top};
+ViewMask::ViewMask() : kept_(cairo_region_create()) {}
+
+ViewMask::~ViewMask() {
+  cairo_region_destroy(kept_);
 }
 
 void ViewMask::show(std::vector<RoundedBox> shapes, cairo_region_t* changed, bool* first_word) {
-  // What leaves the clip must be drawn again (blank), and what enters it.
   *first_word = !last_;
-  add_pixels(changed, before_last_);
-  add_pixels(changed, last_);
   before_last_ = std::move(last_);
   last_ = std::move(shapes);
-  add_pixels(changed, last_);
+  keep(changed);
 }
 
 void ViewMask::settle(cairo_region_t* changed) {
-  add_pixels(changed, before_last_);
+  if (!before_last_) return;
   before_last_.reset();
+  keep(changed);
 }
 
-void ViewMask::paint(cairo_t* cr, int width, int height) const {
-  if (!last_) return;
-  // What lies outside the shapes is cleared: whole pixels, with an operator
-  // bounded by what it fills.
-  const cairo_rectangle_int_t all{0, 0, width, height};
-  cairo_region_t* erase = cairo_region_create_rectangle(&all);
-  cairo_region_t* keep = cairo_region_create();
-  for (const auto* shapes : {&*last_, before_last_ ? &*before_last_ : nullptr}) {
+void ViewMask::keep(cairo_region_t* changed) {
+  cairo_region_t* kept = cairo_region_create();
+  for (const auto* shapes : {last_ ? &*last_ : nullptr, before_last_ ? &*before_last_ : nullptr}) {
     if (shapes == nullptr) continue;
     for (const RoundedBox& box : *shapes)
-      add_covered(keep, box);
+      add_covered(kept, box);
   }
-  cairo_region_subtract(erase, keep);
+  // Only pixels that enter or leave the clip look different for the clip's
+  // sake; what the page drew anew inside it, the view redraws by itself. A
+  // pet that walks a pixel thus costs slivers along its parts' edges, not
+  // its parts' whole boxes.
+  cairo_region_t* crossing = cairo_region_copy(kept);
+  cairo_region_xor(crossing, kept_);
+  cairo_region_union(changed, crossing);
+  cairo_region_destroy(crossing);
+  cairo_region_destroy(kept_);
+  kept_ = kept;
+}
+
+void ViewMask::paint(cairo_t* cr) const {
+  if (!last_) return;
+  // What lies outside the shapes is cleared: whole pixels, with an operator
+  // bounded by what it fills, and only within what is being drawn.
+  cairo_rectangle_int_t drawn{};
+  if (!gdk_cairo_get_clip_rectangle(cr, &drawn)) return;
+  cairo_region_t* erase = cairo_region_create_rectangle(&drawn);
+  cairo_region_subtract(erase, kept_);
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
   const int count = cairo_region_num_rectangles(erase);
@@ -92,7 +95,6 @@ void ViewMask::paint(cairo_t* cr, int width, int height) const {
   }
   cairo_fill(cr);
   cairo_restore(cr);
-  cairo_region_destroy(keep);
   cairo_region_destroy(erase);
 }
 

@@ -11,9 +11,10 @@
 // whole pixels.
 // The shapes of the page's last two words count, so a frame that reaches the
 // store a moment before or after the word that describes it is not cut; once
-// the page has said nothing new for a moment (`settle`), its last word's
-// alone. Until the page says anything the view is shown whole.
-#include <cairo.h>
+// the page has drawn after its word, or said nothing new for a moment
+// (`settle`), its last word's alone. Until the page says anything the view is
+// shown whole.
+#include <gtk/gtk.h>
 
 #include <optional>
 #include <vector>
@@ -24,20 +25,26 @@ namespace pelko::framework::gtk {
 
 class ViewMask {
  public:
+  ViewMask();
+  ~ViewMask();
+  ViewMask(const ViewMask&) = delete;
+  ViewMask& operator=(const ViewMask&) = delete;
+
   // The page draws only inside shapes (view px) from now on; adds to changed
   // what must be drawn again. first_word: the whole view is to be drawn again.
   void show(std::vector<RoundedBox> shapes, cairo_region_t* changed, bool* first_word);
   // The page has been quiet for a moment: only its last word counts.
   void settle(cairo_region_t* changed);
-  // Erases what cr (a view of width x height) holds outside the shapes.
-  void paint(cairo_t* cr, int width, int height) const;
+  // Erases what cr (the view, clipped to what is being drawn) holds outside the shapes.
+  void paint(cairo_t* cr) const;
 
  private:
+  // Recounts the pixels shown; adds to changed those that enter or leave them.
+  void keep(cairo_region_t* changed);
+
   std::optional<std::vector<RoundedBox>> last_;
   std::optional<std::vector<RoundedBox>> before_last_;
+  cairo_region_t* kept_;  // the whole pixels inside the shapes of the last two words
 };
-
-// The whole pixels a rounded box touches.
-cairo_rectangle_int_t pixels_of(const RoundedBox& box);
 
 }  // namespace pelko::framework::gtk

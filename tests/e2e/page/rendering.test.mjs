@@ -2,18 +2,23 @@
 // the desktop's GL decides. The sandbox's Xvfb has only Mesa's software
 // rasterizer, so the automatic choice here is always the path without
 // compositing. The program says once on stderr (the driver's log) which path it
-// took, and tells the page.
+// took, and tells the page; without compositing, also whether the desktop
+// blends the soft looks it paints beside the page.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 import { startPelko } from "./lib/pelko.mjs";
+import { composited } from "./lib/screen.mjs";
 
 const AUTOMATIC = /^pelko: drawing the page without compositing \(software GL: llvmpipe \(.*\)\)$/;
+const TRANSLUCENCY = composited
+  ? "pelko: a compositing manager runs: soft shadows, the music's glow and its dots are drawn"
+  : "pelko: no compositing manager: soft shadows, the music's glow and its dots are left out, as the desktop cannot blend them";
 
 test("the rendering switch picks the path, and the program says which", async (t) => {
   const cases = [
-    { value: undefined, lines: [AUTOMATIC], rendering: "software" },
+    { value: undefined, lines: [AUTOMATIC, TRANSLUCENCY], rendering: "software" },
     {
       value: "composited",
       lines: ["pelko: drawing the page with compositing (forced by PELKO_RENDERING)"],
@@ -21,7 +26,10 @@ test("the rendering switch picks the path, and the program says which", async (t
     },
     {
       value: "software",
-      lines: ["pelko: drawing the page without compositing (forced by PELKO_RENDERING)"],
+      lines: [
+        "pelko: drawing the page without compositing (forced by PELKO_RENDERING)",
+        TRANSLUCENCY,
+      ],
       rendering: "software",
     },
     {
@@ -29,6 +37,7 @@ test("the rendering switch picks the path, and the program says which", async (t
       lines: [
         'pelko: PELKO_RENDERING="fast" is not one of auto, composited, software; choosing automatically',
         AUTOMATIC,
+        TRANSLUCENCY,
       ],
       rendering: "software",
     },

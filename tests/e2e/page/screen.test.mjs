@@ -13,6 +13,7 @@ import { startPlayer } from "./lib/desktop-media.mjs";
 import { pastStartupGreeting, startPelko, until } from "./lib/pelko.mjs";
 import { boxOnScreen, centre } from "./lib/pointer.mjs";
 import {
+  composited,
   grab,
   grow,
   inside,
@@ -391,6 +392,106 @@ test("the bubble and a dropped star leave nothing once they go", { skip }, async
 /** Mean grey levels may differ this much from a fresh drawing. */
 const GREY_TOLERANCE = 6;
 const MUSIC_SECONDS = 60;
+/**
+ * Darker than this is near black: darker than the pet's outline and its
+ * ground shadow's colour, which their own pixels drawn again and again
+ * never pass, and than the desktop shaded by any shadow of the program.
+ */
+const NEAR_BLACK = 40;
+
+/**
+ * A fresh drawing: the page says a change ended, and the host repaints its
+ * view whole; answers `look()` (an object holding a mean `grey`) once two
+ * looks agree, when the screen shows it.
+ */
+async function freshLook(pelko, look) {
+  await pelko.run(() => window.__PELKO__.paint?.({ moving: false }));
+  let last = look();
+  return until(async () => {
+    await sleep(150);
+    const now = look();
+    const settled = Math.abs(now.grey - last.grey) < 1 ? now : null;
+    last = now;
+    return settled;
+  }, "a fresh drawing on the screen");
+}
+
+/**
+ * Looks at the box of `selector` once a second for `seconds`: each look is
+ * within GREY_TOLERANCE mean grey levels of a fresh drawing, and holds not
+ * many more near black samples than a fresh drawing does (the poses of a
+ * few seconds differ by a few); the pet stays where it was.
+ */
+async function checkRest(pelko, backdrop, { what, selector, seconds }) {
+  const shown = await boxOnScreen(pelko, selector);
+  const box = intersect(grow(shown, 8), grow(backdrop, -4));
+  const look = () => {
+    const picture = grab(box, 1);
+    return { grey: picture.meanGrey(box), dark: picture.countDarker(box, NEAR_BLACK) };
+  };
+  const reference = await freshLook(pelko, look);
+  const seen = [];
+  for (let second = 0; second < seconds; second++) {
+    await sleep(1000);
+    seen.push(look());
+  }
+  const after = await freshLook(pelko, look);
+  assert.ok(
+    sameBox(shown, await boxOnScreen(pelko, selector)),
+    `${what}: the pet stayed where it was`,
+  );
+  // Without a compositor the window shows its half-transparent edges unblended, as
+  // dark as they are transparent, and cut where they are half so: how many
+  // there are follows the pose from one second to the next.
+  const darkAllowed = Math.round(1.6 * Math.max(reference.dark, after.dark)) + 3 * STRAY_ALLOWED;
+  const text = seen.map(({ grey, dark }) => `${grey.toFixed(1)}/${dark}`).join(" ");
+  const fresh = `fresh ${reference.grey.toFixed(1)}/${reference.dark} and ${after.grey.toFixed(1)}/${after.dark}`;
+  assert.ok(
+    Math.abs(after.grey - reference.grey) <= GREY_TOLERANCE,
+    `${what}: fresh drawings differ (${fresh}; each second ${text})`,
+  );
+  assert.ok(
+    seen.every(
+      ({ grey, dark }) => Math.abs(grey - reference.grey) <= GREY_TOLERANCE && dark <= darkAllowed,
+    ),
+    `${what}: mean grey / near-black samples each second (${fresh}): ${text}`,
+  );
+}
+
+test("the resting pet keeps its look, in the island and on the ground", { skip }, async (t) => {
+  const backdrop = await openBackdrop(t);
+  const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
+  // No walks, no naps of its own: the pet stays where it is, blinking and breathing.
+  await pelko.run(() => window.__pelkoBench.holdPetBehaviour(true));
+  await pelko.run(() => window.pelko.pet.setState("idle"));
+  await pelko.waitFor(pageAtRest, { what: "the pill at rest" });
+  await checkRest(pelko, backdrop, {
+    what: "the pet in the island",
+    selector: ".pelko-pet-container.pill-mode",
+    seconds: 30,
+  });
+
+  await pelko.run(() => window.pelko.app.setMode("free"));
+  await pelko.waitFor(
+    `async () => window.pelko.pet.getLocation() === "free" && (await (${pageAtRest})())`,
+    { what: "the pet on the ground" },
+  );
+  // The hint it gives once let out has gone: only the pet is left in its box.
+  await pelko.waitFor(
+    () => getComputedStyle(document.querySelector(".pelko-speech-bubble")).opacity === "0",
+    { what: "the let-out hint gone" },
+  );
+  // Half the minute idle, half curious: its head tilting under the question mark.
+  for (const state of ["idle", "curious"]) {
+    await pelko.run((state) => window.pelko.pet.setState(state), state);
+    await checkRest(pelko, backdrop, {
+      what: `the pet ${state} on the ground`,
+      selector: ".pelko-pet-container.full-mode",
+      seconds: 30,
+    });
+  }
+});
 
 test(
   "sixty seconds of music keep the pill's surroundings as a fresh drawing shows them",
@@ -417,19 +518,7 @@ test(
     const around = intersect(grow(pill, 110), grow(backdrop, -4));
     const inner = grow(pill, 2);
     const meanGrey = () => grab(around, 2).meanGrey(around, [inner]);
-    // A fresh drawing: the page says a change ended, and the host repaints its
-    // view whole; once two looks agree, the screen shows it.
-    const fresh = async () => {
-      await pelko.run(() => window.__PELKO__.paint?.({ moving: false }));
-      let last = meanGrey();
-      return until(async () => {
-        await sleep(150);
-        const now = meanGrey();
-        const settled = Math.abs(now - last) < 1 ? (now + last) / 2 : null;
-        last = now;
-        return settled;
-      }, "a fresh drawing on the screen");
-    };
+    const fresh = async () => (await freshLook(pelko, () => ({ grey: meanGrey() }))).grey;
     const reference = await fresh();
     const seen = [];
     for (let second = 0; second < MUSIC_SECONDS; second++) {
@@ -445,6 +534,119 @@ test(
     assert.ok(
       worst <= GREY_TOLERANCE,
       `a second of music ${worst.toFixed(1)} grey levels from a fresh drawing (${reference.toFixed(1)}): ${seen.map((g) => g.toFixed(1)).join(" ")}`,
+    );
+  },
+);
+
+test(
+  "without a compositor the music pill draws nothing below itself that the desktop cannot blend",
+  { skip: skip || (composited && "a compositor blends the glow and the dots") },
+  async (t) => {
+    const backdrop = await openBackdrop(t);
+    const pelko = await startPelko(t);
+    await pastStartupGreeting(pelko);
+    startPlayer(t, "pelko_e2e_screen_music_unblended", {
+      status: "Playing",
+      position: 5_000_000,
+      metadata: { "xesam:title": "Night Drive", "mpris:length": 600_000_000 },
+    });
+    await pelko.waitFor(
+      `async () => window.pelko.island.getState() === "music" && (await (${pageAtRest})())`,
+      { what: "the music pill at rest" },
+    );
+    const pill = await boxOnScreen(pelko, ".pelko-island");
+    // Where the dots fall and the glow and shadows would spread, beside and below the pill.
+    const around = intersect(grow(pill, 110), grow(backdrop, -4));
+    const sampling = startSampling(around, { everyMs: 250, forMs: 8_000, step: 2 });
+    const pictures = await sampling.done;
+    assert.ok(pictures.length >= 5, `${pictures.length} pictures of the music pill`);
+    const worst = pictures
+      .map((picture) => picture.strayPoints(around, [grow(pill, 2)]))
+      .reduce((a, b) => (b.length > a.length ? b : a), []);
+    assert.ok(worst.length <= STRAY_ALLOWED, `around the music pill: ${describe(worst)}`);
+  },
+);
+
+/** Darker than this is the pet's outline or what is left of it: the desktop and the pet's fills are lighter. */
+const OUTLINE_GREY = 90;
+/** How many more outline samples the trailing side may show than a fresh drawing's asymmetry (the tail) explains. */
+const TRAIL_SAMPLES_ALLOWED = 120;
+
+/**
+ * The outline samples of the outer parts of the pet's box (`pet`, screen px),
+ * on the side it comes from and the side it goes to (`direction` 1: right).
+ */
+function sides(picture, pet, direction) {
+  const strip = (left) => ({
+    x: left,
+    y: pet.y - 8,
+    width: 0.3 * pet.width + 24,
+    height: pet.height + 16,
+  });
+  const left = picture.countDarker(strip(pet.x - 24), OUTLINE_GREY);
+  const right = picture.countDarker(strip(pet.x + 0.7 * pet.width), OUTLINE_GREY);
+  return direction > 0 ? { trailing: left, leading: right } : { trailing: right, leading: left };
+}
+
+test(
+  "a walking pet's trailing side looks like its leading side",
+  {
+    skip,
+    todo:
+      process.env.PELKO_RENDERING !== "composited" &&
+      "drawn without compositing, old outlines stay on the trailing side within the view's clip",
+  },
+  async (t) => {
+    const backdrop = await openBackdrop(t);
+    const pelko = await startPelko(t);
+    await pastStartupGreeting(pelko);
+    await pelko.run(() => window.__pelkoBench.holdPetBehaviour(true));
+    await pelko.run(() => window.pelko.app.setMode("free"));
+    await pelko.waitFor(
+      `async () => window.pelko.pet.getLocation() === "free" && (await (${pageAtRest})())`,
+      { what: "the pet on the ground" },
+    );
+    await pelko.waitFor(
+      () => getComputedStyle(document.querySelector(".pelko-speech-bubble")).opacity === "0",
+      { what: "the let-out hint gone" },
+    );
+    const start = await boxOnScreen(pelko, ".pelko-pet-container.full-mode");
+    // Room for three seconds of walking either way.
+    const region = intersect(grow(start, 200), grow(backdrop, -4));
+    await recordShown(pelko);
+    await pelko.run(() => window.pelko.pet.setState("walk"));
+    const sampling = startSampling(region, { everyMs: 100, forMs: 3_000, step: 1 });
+    const pictures = await sampling.done;
+    // Held where it is in its walking pose and drawn afresh: what the tail alone makes of the sides.
+    await pelko.run(() => window.__pelkoBench.pausePetMotion(true));
+    const records = await pelko.run(() => window.__e2eScreen.stop());
+    const direction = Math.sign(records.at(-1).pet.x - records[0].pet.x) || 1;
+    const pet = await boxOnScreen(pelko, ".pelko-pet-container.full-mode");
+    const fresh = await freshLook(pelko, () => {
+      const picture = grab(region, 1);
+      return { grey: picture.meanGrey(region), ...sides(picture, pet, direction) };
+    });
+    const tail = fresh.trailing - fresh.leading;
+    const seen = [];
+    // A picture shows one of the frames of the screen's lag before it (the
+    // composited renderer's reach the screen late): it is judged by the one
+    // whose box its sides fit best.
+    for (const picture of pictures) {
+      const latest = records.findLast((r) => r.pet && r.time <= picture.time);
+      if (!latest) continue;
+      const since = Math.min(latest.time, picture.time - SCREEN_LAG_MS);
+      const shown = records.filter((r) => r.pet && r.time >= since && r.time <= picture.time);
+      seen.push(
+        shown
+          .map((r) => sides(picture, r.pet, direction))
+          .reduce((a, b) => (b.trailing - b.leading < a.trailing - a.leading ? b : a)),
+      );
+    }
+    assert.ok(seen.length >= 10, `${seen.length} pictures of the walk`);
+    const text = seen.map(({ trailing, leading }) => `${trailing}/${leading}`).join(" ");
+    assert.ok(
+      seen.every(({ trailing, leading }) => trailing - leading <= tail + TRAIL_SAMPLES_ALLOWED),
+      `outline samples trailing/leading every 100 ms (fresh ${fresh.trailing}/${fresh.leading}): ${text}`,
     );
   },
 );

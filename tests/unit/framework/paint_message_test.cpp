@@ -38,6 +38,13 @@ TEST(PaintMessage, ReadsMotionAndSpots) {
   ASSERT_EQ(boxes->shapes->size(), 1u);
   EXPECT_DOUBLE_EQ((*boxes->shapes)[0].radius, 30);
 
+  auto ground = parse_paint_message(
+      R"({"t":"abc","beneath":{"brushes":[[0,1,1,0]],"items":[80,147,38,7,45,62,54,0.16,0]}})");
+  ASSERT_TRUE(ground) << ground.error();
+  EXPECT_FALSE(ground->spots);
+  ASSERT_EQ(ground->beneath->spots.size(), 1u);
+  EXPECT_DOUBLE_EQ(ground->beneath->spots[0].ry, 7);
+
   auto cleared = parse_paint_message(R"({"t":"abc","spots":{"brushes":[],"items":[]}})");
   ASSERT_TRUE(cleared) << cleared.error();
   EXPECT_TRUE(cleared->spots->spots.empty());
@@ -68,6 +75,7 @@ TEST(PaintMessage, RefusesWhatIsNoSuchMessage) {
       R"({"t":"x","spots":{"brushes":[[0,2]],"items":[]}})",
       R"({"t":"x","spots":{"brushes":[[0,1,1]],"items":[]}})",
       R"({"t":"x","spots":{"items":[]}})",
+      R"({"t":"x","beneath":{"brushes":[[0,1]],"items":[1,2,3]}})",
       R"({"t":"x","shadows":[1,2,3,4,5,6,7,8,9]})",        // nine numbers
       R"({"t":"x","shadows":[1,2,0,4,5,6,7,8,9,0.5]})",    // no width
       R"({"t":"x","shadows":[1,2,3,4,5,300,7,8,9,0.5]})",  // blur beyond reason

@@ -38,6 +38,8 @@ TEST(RenderingSwitch, TheLineNamesThePathAndWhy) {
             "pelko: drawing the page without compositing (forced by PELKO_RENDERING)");
   EXPECT_STREQ(rendering_path_name(RenderingPath::composited), "composited");
   EXPECT_STREQ(rendering_path_name(RenderingPath::software), "software");
+  EXPECT_NE(translucency_line(false).find("left out"), std::string::npos);
+  EXPECT_NE(translucency_line(true).find("drawn"), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Tells the host where the page draws anything at all, so that it shows nothing of its view elsewhere.
-import type { PaintChannel } from "../bridge/host-paint";
+import type { PaintChannel, ShapesMessage } from "../bridge/host-paint";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
+import { GROUND_BRUSH, groundShadowSpot } from "./ground-shadow";
 
 /** The page's layers; what they hold is what the page draws. */
 const LAYER_IDS = ["island-viewport", "free-viewport"];
@@ -19,7 +20,9 @@ const DEFAULT_REACH = 24;
  */
 const PET = ".pelko-pet-container.full-mode";
 const PET_PART_REACH = 3;
-const ROUND_PARTS = new Set(["pet-body", "pet-head", "pet-shadow"]);
+const ROUND_PARTS = new Set(["pet-body", "pet-head"]);
+/** Painted by the host beneath the page (see ground-shadow.ts), never clipped by the shapes. */
+const GROUND_SHADOW = "pet-shadow";
 /** Below this opacity a thing counts as gone (a fade's last frames). */
 const SHOWN_OPACITY = 0.02;
 const WATCHED_ATTRIBUTES = ["class", "style", "hidden"];
@@ -37,6 +40,9 @@ export class ShownShapes extends Feature {
   private elements: Element[] = [];
   private dirty = true;
   private sent = "";
+  private sentGround = "";
+  /** The ground shadow's spot of the frame being measured. */
+  private ground: number[] = [];
   private readonly markDirty = () => {
     this.dirty = true;
     this.wake();
@@ -85,12 +91,23 @@ export class ShownShapes extends Feature {
     );
     if (!this.dirty && !animating) return Infinity;
     this.dirty = false;
+    this.ground = [];
     const shapes = this.measure();
+    // One word a frame: the shapes and the ground shadow travel together, so
+    // the host draws again once for both.
+    const message: ShapesMessage = {};
     const key = shapes.join(",");
     if (key !== this.sent) {
       this.sent = key;
-      this.paint({ shapes });
+      message.shapes = shapes;
     }
+    const groundKey = this.ground.join(",");
+    if (groundKey !== this.sentGround) {
+      this.sentGround = groundKey;
+      const items = this.ground;
+      message.beneath = { brushes: items.length ? [[...GROUND_BRUSH]] : [], items };
+    }
+    if (message.shapes || message.beneath) this.paint(message);
     return animating ? 0 : Infinity;
   }
 
@@ -162,6 +179,10 @@ export class ShownShapes extends Feature {
     if (!svg) return;
     for (const part of Array.from(svg.children)) {
       if (part.tagName.toLowerCase() === "defs") continue;
+      if (part.id === GROUND_SHADOW) {
+        this.ground = groundShadowSpot(this.win, part);
+        continue;
+      }
       if (this.win.getComputedStyle(part).display === "none") continue;
       const box = part.getBoundingClientRect();
       if (box.width <= 0 || box.height <= 0) continue;

@@ -20,13 +20,22 @@ export interface SpotFrameMessage {
 }
 
 /**
+ * Where the page draws anything at all (five numbers a box: x, y, width,
+ * height, radius) and the spots of the layer beneath it, either or both.
+ */
+export interface ShapesMessage {
+  shapes?: number[];
+  beneath?: SpotFrameMessage;
+}
+
+/**
  * What the page tells the host: that something moves fast or has ended, the
  * spots of the layer over the page, the shadows beneath it (ten numbers a
- * box: x, y, width, height, corner radius, blur, r, g, b, alpha), or where it
- * draws anything at all (five numbers a box: x, y, width, height, radius).
+ * box: x, y, width, height, corner radius, blur, r, g, b, alpha), or its
+ * shapes and the spots beneath it.
  */
 export type PaintMessage =
-  { moving: boolean } | { spots: SpotFrameMessage } | { shadows: number[] } | { shapes: number[] };
+  { moving: boolean } | { spots: SpotFrameMessage } | { shadows: number[] } | ShapesMessage;
 
 /** The host's painting channel; a no-op where there is none. */
 export type PaintChannel = (message: PaintMessage) => void;

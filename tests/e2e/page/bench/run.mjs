@@ -20,7 +20,8 @@
 // from minute 2 to the end (minute 12 by default).
 //
 //   node run.mjs [--runs N] [--idle-runs N] [--idle-seconds S] [--settle-seconds S]
-//                [--calls N] [--scenes-only] [--baseline BINARY] [--soak MINUTES] [--out FILE]
+//                [--calls N] [--scenes-only] [--scenes a,b] [--baseline BINARY] [--soak MINUTES]
+//                [--out FILE]
 import { accessSync, constants, mkdirSync, writeFileSync } from "node:fs";
 import { cpus, loadavg } from "node:os";
 import { dirname, resolve } from "node:path";
@@ -37,6 +38,7 @@ const { values: options } = parseArgs({
     "settle-seconds": { type: "string", default: "60" },
     calls: { type: "string", default: "1000" },
     "scenes-only": { type: "boolean", default: false },
+    scenes: { type: "string" },
     baseline: { type: "string" },
     soak: { type: "string" },
     out: { type: "string" },
@@ -136,6 +138,14 @@ const SCENES = {
     },
   },
 };
+
+// --scenes a,b measures only those scenes (the blank window always runs: the
+// scenes' table reads against it).
+const pickedScenes = options.scenes === undefined ? null : new Set(options.scenes.split(","));
+for (const name of pickedScenes ?? []) {
+  if (!(name in SCENES)) throw new Error(`--scenes: no scene "${name}" (${Object.keys(SCENES)})`);
+}
+const picked = (name) => name === "blank" || pickedScenes === null || pickedScenes.has(name);
 
 const median = (values) => percentile(values, 0.5);
 function percentile(values, fraction) {
@@ -331,6 +341,7 @@ async function benchmark() {
   }
   for (let run = 0; run < idleRuns; run++) {
     for (const [name, scene] of Object.entries(SCENES)) {
+      if (!picked(name)) continue;
       await measureScene(name, scene.binary, scene.arrange, scenes[name]);
       if (baselineScenes[name]) {
         await measureScene(`${name}, baseline`, baseline, scene.arrange, baselineScenes[name]);

@@ -114,6 +114,13 @@ export class Picture {
     return count === 0 ? NaN : sum / count;
   }
 
+  /** How many samples inside `region` are darker than `grey` (the mean of their channels). */
+  countDarker(region, grey) {
+    let count = 0;
+    for (const { rgb } of this.samples(region)) if ((rgb[0] + rgb[1] + rgb[2]) / 3 < grey) count++;
+    return count;
+  }
+
   /** The samples inside `region`: their screen points and colours. */
   *samples(region) {
     for (let row = 0; row < this.height; row++) {

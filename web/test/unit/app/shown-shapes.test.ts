@@ -5,6 +5,8 @@ import type { PaintMessage } from "../../../src/bridge/host-paint";
 const SVG_NS = "http://www.w3.org/2000/svg";
 
 let sent: number[][];
+let beneath: number[][];
+let words: PaintMessage[];
 let wake: ReturnType<typeof vi.fn>;
 let shapes: ShownShapes;
 let style: HTMLStyleElement;
@@ -39,11 +41,15 @@ beforeEach(() => {
   place(byId("panel"), 10, 60, 320, 400);
   for (const id of ["island-viewport", "free-viewport"]) place(byId(id), 0, 0, 1920, 1080);
   sent = [];
+  beneath = [];
+  words = [];
   wake = vi.fn();
   shapes = new ShownShapes(
     window,
     (message: PaintMessage) => {
-      if ("shapes" in message) sent.push(message.shapes);
+      words.push(message);
+      if ("shapes" in message && message.shapes) sent.push(message.shapes);
+      if ("beneath" in message && message.beneath) beneath.push(message.beneath.items);
     },
     wake,
   );
@@ -184,7 +190,7 @@ describe("shown shapes of the free pet", () => {
     return { container, part: (id: string) => svg.querySelector<SVGElement>(`#${id}`)! };
   }
 
-  it("is told part by part, its round parts rounded, hidden parts left out", async () => {
+  it("is told part by part, its round parts rounded, hidden parts left out, its ground shadow painted beneath", async () => {
     const pet = freePet([
       ["pet-shadow", 100, 490, 80, 10],
       ["pet-body", 100, 400, 80, 90.5],
@@ -195,16 +201,28 @@ describe("shown shapes of the free pet", () => {
     byId("panel").remove();
     await observed();
     shapes.frame();
-    expect(sent.at(-1)).toEqual([
-      ...PILL,
-      ...[97, 487, 86, 16, 8],
-      ...[97, 397, 86, 97, 43],
-      ...[87, 417, 18, 36, 0],
-    ]);
+    expect(sent.at(-1)).toEqual([...PILL, ...[97, 397, 86, 97, 43], ...[87, 417, 18, 36, 0]]);
+    // An ellipse in the figure's shadow colour, at the opacity the pose gives it
+    // (in grey levels), told in the same word as the shapes.
+    expect(beneath).toEqual([[140, 495, 40, 5, 45, 62, 54, 41 / 255, 0]]);
+    expect(words.at(-1)).toHaveProperty("shapes");
+    expect(words.at(-1)).toHaveProperty("beneath");
+    pet.part("pet-shadow").style.opacity = "0.5";
+    await observed();
+    shapes.frame();
+    expect(beneath.at(-1)).toEqual([140, 495, 40, 5, 45, 62, 54, 20 / 255, 0]);
+    // Moved by less than half a pixel and a fraction of a grey level, it is not told again.
+    const told = words.length;
+    place(pet.part("pet-shadow"), 100.1, 490.1, 80.1, 10.2);
+    pet.part("pet-shadow").style.opacity = "0.501";
+    await observed();
+    shapes.frame();
+    expect(words.length).toBe(told);
     pet.container.style.display = "none";
     await observed();
     shapes.frame();
     expect(sent.at(-1)).toEqual(PILL);
+    expect(beneath.at(-1)).toEqual([]);
   });
 
   it("follows its parts as the figure moves them, the container standing still", async () => {
