@@ -142,25 +142,26 @@ void GtkHost::create_windows(const AppHandle& app) {
         [this, app, label = config.label](std::string reason) {
           reload_page_later(app, label, std::move(reason));
         });
-    auto stage = std::make_unique<PageStage>(page->widget());
+    auto stage = std::make_unique<software_drawing::gtk::PageStage>(page->widget());
     gtk_container_add(GTK_CONTAINER(widget), stage->widget());
-    std::unique_ptr<StalePixelSweeper> sweeper;
-    std::unique_ptr<PageLayers> layers;
+    std::unique_ptr<software_drawing::gtk::StalePixelSweeper> sweeper;
+    std::unique_ptr<software_drawing::gtk::PageLayers> layers;
     // Drawn with compositing, the view keeps no old pixels: nothing of this is needed.
     if (config.transparent && rendering_ == RenderingPath::software) {
-      sweeper = std::make_unique<StalePixelSweeper>(
+      sweeper = std::make_unique<software_drawing::gtk::StalePixelSweeper>(
           page->widget(), [stage = stage.get()] { stage->rebuild_view(); });
-      layers = std::make_unique<PageLayers>(
+      layers = std::make_unique<software_drawing::gtk::PageLayers>(
           page->widget(),
           [view = page->widget(), sweeper = sweeper.get()](const cairo_region_t* region) {
             sweeper->while_redrawing([&] { gtk_widget_queue_draw_region(view, region); });
           });
       sweeper->on_page_drawn(
           [layers = layers.get()](cairo_region_t* region) { layers->page_drew(region); });
-      page->on_paint([sweeper = sweeper.get(), layers = layers.get()](PaintMessage message) {
-        if (message.moving) sweeper->moving(*message.moving);
-        layers->take(message);
-      });
+      page->on_paint(
+          [sweeper = sweeper.get(), layers = layers.get()](software_drawing::PaintMessage message) {
+            if (message.moving) sweeper->moving(*message.moving);
+            layers->take(message);
+          });
     }
 
     auto* signal_data = new WindowSignalData{this, app, config.label};
@@ -189,8 +190,9 @@ void GtkHost::create_windows(const AppHandle& app) {
           });
     }
 
-    std::unique_ptr<PaintedShape> painted_shape;
-    if (config.transparent) painted_shape = std::make_unique<PaintedShape>(widget, page->widget());
+    std::unique_ptr<software_drawing::gtk::PaintedShape> painted_shape;
+    if (config.transparent)
+      painted_shape = std::make_unique<software_drawing::gtk::PaintedShape>(widget, page->widget());
 
     auto handle = std::make_shared<GtkMainWindow>(config.label, widget);
     if (config.overlay) {

@@ -12,27 +12,27 @@
 #include "framework/exit_deadline.hpp"
 #include "framework/gtk/file_drop.hpp"
 #include "framework/gtk/gtk_window.hpp"
-#include "framework/gtk/page_layers.hpp"
-#include "framework/gtk/page_stage.hpp"
 #include "framework/gtk/page_view.hpp"
-#include "framework/gtk/painted_shape.hpp"
 #include "framework/gtk/screen_watch.hpp"
-#include "framework/gtk/stale_pixel_sweeper.hpp"
 #include "framework/gtk/web_process_bus.hpp"
 #include "framework/reload_budget.hpp"
+#include "framework/software_drawing/gtk/page_layers.hpp"
+#include "framework/software_drawing/gtk/page_stage.hpp"
+#include "framework/software_drawing/gtk/painted_shape.hpp"
+#include "framework/software_drawing/gtk/stale_pixel_sweeper.hpp"
 
 namespace pelko::framework::gtk {
 
 struct HostWindow {
   std::shared_ptr<GtkMainWindow> window;
-  std::unique_ptr<PageStage> stage;
+  std::unique_ptr<software_drawing::gtk::PageStage> stage;
   std::unique_ptr<PageView> page;
-  std::unique_ptr<FileDropTarget> file_drops;   // none when drag and drop is off
-  std::unique_ptr<PaintedShape> painted_shape;  // transparent windows only
+  std::unique_ptr<FileDropTarget> file_drops;  // none when drag and drop is off
+  std::unique_ptr<software_drawing::gtk::PaintedShape> painted_shape;  // transparent windows only
   // Transparent windows drawn without compositing only: what keeps their
   // view's store from holding old pixels.
-  std::unique_ptr<StalePixelSweeper> sweeper;
-  std::unique_ptr<PageLayers> layers;
+  std::unique_ptr<software_drawing::gtk::StalePixelSweeper> sweeper;
+  std::unique_ptr<software_drawing::gtk::PageLayers> layers;
   ReloadBudget reloads;     // of a page whose web process ended
   guint reload_source = 0;  // a reload waiting for the budget
 };

@@ -309,7 +309,7 @@ void PageView::on_paint_message(WebKitUserContentManager*, WebKitJavascriptResul
     JSCValue* message = webkit_javascript_result_get_js_value(result);
     if (!page->on_paint_ || !jsc_value_is_string(message)) return;
     char* text = jsc_value_to_string(message);
-    auto parsed = parse_paint_message(text == nullptr ? "" : text);
+    auto parsed = software_drawing::parse_paint_message(text == nullptr ? "" : text);
     g_free(text);
     // Only the shim in our own top frame knows the token; anything else is dropped.
     if (!parsed || parsed->token != page->token_ || !page->view_on_app_origin()) return;

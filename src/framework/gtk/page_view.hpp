@@ -13,8 +13,8 @@
 #include "core/json.hpp"
 #include "framework/context.hpp"
 #include "framework/ipc.hpp"
-#include "framework/paint_message.hpp"
 #include "framework/rendering_path.hpp"
+#include "framework/software_drawing/paint_message.hpp"
 
 namespace pelko::framework::gtk {
 
@@ -26,7 +26,7 @@ using CallSink = std::function<void(Invocation)>;
 // Main thread: the page's web process ended (how, in words) outside an unload.
 using ProcessEndSink = std::function<void(std::string reason)>;
 // Main thread: what the page said about its painting, its sender checked.
-using PaintSink = std::function<void(PaintMessage)>;
+using PaintSink = std::function<void(software_drawing::PaintMessage)>;
 
 struct PageViewOptions {
   std::filesystem::path data_dir;  // local storage and caches live here

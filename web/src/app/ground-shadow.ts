@@ -6,7 +6,8 @@ import { parseColour } from "../island/host-spots";
  * at the ellipse's edge (see the figure's shadow layer).
  */
 export const GROUND_BRUSH: readonly number[] = [0, 1, 1, 0];
-const FALLBACK = { r: 45, g: 62, b: 54, a: 0.16 };
+/** The colour while the gradient resolves to none: the style sheets' `--pet-ground-shadow`. */
+export const GROUND_SHADOW_FALLBACK = { r: 45, g: 62, b: 54, a: 0.16 };
 
 /**
  * Nine numbers (see `SpotFrameMessage`) for the ground shadow `part` of a
@@ -26,7 +27,8 @@ export function groundShadowSpot(win: Window, part: Element): number[] {
     node = node.parentElement;
   }
   const stop = part.closest("svg")?.querySelector("radialGradient stop");
-  const colour = (stop && parseColour(win.getComputedStyle(stop).stopColor ?? "")) || FALLBACK;
+  const colour =
+    (stop && parseColour(win.getComputedStyle(stop).stopColor ?? "")) || GROUND_SHADOW_FALLBACK;
   const alpha = colour.a * opacity;
   if (!(alpha >= 0.5 / 255)) return [];
   // A soft ellipse looks the same a fraction of a pixel or of a grey level

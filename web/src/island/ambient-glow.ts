@@ -45,13 +45,13 @@ export function breathScale(ms: number): number {
 }
 
 /** The glow's opacity while shown, as the style sheet sets it. */
-const SHOWN_OPACITY = 0.72;
+export const SHOWN_OPACITY = 0.72;
 /** The glow fades in and out over this long (the style sheet's transition). */
-const FADE_MS = 600;
+export const FADE_MS = 600;
 /** Its scale while it does not breathe (the style sheet's at rest). */
-const RESTING_SCALE = 0.95;
+export const RESTING_SCALE = 0.95;
 /** How far the glow reaches beyond the pill's box on each side, px (the style sheet's inset). */
-const REACH = 72;
+export const REACH = 72;
 
 /** The pill's box on the page, px. */
 export interface IslandBox {

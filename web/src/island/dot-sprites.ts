@@ -1,11 +1,11 @@
 // Pictures of the music particles' glowing dots, drawn once and stamped every frame.
 
 /** The dots' glow, as the canvas shadow blur that draws it. */
-const GLOW_BLUR = 6;
+export const GLOW_BLUR = 6;
 /** The glow fades out within this many px of the dot's edge. */
-const GLOW_REACH = 10;
+export const GLOW_REACH = 10;
 /** Radii are drawn in steps of this many px; the difference does not show. */
-const RADIUS_STEP = 0.25;
+export const RADIUS_STEP = 0.25;
 /** Pictures kept; a new palette replaces the old pictures. */
 const MAX_SPRITES = 64;
 

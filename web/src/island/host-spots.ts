@@ -1,5 +1,6 @@
 // The music's glowing dots and ambient glow as soft spots that the host paints over the page.
 import type { PaintChannel, SpotFrameMessage } from "../bridge/host-paint";
+import { GLOW_BLUR, GLOW_REACH, RADIUS_STEP } from "./dot-sprites";
 import type { Rgb } from "./particle-field";
 
 /** A dot as the particles draw it: a disc of `radius` in `color` with its blurred glow. */
@@ -22,12 +23,6 @@ export interface GlowSpot {
   alpha: number;
 }
 
-/** The dots' glow as the canvas draws it: a shadow blur of this many px... */
-const DOT_BLUR = 6;
-/** ...which has faded out this far beyond the dot's edge. */
-const DOT_REACH = 10;
-/** Radii share a fall-off in steps of this many px, as the canvas pictures do. */
-const RADIUS_STEP = 0.25;
 /** Fall-offs kept; a new palette replaces the old ones. */
 const MAX_BRUSHES = 64;
 
@@ -84,13 +79,13 @@ function erfc(x: number): number {
 }
 
 /**
- * A dot's fall-off over `radius + DOT_REACH`: the disc in `colorAlpha` over
- * its own shadow blurred by `DOT_BLUR` (a Gaussian of half that deviation),
+ * A dot's fall-off over `radius + GLOW_REACH`: the disc in `colorAlpha` over
+ * its own shadow blurred by `GLOW_BLUR` (a Gaussian of half that deviation),
  * as the canvas draws a filled circle with a shadow blur.
  */
 export function dotBrush(radius: number, colorAlpha: number): number[] {
-  const reach = radius + DOT_REACH;
-  const sigma = DOT_BLUR / 2;
+  const reach = radius + GLOW_REACH;
+  const sigma = GLOW_BLUR / 2;
   const shadow = (d: number) => 0.5 * erfc((d - radius) / (sigma * Math.SQRT2));
   const disc = (d: number) => Math.min(1, Math.max(0, radius + 0.5 - d));
   const alphaAt = (d: number) => {
@@ -181,7 +176,7 @@ export class HostSpots {
         brush = dotBrush(step * RADIUS_STEP, colour.a);
         this.dotBrushes.set(key, brush);
       }
-      const reach = step * RADIUS_STEP + DOT_REACH;
+      const reach = step * RADIUS_STEP + GLOW_REACH;
       items.push(dot.x, dot.y, reach, reach, colour.r, colour.g, colour.b, Math.min(1, dot.alpha));
       items.push(indexOf(brush));
     }

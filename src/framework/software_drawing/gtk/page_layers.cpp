@@ -1,0 +1,113 @@
+// The mask, shadows and spots painted with a transparent view.
+#include "framework/software_drawing/gtk/page_layers.hpp"
+
+#include <cstdio>
+#include <utility>
+
+#include "framework/entry_guard.hpp"
+#include "framework/rendering_path.hpp"
+
+namespace pelko::framework::software_drawing::gtk {
+namespace {
+
+// Longer than a frame of the view takes to reach its store after the page's word.
+constexpr guint kQuietMs = 150;
+
+}  // namespace
+
+PageLayers::PageLayers(GtkWidget* view, std::function<void(const cairo_region_t*)> redraw)
+    : view_(view), redraw_(std::move(redraw)), screen_(gtk_widget_get_screen(view)) {
+  g_object_ref(view_);
+  g_signal_connect(screen_, "composited-changed", G_CALLBACK(&PageLayers::on_composited_changed),
+                   this);
+  follow_compositor(true);
+  // After the view's own handler, which paints its store.
+  draw_handler_ = g_signal_connect_after(view_, "draw", G_CALLBACK(&PageLayers::on_draw), this);
+}
+
+PageLayers::~PageLayers() {
+  if (quiet_source_ != 0) g_source_remove(quiet_source_);
+  g_signal_handlers_disconnect_by_data(screen_, this);
+  if (draw_handler_ != 0 && g_signal_handler_is_connected(view_, draw_handler_))
+    g_signal_handler_disconnect(view_, draw_handler_);
+  g_object_unref(view_);
+}
+
+void PageLayers::take(PaintMessage& message) {
+  cairo_region_t* changed = cairo_region_create();
+  if (message.shapes) {
+    bool first_word = false;
+    mask_.show(std::move(*message.shapes), changed, &first_word);
+    if (first_word) {
+      // The view was shown whole so far.
+      GtkAllocation all{};
+      gtk_widget_get_allocation(view_, &all);
+      const cairo_rectangle_int_t whole{0, 0, all.width, all.height};
+      cairo_region_union_rectangle(changed, &whole);
+    }
+    if (quiet_source_ != 0) g_source_remove(quiet_source_);
+    quiet_source_ = g_timeout_add(kQuietMs, &PageLayers::on_quiet, this);
+  }
+  // Unblended, the translucent layers are kept for a compositor to come, but
+  // nothing is drawn again for them.
+  cairo_region_t* translucent = blended_ ? cairo_region_reference(changed) : cairo_region_create();
+  if (message.shadows) shadows_.show(std::move(*message.shadows), translucent);
+  if (message.beneath) beneath_.show(std::move(*message.beneath), translucent);
+  if (message.spots) spots_.show(std::move(*message.spots), translucent);
+  cairo_region_destroy(translucent);
+  if (!cairo_region_is_empty(changed)) redraw_(changed);
+  cairo_region_destroy(changed);
+}
+
+void PageLayers::page_drew(cairo_region_t* region) {
+  // The page measures its shapes as it starts a frame and tells them before
+  // that frame's pixels come: its first drawing after a word shows what the
+  // word describes, and the word before it no longer counts. Kept any
+  // longer, the shapes of where a walking pet just was would show the view's
+  // old pixels there (its outlines of frames before) as a band behind it.
+  mask_.settle(region);
+}
+
+gboolean PageLayers::on_quiet(gpointer data) {
+  auto* self = static_cast<PageLayers*>(data);
+  self->quiet_source_ = 0;
+  guard_entry([self] {
+    cairo_region_t* changed = cairo_region_create();
+    self->mask_.settle(changed);
+    if (!cairo_region_is_empty(changed)) self->redraw_(changed);
+    cairo_region_destroy(changed);
+  });
+  return G_SOURCE_REMOVE;
+}
+
+void PageLayers::on_composited_changed(GdkScreen*, gpointer self) {
+  guard_entry([&] { static_cast<PageLayers*>(self)->follow_compositor(false); });
+}
+
+void PageLayers::follow_compositor(bool at_start) {
+  const bool blended = gdk_screen_is_composited(screen_);
+  if (!at_start && blended == blended_) return;
+  blended_ = blended;
+  std::fprintf(stderr, "%s\n", translucency_line(blended).c_str());
+  if (at_start) return;
+  GtkAllocation all{};
+  gtk_widget_get_allocation(view_, &all);
+  const cairo_rectangle_int_t whole{0, 0, all.width, all.height};
+  cairo_region_t* changed = cairo_region_create_rectangle(&whole);
+  redraw_(changed);
+  cairo_region_destroy(changed);
+}
+
+gboolean PageLayers::on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
+  guard_entry([&] {
+    auto* self = static_cast<PageLayers*>(data);
+    self->mask_.paint(cr);
+    if (!self->blended_) return;
+    self->shadows_.paint(cr);
+    self->beneath_.paint(cr);
+    self->spots_.paint(cr);
+  });
+  return FALSE;
+}
+
+}  // namespace pelko::framework::software_drawing::gtk

@@ -1,0 +1,160 @@
+// Reading what the page tells the window about its painting.
+#include "framework/software_drawing/paint_message.hpp"
+
+#include <cmath>
+
+#include "core/json.hpp"
+#include "core/json_parse.hpp"
+
+namespace pelko::framework::software_drawing {
+namespace {
+
+constexpr std::size_t kItemNumbers = 9;
+
+bool finite_number(const Json& value) {
+  return value.is_number() && std::isfinite(value.get<double>());
+}
+
+Expected<std::vector<BrushStop>> read_brush(const Json& value) {
+  if (!value.is_array() || value.empty() || value.size() % 2 != 0 ||
+      value.size() / 2 > kMaxBrushStops)
+    return fail("a brush is 1 to 16 pairs of offset and alpha");
+  std::vector<BrushStop> stops;
+  for (std::size_t i = 0; i < value.size(); i += 2) {
+    if (!finite_number(value[i]) || !finite_number(value[i + 1]))
+      return fail("a brush holds numbers only");
+    const BrushStop stop{value[i].get<double>(), value[i + 1].get<double>()};
+    if (stop.offset < 0 || stop.offset > 1 || stop.alpha < 0 || stop.alpha > 1)
+      return fail("a brush's offsets and alphas lie within 0 and 1");
+    if (!stops.empty() && stop.offset < stops.back().offset) return fail("a brush's offsets rise");
+    stops.push_back(stop);
+  }
+  return stops;
+}
+
+Expected<SpotFrame> read_spots(const Json& value) {
+  if (!value.is_object()) return fail("spots are an object");
+  const auto brushes = value.find("brushes");
+  const auto items = value.find("items");
+  if (brushes == value.end() || !brushes->is_array() || brushes->size() > kMaxBrushes)
+    return fail("spots need a list of at most 64 brushes");
+  if (items == value.end() || !items->is_array() || items->size() % kItemNumbers != 0 ||
+      items->size() / kItemNumbers > kMaxSpots)
+    return fail("spots need a list of at most 512 items of nine numbers");
+  SpotFrame frame;
+  for (const Json& brush : *brushes) {
+    auto stops = read_brush(brush);
+    if (!stops) return fail(stops.error());
+    frame.brushes.push_back(std::move(*stops));
+  }
+  for (std::size_t i = 0; i < items->size(); i += kItemNumbers) {
+    double n[kItemNumbers];
+    for (std::size_t k = 0; k < kItemNumbers; ++k) {
+      if (!finite_number((*items)[i + k])) return fail("a spot holds numbers only");
+      n[k] = (*items)[i + k].get<double>();
+    }
+    const bool colour_ok =
+        n[4] >= 0 && n[4] <= 255 && n[5] >= 0 && n[5] <= 255 && n[6] >= 0 && n[6] <= 255;
+    if (!(n[2] > 0 && n[2] <= kMaxSpotRadius && n[3] > 0 && n[3] <= kMaxSpotRadius))
+      return fail("a spot's radii lie above 0 and within 8192");
+    if (!colour_ok || n[7] < 0 || n[7] > 1)
+      return fail("a spot's colour lies within 0 and 255, its alpha within 0 and 1");
+    if (n[8] < 0 || n[8] != std::floor(n[8]) || n[8] >= static_cast<double>(frame.brushes.size()))
+      return fail("a spot names a brush of the list");
+    frame.spots.push_back(Spot{n[0], n[1], n[2], n[3], static_cast<std::uint8_t>(std::lround(n[4])),
+                               static_cast<std::uint8_t>(std::lround(n[5])),
+                               static_cast<std::uint8_t>(std::lround(n[6])), n[7],
+                               static_cast<std::size_t>(n[8])});
+  }
+  return frame;
+}
+
+constexpr std::size_t kShadowNumbers = 10;
+
+Expected<std::vector<SoftBox>> read_shadows(const Json& value) {
+  if (!value.is_array() || value.size() % kShadowNumbers != 0 ||
+      value.size() / kShadowNumbers > kMaxShadows)
+    return fail("shadows are a list of at most 16 boxes of ten numbers");
+  std::vector<SoftBox> boxes;
+  for (std::size_t i = 0; i < value.size(); i += kShadowNumbers) {
+    double n[kShadowNumbers];
+    for (std::size_t k = 0; k < kShadowNumbers; ++k) {
+      if (!finite_number(value[i + k])) return fail("a shadow holds numbers only");
+      n[k] = value[i + k].get<double>();
+    }
+    if (!(n[2] > 0 && n[2] <= kMaxSpotRadius && n[3] > 0 && n[3] <= kMaxSpotRadius))
+      return fail("a shadow's box lies above 0 and within 8192 px");
+    if (n[4] < 0 || n[5] < 0 || n[5] > kMaxShadowBlur)
+      return fail("a shadow's radius is not negative, its blur within 0 and 256");
+    const bool colour_ok =
+        n[6] >= 0 && n[6] <= 255 && n[7] >= 0 && n[7] <= 255 && n[8] >= 0 && n[8] <= 255;
+    if (!colour_ok || n[9] < 0 || n[9] > 1)
+      return fail("a shadow's colour lies within 0 and 255, its alpha within 0 and 1");
+    boxes.push_back(SoftBox{n[0], n[1], n[2], n[3], n[4], n[5],
+                            static_cast<std::uint8_t>(std::lround(n[6])),
+                            static_cast<std::uint8_t>(std::lround(n[7])),
+                            static_cast<std::uint8_t>(std::lround(n[8])), n[9]});
+  }
+  return boxes;
+}
+
+constexpr std::size_t kShapeNumbers = 5;
+
+Expected<std::vector<RoundedBox>> read_shapes(const Json& value) {
+  if (!value.is_array() || value.size() % kShapeNumbers != 0 ||
+      value.size() / kShapeNumbers > kMaxShapes)
+    return fail("shapes are a list of at most 64 boxes of five numbers");
+  std::vector<RoundedBox> boxes;
+  for (std::size_t i = 0; i < value.size(); i += kShapeNumbers) {
+    double n[kShapeNumbers];
+    for (std::size_t k = 0; k < kShapeNumbers; ++k) {
+      if (!finite_number(value[i + k])) return fail("a shape holds numbers only");
+      n[k] = value[i + k].get<double>();
+    }
+    if (!(n[2] >= 0 && n[2] <= kMaxSpotRadius && n[3] >= 0 && n[3] <= kMaxSpotRadius) || n[4] < 0)
+      return fail("a shape's size lies within 0 and 8192 px, its radius is not negative");
+    boxes.push_back(RoundedBox{n[0], n[1], n[2], n[3], n[4]});
+  }
+  return boxes;
+}
+
+}  // namespace
+
+Expected<PaintMessage> parse_paint_message(std::string_view text) {
+  auto parsed = parse_json_checked(text);
+  if (!parsed || !parsed->value.is_object() || parsed->duplicate)
+    return fail("a paint message is one JSON object");
+  const Json& body = parsed->value;
+  PaintMessage message;
+  if (auto token = body.find("t"); token != body.end() && token->is_string())
+    message.token = token->get<std::string>();
+  if (auto moving = body.find("moving"); moving != body.end()) {
+    if (!moving->is_boolean()) return fail("moving is true or false");
+    message.moving = moving->get<bool>();
+  }
+  if (auto spots = body.find("spots"); spots != body.end()) {
+    auto frame = read_spots(*spots);
+    if (!frame) return fail(frame.error());
+    message.spots = std::move(*frame);
+  }
+  if (auto beneath = body.find("beneath"); beneath != body.end()) {
+    auto frame = read_spots(*beneath);
+    if (!frame) return fail(frame.error());
+    message.beneath = std::move(*frame);
+  }
+  if (auto shadows = body.find("shadows"); shadows != body.end()) {
+    auto boxes = read_shadows(*shadows);
+    if (!boxes) return fail(boxes.error());
+    message.shadows = std::move(*boxes);
+  }
+  if (auto shapes = body.find("shapes"); shapes != body.end()) {
+    auto boxes = read_shapes(*shapes);
+    if (!boxes) return fail(boxes.error());
+    message.shapes = std::move(*boxes);
+  }
+  if (!message.moving && !message.spots && !message.beneath && !message.shadows && !message.shapes)
+    return fail("a paint message says moving, spots, beneath, shadows or shapes");
+  return message;
+}
+
+}  // namespace pelko::framework::software_drawing

@@ -1,0 +1,95 @@
+// Reading the page's word about its painting: a fast motion, and the spots a layer paints.
+#include "framework/software_drawing/paint_message.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pelko::framework::software_drawing {
+namespace {
+
+TEST(PaintMessage, ReadsMotionAndSpots) {
+  auto motion = parse_paint_message(R"({"t":"abc","moving":true})");
+  ASSERT_TRUE(motion) << motion.error();
+  EXPECT_EQ(motion->token, "abc");
+  EXPECT_EQ(motion->moving, true);
+  EXPECT_FALSE(motion->spots);
+
+  auto spots = parse_paint_message(
+      R"({"t":"abc","spots":{"brushes":[[0,1,0.5,0.4,1,0]],)"
+      R"("items":[960,40,12.5,12.5,52,211,153,0.45,0, 900,30,300,60,255,0,0,1,0]}})");
+  ASSERT_TRUE(spots) << spots.error();
+  ASSERT_EQ(spots->spots->brushes.size(), 1u);
+  EXPECT_EQ(spots->spots->brushes[0].size(), 3u);
+  EXPECT_DOUBLE_EQ(spots->spots->brushes[0][1].offset, 0.5);
+  ASSERT_EQ(spots->spots->spots.size(), 2u);
+  const Spot& dot = spots->spots->spots[0];
+  EXPECT_DOUBLE_EQ(dot.x, 960);
+  EXPECT_DOUBLE_EQ(dot.rx, 12.5);
+  EXPECT_EQ(dot.green, 211);
+  EXPECT_DOUBLE_EQ(dot.alpha, 0.45);
+
+  auto boxes = parse_paint_message(
+      R"({"t":"abc","shadows":[780,26,356,58,29,38,0,0,0,0.55],"shapes":[779,11,358,60,30]})");
+  ASSERT_TRUE(boxes) << boxes.error();
+  ASSERT_EQ(boxes->shadows->size(), 1u);
+  EXPECT_DOUBLE_EQ((*boxes->shadows)[0].blur, 38);
+  EXPECT_DOUBLE_EQ((*boxes->shadows)[0].alpha, 0.55);
+  ASSERT_EQ(boxes->shapes->size(), 1u);
+  EXPECT_DOUBLE_EQ((*boxes->shapes)[0].radius, 30);
+
+  auto ground = parse_paint_message(
+      R"({"t":"abc","beneath":{"brushes":[[0,1,1,0]],"items":[80,147,38,7,45,62,54,0.16,0]}})");
+  ASSERT_TRUE(ground) << ground.error();
+  EXPECT_FALSE(ground->spots);
+  ASSERT_EQ(ground->beneath->spots.size(), 1u);
+  EXPECT_DOUBLE_EQ(ground->beneath->spots[0].ry, 7);
+
+  auto cleared = parse_paint_message(R"({"t":"abc","spots":{"brushes":[],"items":[]}})");
+  ASSERT_TRUE(cleared) << cleared.error();
+  EXPECT_TRUE(cleared->spots->spots.empty());
+}
+
+TEST(PaintMessage, RefusesWhatIsNoSuchMessage) {
+  const std::string brush = R"("brushes":[[0,1,1,0]])";
+  const char* items[] = {
+      R"([1,2,3,4,5,6,7,0.5])",       // eight numbers
+      R"([1,2,0,4,5,6,7,0.5,0])",     // no radius
+      R"([1,2,3,9000,5,6,7,0.5,0])",  // too large
+      R"([1,2,3,4,256,6,7,0.5,0])",   // no colour
+      R"([1,2,3,4,5,6,7,1.5,0])",     // alpha above 1
+      R"([1,2,3,4,5,6,7,0.5,1])",     // no such brush
+      R"([1,2,3,4,5,6,7,0.5,0.5])",   // half a brush
+      R"([1,"2",3,4,5,6,7,0.5,0])",   // a text
+  };
+  for (const char* item : items) {
+    const std::string text = R"({"t":"x","spots":{)" + brush + R"(,"items":)" + item + "}}";
+    EXPECT_FALSE(parse_paint_message(text)) << text;
+  }
+  const char* others[] = {
+      R"([1])",
+      R"({"t":"x"})",
+      R"({"t":"x","moving":1})",
+      R"({"t":"x","moving":true,"moving":false})",
+      R"({"t":"x","spots":{"brushes":[[0.5,1,0.2,0]],"items":[]}})",  // offsets falling
+      R"({"t":"x","spots":{"brushes":[[0,2]],"items":[]}})",
+      R"({"t":"x","spots":{"brushes":[[0,1,1]],"items":[]}})",
+      R"({"t":"x","spots":{"items":[]}})",
+      R"({"t":"x","beneath":{"brushes":[[0,1]],"items":[1,2,3]}})",
+      R"({"t":"x","shadows":[1,2,3,4,5,6,7,8,9]})",        // nine numbers
+      R"({"t":"x","shadows":[1,2,0,4,5,6,7,8,9,0.5]})",    // no width
+      R"({"t":"x","shadows":[1,2,3,4,5,300,7,8,9,0.5]})",  // blur beyond reason
+      R"({"t":"x","shapes":[1,2,3,4]})",
+      R"({"t":"x","shapes":[1,2,-3,4,5]})",
+  };
+  for (const char* text : others)
+    EXPECT_FALSE(parse_paint_message(text)) << text;
+
+  std::string many = R"({"t":"x","spots":{"brushes":[[0,1]],"items":[)";
+  for (std::size_t i = 0; i <= kMaxSpots; ++i)
+    many += std::string(i ? "," : "") + "1,1,1,1,1,1,1,1,0";
+  EXPECT_FALSE(parse_paint_message(many + "]}}"));
+}
+
+}  // namespace
+}  // namespace pelko::framework::software_drawing
