@@ -138,6 +138,22 @@ async function dragPet(pelko, offsets, stepSeconds) {
   execFileSync("xdotool", ["mousedown", "1", ...moves, "mouseup", "1"]);
 }
 
+/**
+ * Lets the pet out and waits until it stands on the ground with the page at
+ * rest and the hint it gives once let out gone: only the pet is left in its box.
+ */
+async function letOut(pelko) {
+  await pelko.run(() => window.pelko.app.setMode("free"));
+  await pelko.waitFor(
+    `async () => window.pelko.pet.getLocation() === "free" && (await (${pageAtRest})())`,
+    { what: "the pet on the ground" },
+  );
+  await pelko.waitFor(
+    () => getComputedStyle(document.querySelector(".pelko-speech-bubble")).opacity === "0",
+    { what: "the let-out hint gone" },
+  );
+}
+
 /** Whether two boxes (or their absence) are the same within half a pixel. */
 function sameBox(a, b) {
   if (!a || !b) return a === b;
@@ -472,16 +488,7 @@ test("the resting pet keeps its look, in the island and on the ground", { skip }
     seconds: 30,
   });
 
-  await pelko.run(() => window.pelko.app.setMode("free"));
-  await pelko.waitFor(
-    `async () => window.pelko.pet.getLocation() === "free" && (await (${pageAtRest})())`,
-    { what: "the pet on the ground" },
-  );
-  // The hint it gives once let out has gone: only the pet is left in its box.
-  await pelko.waitFor(
-    () => getComputedStyle(document.querySelector(".pelko-speech-bubble")).opacity === "0",
-    { what: "the let-out hint gone" },
-  );
+  await letOut(pelko);
   // Half the minute idle, half curious: its head tilting under the question mark.
   for (const state of ["idle", "curious"]) {
     await pelko.run((state) => window.pelko.pet.setState(state), state);
@@ -601,15 +608,7 @@ test(
     const pelko = await startPelko(t);
     await pastStartupGreeting(pelko);
     await pelko.run(() => window.__pelkoBench.holdPetBehaviour(true));
-    await pelko.run(() => window.pelko.app.setMode("free"));
-    await pelko.waitFor(
-      `async () => window.pelko.pet.getLocation() === "free" && (await (${pageAtRest})())`,
-      { what: "the pet on the ground" },
-    );
-    await pelko.waitFor(
-      () => getComputedStyle(document.querySelector(".pelko-speech-bubble")).opacity === "0",
-      { what: "the let-out hint gone" },
-    );
+    await letOut(pelko);
     const start = await boxOnScreen(pelko, ".pelko-pet-container.full-mode");
     // Room for three seconds of walking either way.
     const region = intersect(grow(start, 200), grow(backdrop, -4));
