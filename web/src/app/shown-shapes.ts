@@ -2,7 +2,8 @@
 import type { PaintChannel, ShapesMessage } from "../bridge/host-paint";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
-import { GROUND_BRUSH, groundShadowSpot } from "./ground-shadow";
+import { GROUND_BRUSH } from "./ground-shadow";
+import { FREE_PET, measurePetParts } from "./pet-part-shapes";
 
 /** The page's layers; what they hold is what the page draws. */
 const LAYER_IDS = ["island-viewport", "free-viewport"];
@@ -13,16 +14,6 @@ const REACH: readonly [selector: string, px: number][] = [
   [".pelko-pet-container", 12],
 ];
 const DEFAULT_REACH = 24;
-/**
- * The free pet is told part by part (the box of each drawn layer of its
- * figure, the round ones rounded), far closer to what it draws than its
- * box: where it moves slowly, little of where it was shows around it.
- */
-const PET = ".pelko-pet-container.full-mode";
-const PET_PART_REACH = 3;
-const ROUND_PARTS = new Set(["pet-body", "pet-head"]);
-/** Painted by the host beneath the page (see ground-shadow.ts), never clipped by the shapes. */
-const GROUND_SHADOW = "pet-shadow";
 /** Below this opacity a thing counts as gone (a fade's last frames). */
 const SHOWN_OPACITY = 0.02;
 const WATCHED_ATTRIBUTES = ["class", "style", "hidden"];
@@ -132,7 +123,7 @@ export class ShownShapes extends Feature {
     this.attributes.disconnect();
     for (const el of elements) {
       // The free pet's figure moves and switches its parts inside a container that stands still.
-      const subtree = el.matches(PET);
+      const subtree = el.matches(FREE_PET);
       this.attributes.observe(el, {
         attributes: true,
         attributeFilter: WATCHED_ATTRIBUTES,
@@ -151,8 +142,10 @@ export class ShownShapes extends Feature {
     const shapes: number[] = [];
     for (const el of this.elements) {
       if (!el.isConnected || this.opacityOf(el) < SHOWN_OPACITY) continue;
-      if (el.matches(PET)) {
-        this.measureParts(el, shapes);
+      if (el.matches(FREE_PET)) {
+        const parts = measurePetParts(this.win, el);
+        shapes.push(...parts.shapes);
+        this.ground = parts.ground;
         continue;
       }
       const box = el.getBoundingClientRect();
@@ -171,31 +164,6 @@ export class ShownShapes extends Feature {
       );
     }
     return shapes;
-  }
-
-  /** The boxes of the figure's drawn layers, each as a shape. */
-  private measureParts(container: Element, shapes: number[]): void {
-    const svg = container.querySelector("svg");
-    if (!svg) return;
-    for (const part of Array.from(svg.children)) {
-      if (part.tagName.toLowerCase() === "defs") continue;
-      if (part.id === GROUND_SHADOW) {
-        this.ground = groundShadowSpot(this.win, part);
-        continue;
-      }
-      if (this.win.getComputedStyle(part).display === "none") continue;
-      const box = part.getBoundingClientRect();
-      if (box.width <= 0 || box.height <= 0) continue;
-      const width = Math.ceil(box.width + 2 * PET_PART_REACH);
-      const height = Math.ceil(box.height + 2 * PET_PART_REACH);
-      shapes.push(
-        Math.floor(box.left - PET_PART_REACH),
-        Math.floor(box.top - PET_PART_REACH),
-        width,
-        height,
-        ROUND_PARTS.has(part.id) ? Math.min(width, height) / 2 : 0,
-      );
-    }
   }
 
   /** The element's opacity with its ancestors'; 0 when it or one of them shows nothing. */
