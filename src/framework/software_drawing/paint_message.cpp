@@ -118,6 +118,33 @@ Expected<std::vector<RoundedBox>> read_shapes(const Json& value) {
   return boxes;
 }
 
+Expected<std::vector<Outline>> read_outlines(const Json& value) {
+  if (!value.is_array()) return fail("outlines are a list of numbers");
+  std::vector<Outline> outlines;
+  for (std::size_t i = 0; i < value.size();) {
+    if (outlines.size() == kMaxShapes) return fail("outlines are at most 64");
+    const Json& count = value[i];
+    if (!finite_number(count) || count.get<double>() < 3 ||
+        count.get<double>() > static_cast<double>(kMaxOutlineCorners) ||
+        count.get<double>() != std::floor(count.get<double>()))
+      return fail("an outline has 3 to 32 corners");
+    const auto corners = static_cast<std::size_t>(count.get<double>());
+    if (value.size() - i - 1 < 2 * corners) return fail("an outline lacks corners");
+    Outline outline;
+    for (std::size_t k = 0; k < corners; ++k) {
+      const Json& x = value[i + 1 + 2 * k];
+      const Json& y = value[i + 2 + 2 * k];
+      if (!finite_number(x) || !finite_number(y)) return fail("an outline holds numbers only");
+      if (std::abs(x.get<double>()) > kMaxSpotRadius || std::abs(y.get<double>()) > kMaxSpotRadius)
+        return fail("an outline's corners lie within 8192 px");
+      outline.corners.push_back(Corner{x.get<double>(), y.get<double>()});
+    }
+    outlines.push_back(std::move(outline));
+    i += 1 + 2 * corners;
+  }
+  return outlines;
+}
+
 }  // namespace
 
 Expected<PaintMessage> parse_paint_message(std::string_view text) {
@@ -150,7 +177,13 @@ Expected<PaintMessage> parse_paint_message(std::string_view text) {
   if (auto shapes = body.find("shapes"); shapes != body.end()) {
     auto boxes = read_shapes(*shapes);
     if (!boxes) return fail(boxes.error());
-    message.shapes = std::move(*boxes);
+    message.shapes = PageShapes{std::move(*boxes), {}};
+  }
+  if (auto outlines = body.find("outlines"); outlines != body.end()) {
+    if (!message.shapes) return fail("outlines come with shapes");
+    auto read = read_outlines(*outlines);
+    if (!read) return fail(read.error());
+    message.shapes->outlines = std::move(*read);
   }
   if (!message.moving && !message.spots && !message.beneath && !message.shadows && !message.shapes)
     return fail("a paint message says moving, spots, beneath, shadows or shapes");

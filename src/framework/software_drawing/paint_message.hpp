@@ -20,7 +20,10 @@
 // "shadows": [x, y, width, height, radius, blur, r, g, b, alpha, ...]: ten
 // numbers a box (see soft_box.hpp), its offset already applied.
 //
-// "shapes": [x, y, width, height, radius, ...]: five numbers a rounded box.
+// "shapes": [x, y, width, height, radius, ...]: five numbers a rounded box;
+// with them may come "outlines": [n, x1, y1, ..., xn, yn, ...]: convex
+// polygons (the corners of each in order, page px), for turned things a box
+// would hug loosely. The two together are all the page draws in.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -63,13 +66,29 @@ struct RoundedBox {
   double radius = 0;
 };
 
+struct Corner {
+  double x = 0;
+  double y = 0;
+};
+
+// A convex polygon, its corners in order (either way round).
+struct Outline {
+  std::vector<Corner> corners;
+};
+
+// Where the page draws anything at all.
+struct PageShapes {
+  std::vector<RoundedBox> boxes;
+  std::vector<Outline> outlines;
+};
+
 struct PaintMessage {
   std::string token;
   std::optional<bool> moving;
   std::optional<SpotFrame> spots;
   std::optional<SpotFrame> beneath;
   std::optional<std::vector<SoftBox>> shadows;
-  std::optional<std::vector<RoundedBox>> shapes;
+  std::optional<PageShapes> shapes;
 };
 
 // Far more than a page paints at once; a frame beyond them is refused.
@@ -80,6 +99,7 @@ inline constexpr double kMaxSpotRadius = 8192;
 inline constexpr std::size_t kMaxShadows = 16;
 inline constexpr double kMaxShadowBlur = 256;
 inline constexpr std::size_t kMaxShapes = 64;
+inline constexpr std::size_t kMaxOutlineCorners = 32;
 
 // Fails, with the reason, for text that is not such a message.
 Expected<PaintMessage> parse_paint_message(std::string_view text);

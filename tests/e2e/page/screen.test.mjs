@@ -576,76 +576,64 @@ test(
 
 /** Darker than this is the pet's outline or what is left of it: the desktop and the pet's fills are lighter. */
 const OUTLINE_GREY = 90;
-/** How many more outline samples the trailing side may show than a fresh drawing's asymmetry (the tail) explains. */
-const TRAIL_SAMPLES_ALLOWED = 120;
+/**
+ * How much wider the outline may show on the side a walking pet comes from
+ * than on the other, px, taking the median of each side over the walk (its
+ * arms and ears swing out on one side at a time).
+ */
+const TRAIL_ALLOWED = 1;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 /**
- * The outline samples of the outer parts of the pet's box (`pet`, screen px),
- * on the side it comes from and the side it goes to (`direction` 1: right).
+ * How wide, on average, the pet's outline shows at its left and right ends
+ * across the middle of its height (its face and flanks, below its ears' tips
+ * and above its tail and feet), px. Whatever the pose, its outline is as
+ * wide on either side; old outlines left beside it widen one side.
  */
-function sides(picture, pet, direction) {
-  const strip = (left) => ({
-    x: left,
-    y: pet.y - 8,
-    width: 0.3 * pet.width + 24,
-    height: pet.height + 16,
-  });
-  const left = picture.countDarker(strip(pet.x - 24), OUTLINE_GREY);
-  const right = picture.countDarker(strip(pet.x + 0.7 * pet.width), OUTLINE_GREY);
-  return direction > 0 ? { trailing: left, leading: right } : { trailing: right, leading: left };
+function outlineEnds(picture, pet) {
+  const ends = { left: 0, right: 0 };
+  let rows = 0;
+  for (let y = Math.ceil(pet.y + 0.35 * pet.height); y < pet.y + 0.6 * pet.height; y++) {
+    const row = picture.darkEnds(y, OUTLINE_GREY);
+    if (!row) continue;
+    ends.left += row.left;
+    ends.right += row.right;
+    rows++;
+  }
+  return rows === 0 ? ends : { left: ends.left / rows, right: ends.right / rows };
 }
 
-test(
-  "a walking pet's trailing side looks like its leading side",
-  {
-    skip,
-    todo:
-      process.env.PELKO_RENDERING !== "composited" &&
-      "drawn without compositing, old outlines stay on the trailing side within the view's clip",
-  },
-  async (t) => {
-    const backdrop = await openBackdrop(t);
-    const pelko = await startPelko(t);
-    await pastStartupGreeting(pelko);
-    await pelko.run(() => window.__pelkoBench.holdPetBehaviour(true));
-    await letOut(pelko);
-    const start = await boxOnScreen(pelko, ".pelko-pet-container.full-mode");
-    // Room for three seconds of walking either way.
-    const region = intersect(grow(start, 200), grow(backdrop, -4));
-    await recordShown(pelko);
-    await pelko.run(() => window.pelko.pet.setState("walk"));
-    const sampling = startSampling(region, { everyMs: 100, forMs: 3_000, step: 1 });
-    const pictures = await sampling.done;
-    // Held where it is in its walking pose and drawn afresh: what the tail alone makes of the sides.
-    await pelko.run(() => window.__pelkoBench.pausePetMotion(true));
-    const records = await pelko.run(() => window.__e2eScreen.stop());
-    const direction = Math.sign(records.at(-1).pet.x - records[0].pet.x) || 1;
-    const pet = await boxOnScreen(pelko, ".pelko-pet-container.full-mode");
-    const fresh = await freshLook(pelko, () => {
-      const picture = grab(region, 1);
-      return { grey: picture.meanGrey(region), ...sides(picture, pet, direction) };
-    });
-    const tail = fresh.trailing - fresh.leading;
-    const seen = [];
-    // A picture shows one of the frames of the screen's lag before it (the
-    // composited renderer's reach the screen late): it is judged by the one
-    // whose box its sides fit best.
-    for (const picture of pictures) {
-      const latest = records.findLast((r) => r.pet && r.time <= picture.time);
-      if (!latest) continue;
-      const since = Math.min(latest.time, picture.time - SCREEN_LAG_MS);
-      const shown = records.filter((r) => r.pet && r.time >= since && r.time <= picture.time);
-      seen.push(
-        shown
-          .map((r) => sides(picture, r.pet, direction))
-          .reduce((a, b) => (b.trailing - b.leading < a.trailing - a.leading ? b : a)),
-      );
-    }
-    assert.ok(seen.length >= 10, `${seen.length} pictures of the walk`);
-    const text = seen.map(({ trailing, leading }) => `${trailing}/${leading}`).join(" ");
-    assert.ok(
-      seen.every(({ trailing, leading }) => trailing - leading <= tail + TRAIL_SAMPLES_ALLOWED),
-      `outline samples trailing/leading every 100 ms (fresh ${fresh.trailing}/${fresh.leading}): ${text}`,
-    );
-  },
-);
+test("a walking pet's trailing side looks like its leading side", { skip }, async (t) => {
+  const backdrop = await openBackdrop(t);
+  const pelko = await startPelko(t);
+  await pastStartupGreeting(pelko);
+  await pelko.run(() => window.__pelkoBench.holdPetBehaviour(true));
+  await letOut(pelko);
+  const start = await boxOnScreen(pelko, ".pelko-pet-container.full-mode");
+  // Room for three seconds of walking either way.
+  const region = intersect(grow(start, 200), grow(backdrop, -4));
+  await recordShown(pelko);
+  await pelko.run(() => window.pelko.pet.setState("walk"));
+  const sampling = startSampling(region, { everyMs: 100, forMs: 3_000, step: 1 });
+  const pictures = await sampling.done;
+  const records = await pelko.run(() => window.__e2eScreen.stop());
+  assert.ok(
+    Math.abs(records.at(-1).pet.x - records[0].pet.x) >= 20,
+    "the pet walked at least 20 px",
+  );
+  assert.ok(pictures.length >= 10, `${pictures.length} pictures of the walk`);
+  const pet = await boxOnScreen(pelko, ".pelko-pet-container.full-mode");
+  const rightwards = records.at(-1).pet.x > records[0].pet.x;
+  const sides = pictures.map((picture) => {
+    const { left, right } = outlineEnds(picture, pet);
+    return rightwards ? { trailing: left, leading: right } : { trailing: right, leading: left };
+  });
+  const text = sides.map((s) => `${s.trailing.toFixed(1)}/${s.leading.toFixed(1)}`).join(" ");
+  t.diagnostic(`outline px, trailing/leading: ${text}`);
+  const trailing = median(sides.map((s) => s.trailing));
+  const leading = median(sides.map((s) => s.leading));
+  assert.ok(
+    trailing - leading <= TRAIL_ALLOWED,
+    `the outline on the side the pet comes from, ${trailing.toFixed(1)} px, against the other, ${leading.toFixed(1)} px (every 100 ms: ${text})`,
+  );
+});

@@ -34,6 +34,8 @@ export class ShownShapes extends Feature {
   private sentGround = "";
   /** The ground shadow's spot of the frame being measured. */
   private ground: number[] = [];
+  /** The free pet's parts' outlines of the frame being measured. */
+  private outlines: number[] = [];
   private readonly markDirty = () => {
     this.dirty = true;
     this.wake();
@@ -83,14 +85,16 @@ export class ShownShapes extends Feature {
     if (!this.dirty && !animating) return Infinity;
     this.dirty = false;
     this.ground = [];
+    this.outlines = [];
     const shapes = this.measure();
     // One word a frame: the shapes and the ground shadow travel together, so
     // the host draws again once for both.
     const message: ShapesMessage = {};
-    const key = shapes.join(",");
+    const key = `${shapes.join(",")};${this.outlines.join(",")}`;
     if (key !== this.sent) {
       this.sent = key;
       message.shapes = shapes;
+      if (this.outlines.length) message.outlines = this.outlines;
     }
     const groundKey = this.ground.join(",");
     if (groundKey !== this.sentGround) {
@@ -145,6 +149,7 @@ export class ShownShapes extends Feature {
       if (el.matches(FREE_PET)) {
         const parts = measurePetParts(this.win, el);
         shapes.push(...parts.shapes);
+        this.outlines = parts.outlines;
         this.ground = parts.ground;
         continue;
       }

@@ -21,10 +21,13 @@ export interface SpotFrameMessage {
 
 /**
  * Where the page draws anything at all (five numbers a box: x, y, width,
- * height, radius) and the spots of the layer beneath it, either or both.
+ * height, radius; with them, convex outlines: each its count of corners,
+ * then x and y of each) and the spots of the layer beneath it, either or
+ * both.
  */
 export interface ShapesMessage {
   shapes?: number[];
+  outlines?: number[];
   beneath?: SpotFrameMessage;
 }
 

@@ -1,38 +1,24 @@
 // Showing a transparent view only where its page draws.
 #include "framework/software_drawing/gtk/view_mask.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
+
+#include "framework/software_drawing/shape_cover.hpp"
 
 namespace pelko::framework::software_drawing::gtk {
 namespace {
 
-// The pixels a rounded box covers, as runs of whole rows: a pixel counts when
-// its centre lies inside. Rows of the same run make one rectangle.
-void add_covered(cairo_region_t* region, const RoundedBox& box) {
-  if (!(box.width > 0 && box.height > 0)) return;
-  const double r = std::min({box.radius, box.width / 2, box.height / 2});
-  const int top = static_cast<int>(std::floor(box.y));
-  const int bottom = static_cast<int>(std::ceil(box.y + box.height));
+void add_runs(cairo_region_t* region, const std::vector<RowRun>& runs) {
+  // Rows of the same run make one rectangle.
   cairo_rectangle_int_t run{0, 0, 0, 0};
-  for (int row = top; row < bottom; ++row) {
-    const double y = row + 0.5;
-    if (y < box.y || y > box.y + box.height) continue;
-    // How far into a rounded corner's height the row lies, and the inset there.
-    const double into = std::min(y - box.y, box.y + box.height - y);
-    const double inset =
-        into >= r ? 0 : r - std::sqrt(std::max(0.0, r * r - (r - into) * (r - into)));
-    const int left = static_cast<int>(std::floor(box.x + inset));
-    const int right = static_cast<int>(std::ceil(box.x + box.width - inset));
-    if (right <= left) continue;
-    if (run.height > 0 && run.x == left && run.x + run.width == right &&
-        run.y + run.height == row) {
+  for (const RowRun& row : runs) {
+    if (run.height > 0 && run.x == row.left && run.x + run.width == row.right &&
+        run.y + run.height == row.row) {
       ++run.height;
       continue;
     }
     if (run.height > 0) cairo_region_union_rectangle(region, &run);
-    run = {left, row, right - left, 1};
+    run = {row.left, row.row, row.right - row.left, 1};
   }
   if (run.height > 0) cairo_region_union_rectangle(region, &run);
 }
@@ -45,7 +31,7 @@ ViewMask::~ViewMask() {
   cairo_region_destroy(kept_);
 }
 
-void ViewMask::show(std::vector<RoundedBox> shapes, cairo_region_t* changed, bool* first_word) {
+void ViewMask::show(PageShapes shapes, cairo_region_t* changed, bool* first_word) {
   *first_word = !last_;
   before_last_ = std::move(last_);
   last_ = std::move(shapes);
@@ -62,8 +48,10 @@ void ViewMask::keep(cairo_region_t* changed) {
   cairo_region_t* kept = cairo_region_create();
   for (const auto* shapes : {last_ ? &*last_ : nullptr, before_last_ ? &*before_last_ : nullptr}) {
     if (shapes == nullptr) continue;
-    for (const RoundedBox& box : *shapes)
-      add_covered(kept, box);
+    for (const RoundedBox& box : shapes->boxes)
+      add_runs(kept, covered_rows(box));
+    for (const Outline& outline : shapes->outlines)
+      add_runs(kept, covered_rows(outline));
   }
   // Only pixels that enter or leave the clip look different for the clip's
   // sake; what the page drew anew inside it, the view redraws by itself. A

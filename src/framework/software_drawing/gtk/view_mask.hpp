@@ -4,7 +4,7 @@
 // The view's store keeps old pixels wherever the page turned transparent (see
 // stale_pixel_sweeper.hpp): the path a pet flew, the outline of a pill that
 // shrank, a bubble that went. The page tells where it draws now (its pill, its
-// pet, its bubble: rounded boxes), and the view is shown only inside them:
+// bubble: rounded boxes; its pet's turned parts: outlines), and the view is shown only inside them:
 // what it left anywhere else never reaches the screen, however long the store
 // keeps it, and costs nothing to hide. The view paints its store over all it
 // is asked to draw, clip or not, so what lies outside is erased after it, in
@@ -32,7 +32,7 @@ class ViewMask {
 
   // The page draws only inside shapes (view px) from now on; adds to changed
   // what must be drawn again. first_word: the whole view is to be drawn again.
-  void show(std::vector<RoundedBox> shapes, cairo_region_t* changed, bool* first_word);
+  void show(PageShapes shapes, cairo_region_t* changed, bool* first_word);
   // The page has been quiet for a moment: only its last word counts.
   void settle(cairo_region_t* changed);
   // Erases what cr (the view, clipped to what is being drawn) holds outside the shapes.
@@ -42,8 +42,8 @@ class ViewMask {
   // Recounts the pixels shown; adds to changed those that enter or leave them.
   void keep(cairo_region_t* changed);
 
-  std::optional<std::vector<RoundedBox>> last_;
-  std::optional<std::vector<RoundedBox>> before_last_;
+  std::optional<PageShapes> last_;
+  std::optional<PageShapes> before_last_;
   cairo_region_t* kept_;  // the whole pixels inside the shapes of the last two words
 };
 

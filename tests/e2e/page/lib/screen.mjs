@@ -121,6 +121,35 @@ export class Picture {
     return count;
   }
 
+  /**
+   * Along the row at screen `y`, from each end of what is drawn there (the
+   * first and last samples that are not the desktop's) inwards, how many
+   * samples in a row are darker than `grey`: an outline's width, or more
+   * where old outlines lie beside it. Null where the row shows only desktop.
+   */
+  darkEnds(y, grey) {
+    const row = Math.floor((y - this.y) / this.step);
+    if (row < 0 || row >= this.height) return null;
+    const drawn = [];
+    for (let column = 0; column < this.width; column++)
+      if (!showsDesktop(...this.at(column, row))) drawn.push(column);
+    if (drawn.length === 0) return null;
+    const dark = (column) => {
+      const [r, g, b] = this.at(column, row);
+      return (r + g + b) / 3 < grey;
+    };
+    const run = (from, step) => {
+      let count = 0;
+      // The outermost sample may be the edge's blend with the desktop.
+      for (let column = from; column >= 0 && column < this.width; column += step) {
+        if (dark(column)) count++;
+        else if (count > 0 || Math.abs(column - from) > 1) break;
+      }
+      return count * this.step;
+    };
+    return { left: run(drawn[0], 1), right: run(drawn.at(-1), -1) };
+  }
+
   /** The samples inside `region`: their screen points and colours. */
   *samples(region) {
     for (let row = 0; row < this.height; row++) {

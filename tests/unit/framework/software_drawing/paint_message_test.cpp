@@ -35,8 +35,17 @@ TEST(PaintMessage, ReadsMotionAndSpots) {
   ASSERT_EQ(boxes->shadows->size(), 1u);
   EXPECT_DOUBLE_EQ((*boxes->shadows)[0].blur, 38);
   EXPECT_DOUBLE_EQ((*boxes->shadows)[0].alpha, 0.55);
-  ASSERT_EQ(boxes->shapes->size(), 1u);
-  EXPECT_DOUBLE_EQ((*boxes->shapes)[0].radius, 30);
+  ASSERT_EQ(boxes->shapes->boxes.size(), 1u);
+  EXPECT_DOUBLE_EQ(boxes->shapes->boxes[0].radius, 30);
+  EXPECT_TRUE(boxes->shapes->outlines.empty());
+
+  auto outlines = parse_paint_message(
+      R"({"t":"abc","shapes":[],"outlines":[3, 10,10, 20,10, 15,18.5, 4, 0,0, 4,0, 4,4, 0,4]})");
+  ASSERT_TRUE(outlines) << outlines.error();
+  ASSERT_EQ(outlines->shapes->outlines.size(), 2u);
+  ASSERT_EQ(outlines->shapes->outlines[0].corners.size(), 3u);
+  EXPECT_DOUBLE_EQ(outlines->shapes->outlines[0].corners[2].y, 18.5);
+  EXPECT_EQ(outlines->shapes->outlines[1].corners.size(), 4u);
 
   auto ground = parse_paint_message(
       R"({"t":"abc","beneath":{"brushes":[[0,1,1,0]],"items":[80,147,38,7,45,62,54,0.16,0]}})");
@@ -81,6 +90,12 @@ TEST(PaintMessage, RefusesWhatIsNoSuchMessage) {
       R"({"t":"x","shadows":[1,2,3,4,5,300,7,8,9,0.5]})",  // blur beyond reason
       R"({"t":"x","shapes":[1,2,3,4]})",
       R"({"t":"x","shapes":[1,2,-3,4,5]})",
+      R"({"t":"x","outlines":[3,0,0,1,0,0,1]})",                // without the shapes
+      R"({"t":"x","shapes":[],"outlines":[2,0,0,1,0]})",        // two corners
+      R"({"t":"x","shapes":[],"outlines":[3,0,0,1,0,0]})",      // a corner short
+      R"({"t":"x","shapes":[],"outlines":[3.5,0,0,1,0,0,1]})",  // half a corner
+      R"({"t":"x","shapes":[],"outlines":[3,0,0,1,0,0,1e6]})",  // beyond reason
+      R"({"t":"x","shapes":[],"outlines":{"n":3}})",
   };
   for (const char* text : others)
     EXPECT_FALSE(parse_paint_message(text)) << text;
@@ -89,6 +104,11 @@ TEST(PaintMessage, RefusesWhatIsNoSuchMessage) {
   for (std::size_t i = 0; i <= kMaxSpots; ++i)
     many += std::string(i ? "," : "") + "1,1,1,1,1,1,1,1,0";
   EXPECT_FALSE(parse_paint_message(many + "]}}"));
+
+  std::string crowd = R"({"t":"x","shapes":[],"outlines":[)";
+  for (std::size_t i = 0; i <= kMaxShapes; ++i)
+    crowd += std::string(i ? "," : "") + "3,0,0,1,0,0,1";
+  EXPECT_FALSE(parse_paint_message(crowd + "]}"));
 }
 
 }  // namespace

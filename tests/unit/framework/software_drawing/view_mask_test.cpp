@@ -36,14 +36,14 @@ TEST(ViewMask, RedrawsOnlyThePixelsThatEnterOrLeaveTheShapes) {
   bool first = false;
   {
     Region changed;
-    mask.show({{10, 10, 20, 10, 0}}, changed.region, &first);
+    mask.show({{{10, 10, 20, 10, 0}}, {}}, changed.region, &first);
     EXPECT_TRUE(first) << "the view was shown whole until now";
     EXPECT_EQ(rectangles(changed.region), "10,10 20x10");
   }
   {
     // Two pixels to the right: the word before still counts, so only the new edge enters.
     Region changed;
-    mask.show({{12, 10, 20, 10, 0}}, changed.region, &first);
+    mask.show({{{12, 10, 20, 10, 0}}, {}}, changed.region, &first);
     EXPECT_FALSE(first);
     EXPECT_EQ(rectangles(changed.region), "30,10 2x10");
   }
@@ -59,7 +59,7 @@ TEST(ViewMask, RedrawsOnlyThePixelsThatEnterOrLeaveTheShapes) {
   {
     // The same shapes again change no pixel.
     Region changed;
-    mask.show({{12, 10, 20, 10, 0}}, changed.region, &first);
+    mask.show({{{12, 10, 20, 10, 0}}, {}}, changed.region, &first);
     EXPECT_TRUE(cairo_region_is_empty(changed.region));
   }
 }
@@ -74,7 +74,7 @@ TEST(ViewMask, ErasesWhatLiesOutsideTheShapesWithinWhatIsDrawnOnly) {
   bool first = false;
   Region changed;
   // A round shape: its corners lie outside it.
-  mask.show({{10, 10, 20, 20, 10}}, changed.region, &first);
+  mask.show({{{10, 10, 20, 20, 10}}, {}}, changed.region, &first);
   cairo_rectangle(cr, 0, 0, 30, kSize);
   cairo_clip(cr);
   mask.paint(cr);

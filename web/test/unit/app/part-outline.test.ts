@@ -1,0 +1,67 @@
+import { describe, expect, it } from "vitest";
+import {
+  OUTLINE_SIDES,
+  outlineAround,
+  placedOutline,
+  type Point,
+} from "../../../src/app/part-outline";
+
+/** Whether (x, y) lies inside the convex polygon `corners` (x then y, in order), with slack. */
+function inside(corners: number[], x: number, y: number, slack = 1e-9): boolean {
+  let sign = 0;
+  for (let i = 0; i < corners.length; i += 2) {
+    const [ax, ay] = [corners[i]!, corners[i + 1]!];
+    const [bx, by] = [corners[(i + 2) % corners.length]!, corners[(i + 3) % corners.length]!];
+    const cross = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    const length = Math.hypot(bx - ax, by - ay) || 1;
+    if (Math.abs(cross / length) <= slack) continue;
+    if (sign === 0) sign = Math.sign(cross);
+    else if (Math.sign(cross) !== sign) return false;
+  }
+  return true;
+}
+
+describe("outlineAround", () => {
+  const circle: Point[] = Array.from({ length: 90 }, (_, i) => [
+    30 + 10 * Math.cos((i * Math.PI) / 45),
+    40 + 10 * Math.sin((i * Math.PI) / 45),
+  ]);
+
+  it("holds every point grown by the radius, and hugs a round shape", () => {
+    const corners = outlineAround(circle, 2);
+    expect(corners).toHaveLength(2 * OUTLINE_SIDES);
+    for (const [x, y] of circle) {
+      for (let i = 0; i < 360; i += 15) {
+        const t = (i * Math.PI) / 180;
+        expect(inside(corners, x + 2 * Math.cos(t), y + 2 * Math.sin(t), 1e-6)).toBe(true);
+      }
+    }
+    // No corner stands further out than a polygon of its sides must.
+    for (let i = 0; i < corners.length; i += 2) {
+      const out = Math.hypot(corners[i]! - 30, corners[i + 1]! - 40);
+      expect(out).toBeLessThanOrEqual(12 / Math.cos(Math.PI / OUTLINE_SIDES) + 1e-9);
+    }
+  });
+
+  it("keeps a turned thin part thin", () => {
+    // A 40 x 2 stroke turned by 30 degrees: its outline is not its upright box.
+    const t = Math.PI / 6;
+    const line: Point[] = [0, 10, 20, 30, 40].map((s) => [s * Math.cos(t), s * Math.sin(t)]);
+    const corners = outlineAround(line, 1);
+    expect(inside(corners, 20 * Math.cos(t), 20 * Math.sin(t))).toBe(true);
+    // The upright box's corner at (0, 20) lies far from the stroke.
+    expect(inside(corners, 0, 20)).toBe(false);
+    expect(inside(corners, 34, 0)).toBe(false);
+  });
+
+  it("answers nothing for no points", () => {
+    expect(outlineAround([], 3)).toEqual([]);
+  });
+});
+
+describe("placedOutline", () => {
+  it("maps the corners and leads with their count, as the host reads it", () => {
+    const flipped = { a: -1, b: 0, c: 0, d: 2, e: 100.04, f: 5 };
+    expect(placedOutline([1, 2, 3, 4, 5, 6], flipped)).toEqual([3, 99, 9, 97, 13, 95, 17]);
+  });
+});
