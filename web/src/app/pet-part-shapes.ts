@@ -41,6 +41,8 @@ type Geometry = SVGGraphicsElement & {
 };
 
 const outlines = new WeakMap<Element, LocalOutline>();
+/** Drawn things that are not shapes to follow. */
+const BOXED_ELEMENTS = new Set(["text", "image", "use", "foreignobject"]);
 
 /**
  * Each of the figure's drawn layers as a close outline: the convex polygon
@@ -138,20 +140,35 @@ function takeOutline(win: Window, part: SVGGraphicsElement, ctm: Matrix): number
   let stroke = 0;
   for (const el of Array.from(part.querySelectorAll("*"))) {
     const shape = el as Geometry;
-    if (typeof shape.getTotalLength !== "function" || typeof shape.getCTM !== "function") continue;
-    const length = shape.getTotalLength();
+    const boxed = BOXED_ELEMENTS.has(el.tagName.toLowerCase());
+    if (typeof shape.getCTM !== "function") continue;
+    if (!boxed && typeof shape.getTotalLength !== "function") continue;
     const own = shape.getCTM();
-    if (!(length > 0) || !own) continue;
+    if (!own) continue;
     const m = toPart.multiply(own);
+    const add = (x: number, y: number) =>
+      points.push([m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f]);
+    if (boxed) {
+      // Glyphs and pictures are not followed: their boxes hold them.
+      const { x, y, width, height } = shape.getBBox();
+      if (!(width > 0 && height > 0)) continue;
+      add(x, y);
+      add(x + width, y);
+      add(x + width, y + height);
+      add(x, y + height);
+    } else {
+      const length = shape.getTotalLength();
+      if (!(length > 0)) continue;
+      const count = Math.min(MAX_SAMPLES, Math.ceil(length / SAMPLE_STEP));
+      for (let i = 0; i <= count; i++) {
+        const p = shape.getPointAtLength((i * length) / count);
+        add(p.x, p.y);
+      }
+    }
     const style = win.getComputedStyle(shape);
     if (style.stroke && style.stroke !== "none") {
       const scale = Math.sqrt(Math.abs(m.a * m.d - m.b * m.c));
       stroke = Math.max(stroke, ((Number.parseFloat(style.strokeWidth) || 0) * scale) / 2);
-    }
-    const count = Math.min(MAX_SAMPLES, Math.ceil(length / SAMPLE_STEP));
-    for (let i = 0; i <= count; i++) {
-      const p = shape.getPointAtLength((i * length) / count);
-      points.push([m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f]);
     }
   }
   if (points.length < 3) return null;
