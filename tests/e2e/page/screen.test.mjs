@@ -578,7 +578,7 @@ test(
 const OUTLINE_GREY = 90;
 /**
  * How much wider the outline may show on the side a walking pet comes from
- * than on the other, px, taking the median of each side over the walk (its
+ * than a fresh drawing's outline, px, taking the median over the walk (its
  * arms and ears swing out on one side at a time).
  */
 const TRAIL_ALLOWED = 1;
@@ -630,10 +630,16 @@ test("a walking pet's trailing side looks like its leading side", { skip }, asyn
   });
   const text = sides.map((s) => `${s.trailing.toFixed(1)}/${s.leading.toFixed(1)}`).join(" ");
   t.diagnostic(`outline px, trailing/leading: ${text}`);
+  // Held where it is and drawn afresh: how wide its outline is.
+  await pelko.run(() => window.__pelkoBench.pausePetMotion(true));
+  const fresh = await freshLook(pelko, () => {
+    const picture = grab(region, 1);
+    return { grey: picture.meanGrey(region), ...outlineEnds(picture, pet) };
+  });
+  const outline = Math.max(fresh.left, fresh.right);
   const trailing = median(sides.map((s) => s.trailing));
-  const leading = median(sides.map((s) => s.leading));
   assert.ok(
-    trailing - leading <= TRAIL_ALLOWED,
-    `the outline on the side the pet comes from, ${trailing.toFixed(1)} px, against the other, ${leading.toFixed(1)} px (every 100 ms: ${text})`,
+    trailing - outline <= TRAIL_ALLOWED,
+    `the outline on the side the pet comes from, ${trailing.toFixed(1)} px, against a fresh drawing's, ${outline.toFixed(1)} px (trailing/leading every 100 ms: ${text})`,
   );
 });
