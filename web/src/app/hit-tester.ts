@@ -2,6 +2,7 @@
 // the page measurer measures them, sent as rectangles.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { HitRect } from "../bridge/records";
+import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import type { FrameSource } from "./frame-source";
 import type { Measurements, PageMeasurer } from "./page-measurer";
@@ -49,25 +50,37 @@ export class HitTester extends Feature {
 
   override start(): void {
     this.isStarted = true;
-    for (const el of this.elements) this.measurer.watch(el);
     this.own(this.measurer.onMeasured((boxes) => this.measured(boxes)));
     this.own(() => {
       this.isStarted = false;
       for (const el of this.elements) this.measurer.unwatch(el);
       this.trailingSend.cancel();
     });
+    // A resized window's regions are sent at once, as a page shown again.
+    this.own(
+      listenDom(this.win, "resize", () => {
+        this.sendAtOnce = true;
+        this.measurer.measureNow();
+      }),
+    );
     this.measurer.invalidate();
   }
 
   register(el: Element): void {
     if (this.elements.has(el)) return;
     this.elements.add(el);
-    if (this.isStarted) this.measurer.watch(el);
+    this.measurer.watch(el);
+    // Measured and sent at once, not in the next frame, also before this
+    // starts: the window's first input region then reaches the window
+    // manager before the page's first frames (sent a frame later, the first
+    // full screen after start waited up to most of a second, composited).
+    const boxes = this.measurer.measureNow();
+    if (!this.isStarted) this.measured(boxes);
   }
 
   unregister(el: Element): void {
     if (!this.elements.delete(el)) return;
-    if (this.isStarted) this.measurer.unwatch(el);
+    this.measurer.unwatch(el);
   }
 
   /** Both page layers hidden (true) or shown again: no regions while hidden. */
@@ -79,7 +92,7 @@ export class HitTester extends Feature {
       this.update([], true);
     } else {
       this.sendAtOnce = true;
-      this.measurer.invalidate();
+      this.measurer.measureNow();
     }
   }
 

@@ -168,6 +168,17 @@ export class PageMeasurer extends Feature {
   }
 
   /**
+   * Measures at once and tells the listeners, as a frame would, for changes
+   * that must not wait for one; answers the measurement.
+   */
+  measureNow(): Measurements {
+    this.dirty = false;
+    this.measure();
+    for (const listener of this.listeners) listener(this.boxes);
+    return this.boxes;
+  }
+
+  /**
    * One frame of the page: measures when something may have changed and tells
    * the listeners. Answers 0 while an animation runs on a watched element (it
    * must be measured every frame), else Infinity (see `FrameHandler`).

@@ -99,7 +99,9 @@ describe("HitTester", () => {
 
   it("sends at once, then at most every 50 ms with the latest list, and nothing while still", async () => {
     const { el, box } = boxAt(10, 10, 100, 40);
+    // A registration goes without waiting for a frame.
     tester.register(el);
+    expect(sent).toHaveLength(1);
     await frame();
     expect(sent).toHaveLength(1);
 
@@ -129,11 +131,27 @@ describe("HitTester", () => {
     expect(sent.at(-1)).toEqual([]);
     await frame();
     expect(sent.at(-1)).toEqual([]);
-    // Shown again, the next frame sends the regions, however soon it comes.
+    // Shown again, the regions go at once.
     tester.setPageHidden(false);
-    expect(wakes).toBeGreaterThan(0);
-    await frame(1);
     expect(sent.at(-1)).toEqual([{ x: 494, y: 6, width: 184, height: 56 }]);
+  });
+
+  it("sends an element registered before it starts at once, and watches it once started", async () => {
+    const earlySent: HitRect[][] = [];
+    const bridge = {
+      setHitRegions: async (_label: string, regions: HitRect[]) => void earlySent.push(regions),
+    } as unknown as AppBridge;
+    const early = new HitTester("main", bridge, window, frames.source, measurer);
+    const { el, box } = boxAt(40, 40, 100, 40);
+    early.register(el);
+    expect(earlySent).toEqual([[{ x: 34, y: 34, width: 112, height: 52 }]]);
+    early.start();
+    later(100);
+    box.left = 60;
+    el.style.left = "60px";
+    await frame(100);
+    expect(earlySent.at(-1)).toEqual([{ x: 54, y: 34, width: 112, height: 52 }]);
+    early.dispose();
   });
 
   it("measures nothing on frames where nothing registered changed, and asks for none", async () => {
