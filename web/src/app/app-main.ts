@@ -14,6 +14,7 @@ import type { PaintChannel, RenderingPath } from "../bridge/host-paint";
 import { ScreenMotion } from "./screen-motion";
 import { ShownShapes } from "./shown-shapes";
 import { HitTester } from "./hit-tester";
+import { PageMeasurer } from "./page-measurer";
 import type { PageServices } from "./page-services";
 import { PetBehaviour } from "./pet-behaviour";
 import { PetRequests } from "./pet-requests";
@@ -35,10 +36,11 @@ export interface AppMainEnvironment {
 
 /**
  * The application object. Its constructor builds both pets, the island, the
- * speech bubble, the hit-region tracker and the page-wide features; `start`
- * puts the elements on the page, starts the features in their order,
- * installs `window.pelko` and runs the frame loop. Nothing keeps a reference
- * to it; it lives through its subscriptions and its loop.
+ * speech bubble, the page measurer with the hit regions it feeds and the
+ * page-wide features; `start` puts the elements on the page, starts the
+ * features in their order, installs `window.pelko` and runs the frame loop.
+ * Nothing keeps a reference to it; it lives through its subscriptions and its
+ * loop.
  */
 export class AppMain extends Feature {
   readonly islandPetRenderer: PetRenderer;
@@ -47,6 +49,8 @@ export class AppMain extends Feature {
   readonly freePetRenderer: PetRenderer;
   readonly freeAnimController: PetAnimController;
   readonly speechBubble: SpeechBubble;
+  /** Watches and measures what the page lays out, for the hit regions and the shown shapes. */
+  readonly pageMeasurer: PageMeasurer;
   readonly hitTester: HitTester;
   readonly debugPanel: DebugPanel;
   readonly roamingPet: RoamingPet;
@@ -69,9 +73,11 @@ export class AppMain extends Feature {
     this.win = win;
     const doc = win.document;
     const software = screen?.rendering === "software";
+    const wake = () => this.frameLoop.wake();
+    this.pageMeasurer = new PageMeasurer(win, wake);
     this.screenMotion = software && screen ? new ScreenMotion(screen.paint, doc) : null;
     this.shownShapes =
-      software && screen ? new ShownShapes(win, screen.paint, () => this.frameLoop.wake()) : null;
+      software && screen ? new ShownShapes(win, screen.paint, this.pageMeasurer) : null;
 
     const { eventBus: bus, appBridge: bridge, gamificationManager } = services;
 
@@ -87,8 +93,7 @@ export class AppMain extends Feature {
     this.freePetRenderer = new PetRenderer(false, doc);
     this.freeAnimController = new PetAnimController();
     this.speechBubble = new SpeechBubble(doc);
-    const wake = () => this.frameLoop.wake();
-    this.hitTester = new HitTester("main", bridge, win, frames, wake);
+    this.hitTester = new HitTester("main", bridge, win, frames, this.pageMeasurer);
     this.debugPanel = new DebugPanel(
       services,
       {
@@ -140,7 +145,7 @@ export class AppMain extends Feature {
       hitTester: this.hitTester,
     });
     // One loop drives the page; each part answers how soon it needs the next
-    // frame, and the hit tester measures last, after everything has moved.
+    // frame, and the page measurer measures last, after everything has moved.
     this.frameLoop = new FrameLoop(
       frames,
       (t, dt) => {
@@ -149,9 +154,8 @@ export class AppMain extends Feature {
         const islandMoves = this.islandController.update(dt);
         const petWait = this.roamingPet.frame(t, dt);
         this.screenMotion?.setMoving("frame", islandMoves || this.roamingPet.movesFast);
-        const hitWait = this.hitTester.frame();
-        const shapesWait = this.shownShapes?.frame() ?? Infinity;
-        return islandMoves ? 0 : Math.min(behaviourWait, petWait, hitWait, shapesWait);
+        const measureWait = this.pageMeasurer.frame();
+        return islandMoves ? 0 : Math.min(behaviourWait, petWait, measureWait);
       },
       doc,
     );
@@ -160,6 +164,7 @@ export class AppMain extends Feature {
     this.freeAnimController.onChange = wake;
 
     const features = this.features;
+    features.add(this.pageMeasurer);
     if (this.screenMotion) features.add(this.screenMotion);
     if (this.shownShapes) features.add(this.shownShapes);
     features.add(this.islandController);

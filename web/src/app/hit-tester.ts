@@ -1,39 +1,28 @@
-// Keeps the back end told which parts of the page take the pointer: measures the registered
-// elements and sends their rectangles.
+// Keeps the back end told which parts of the page take the pointer: the registered elements' boxes, as
+// the page measurer measures them, sent as rectangles.
 import type { AppBridge } from "../bridge/app-bridge";
 import type { HitRect } from "../bridge/records";
-import { listenDom, type Disposer } from "../lifecycle/disposables";
+import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import type { FrameSource } from "./frame-source";
+import type { Measurements, PageMeasurer } from "./page-measurer";
 
 /** Pixels added on every side of a measured element. */
 const MARGIN = 6;
 /** At most one send per this many ms, plus one trailing send with the latest list. */
 const SEND_INTERVAL_MS = 50;
+/** Below this opacity an element takes no clicks (a fade's last frames). */
+const SHOWN_OPACITY = 0.05;
 const OVERLAY_ID = "hit-test-debug-overlay";
-
-/** Attributes whose change may move, resize, show or hide an element. */
-const WATCHED_ATTRIBUTES = ["class", "style", "hidden"];
-const ANIMATION_STARTS = ["animationstart", "transitionrun"];
-const ANIMATION_ENDS = ["animationend", "animationcancel", "transitionend", "transitioncancel"];
-
-interface Tracked {
-  /** Animations and transitions running on the element itself. */
-  running: number;
-  stopListening: Disposer;
-}
 
 /**
  * Keeps the window's click-through regions in step with what the page shows:
- * the window takes the mouse only over the registered elements. It measures
- * only when a registered element may have moved or resized: a change of its
- * class or style (which is also how the frame loop moves things), of its
- * size, its removal, an animation or transition running on it, a
- * registration, a window resize. The page's frame loop calls `frame` each
- * frame; `wake` asks that loop for one.
+ * the window takes the mouse only over the registered elements. The page
+ * measurer watches them and measures them in the page's frames once one may
+ * have changed; each measurement that changes the regions is sent.
  */
 export class HitTester extends Feature {
-  private readonly elements = new Map<Element, Tracked>();
+  private readonly elements = new Set<Element>();
   /** x, y, width, height of each region last measured; null before the first measurement. */
   private lastRects: number[] | null = null;
   private scratch: number[] = [];
@@ -45,209 +34,107 @@ export class HitTester extends Feature {
   private isDebugOverlayVisible = false;
   /** While both page layers are hidden nothing may take the mouse. */
   private isPageHidden = false;
+  /** The next change is sent at once, whatever the send interval says. */
+  private sendAtOnce = false;
   private isStarted = false;
-  /** Something registered may have moved or resized since the last measurement. */
-  private dirty = false;
-  private animating = 0;
-  private readonly markDirty = () => {
-    this.dirty = true;
-    this.wake();
-  };
-  private mutations: MutationObserver | null = null;
-  private resizes: ResizeObserver | null = null;
 
   constructor(
     readonly windowLabel: string,
     private readonly bridge: AppBridge,
     private readonly win: Window,
     private readonly frames: FrameSource,
-    private readonly wake: () => void = () => {},
+    private readonly measurer: PageMeasurer,
   ) {
     super();
   }
 
   override start(): void {
     this.isStarted = true;
-    const win = this.win as Window & typeof globalThis;
-    this.mutations = new win.MutationObserver(this.markDirty);
-    if (typeof win.ResizeObserver === "function")
-      this.resizes = new win.ResizeObserver(this.markDirty);
-    this.observeAll();
+    this.own(this.measurer.onMeasured((boxes) => this.measured(boxes)));
     this.own(() => {
       this.isStarted = false;
-      this.mutations?.disconnect();
-      this.resizes?.disconnect();
-      this.mutations = null;
-      this.resizes = null;
-      for (const tracked of this.elements.values()) tracked.stopListening();
+      for (const el of this.elements) this.measurer.unwatch(el);
+      this.trailingSend.cancel();
     });
-    this.own(listenDom(this.win, "resize", () => this.measure(true)));
-    this.own(() => this.cancelTrailingSend());
-    this.dirty = true;
-    this.wake();
+    // A resized window's regions are sent at once, as a page shown again.
+    this.own(
+      listenDom(this.win, "resize", () => {
+        this.sendAtOnce = true;
+        this.measurer.measureNow();
+      }),
+    );
+    this.measurer.invalidate();
   }
 
   register(el: Element): void {
-    if (!this.elements.has(el)) {
-      this.elements.set(el, this.track(el));
-      this.observe(el);
-    }
-    this.measure();
+    if (this.elements.has(el)) return;
+    this.elements.add(el);
+    this.measurer.watch(el);
+    // Measured and sent at once, not in the next frame, also before this
+    // starts: the window's first input region then reaches the window
+    // manager before the page's first frames (sent a frame later, the first
+    // full screen after start waited up to most of a second, composited).
+    const boxes = this.measurer.measureNow();
+    if (!this.isStarted) this.measured(boxes);
   }
 
   unregister(el: Element): void {
-    this.forget(el);
-    this.measure();
+    if (!this.elements.delete(el)) return;
+    this.measurer.unwatch(el);
   }
 
   /** Both page layers hidden (true) or shown again: no regions while hidden. */
   setPageHidden(hidden: boolean): void {
     if (hidden === this.isPageHidden) return;
     this.isPageHidden = hidden;
-    this.measure(true);
-  }
-
-  /**
-   * One frame of the page: measures when something may have moved. Answers
-   * 0 while an animation runs on a registered element (it must be measured
-   * every frame), else Infinity (see `FrameHandler`).
-   */
-  frame(): number {
-    if (this.dirty || this.animating > 0) this.measure();
-    if (this.animating > 0) this.forgetEndedAnimations();
-    return this.animating > 0 ? 0 : Infinity;
+    if (hidden) {
+      // The page's frames stop while it is hidden: the empty list goes now.
+      this.update([], true);
+    } else {
+      this.sendAtOnce = true;
+      this.measurer.measureNow();
+    }
   }
 
   toggleDebugOverlay(): boolean {
     this.isDebugOverlayVisible = !this.isDebugOverlayVisible;
-    if (!this.isDebugOverlayVisible) {
+    if (this.isDebugOverlayVisible) {
+      this.drawOverlay(this.latest);
+    } else {
       this.overlayEl?.remove();
       this.overlayEl = null;
     }
-    this.measure(true);
     return this.isDebugOverlayVisible;
   }
 
-  /** Measures the registered elements and sends the list when it changed. */
-  measure(force = false): void {
-    this.dirty = false;
-    const rects = this.measureRects();
-    if (this.isDebugOverlayVisible) this.drawOverlay(rects ?? this.latest);
-    if (rects === null) return;
-    this.latest = rects;
-
-    const elapsed = this.frames.now() - this.lastIpcTime;
-    if (force || elapsed >= SEND_INTERVAL_MS) {
-      this.cancelTrailingSend();
-      this.send(rects);
-    } else if (!this.trailingSend.pending) {
-      // The trailing send carries whatever list is the latest when it fires.
-      this.trailingSend.set(SEND_INTERVAL_MS - elapsed, () => this.send(this.latest));
-    }
-  }
-
-  private track(el: Element): Tracked {
-    const tracked: Tracked = {
-      running: 0,
-      stopListening: () => {},
-    };
-    const begin = (e: Event) => {
-      if (e.target !== el) return;
-      tracked.running++;
-      this.animating++;
-      this.markDirty();
-    };
-    const end = (e: Event) => {
-      if (e.target !== el || tracked.running === 0) return;
-      tracked.running--;
-      this.animating--;
-      this.markDirty();
-    };
-    const stops = [
-      ...ANIMATION_STARTS.map((type) => listenDom(el, type, begin)),
-      ...ANIMATION_ENDS.map((type) => listenDom(el, type, end)),
-    ];
-    tracked.stopListening = () => {
-      for (const stop of stops) stop();
-      this.animating -= tracked.running;
-      tracked.running = 0;
-    };
-    return tracked;
-  }
-
-  // An animation or transition can end without its end event (the element
-  // left the page, an engine that sends no cancel events): ask the element.
-  private forgetEndedAnimations(): void {
-    for (const [el, tracked] of this.elements) {
-      if (tracked.running === 0 || typeof el.getAnimations !== "function") continue;
-      if (el.getAnimations().length === 0) {
-        this.animating -= tracked.running;
-        tracked.running = 0;
-      }
-    }
-  }
-
-  private forget(el: Element): void {
-    const tracked = this.elements.get(el);
-    if (!tracked) return;
-    tracked.stopListening();
-    this.elements.delete(el);
-    // Observers cannot let go of one element; they start over with the rest.
-    this.mutations?.disconnect();
-    this.resizes?.disconnect();
-    this.observeAll();
-  }
-
-  private observeAll(): void {
-    for (const el of this.elements.keys()) this.observe(el);
-  }
-
-  private observe(el: Element): void {
-    if (!this.isStarted) return;
-    this.mutations?.observe(el, { attributes: true, attributeFilter: WATCHED_ATTRIBUTES });
-    // Taking the element out of the page is a change of its parent's children.
-    if (el.parentNode) this.mutations?.observe(el.parentNode, { childList: true });
-    this.resizes?.observe(el);
-  }
-
-  private cancelTrailingSend(): void {
-    this.trailingSend.cancel();
-  }
-
-  private send(rects: HitRect[]): void {
-    this.lastIpcTime = this.frames.now();
-    void this.bridge.setHitRegions(this.windowLabel, rects);
-  }
-
-  /** The regions when they differ from the last measurement, else null. */
-  private measureRects(): HitRect[] | null {
+  /** Turns one measurement into the regions and sends them when they changed. */
+  private measured(boxes: Measurements): void {
     const values = this.scratch;
     values.length = 0;
-    for (const el of this.isPageHidden ? [] : this.elements.keys()) {
+    for (const el of this.isPageHidden ? [] : this.elements) {
       if (!el.isConnected) {
-        this.forget(el);
+        // Taken off the page for good: not watched any more.
+        this.unregister(el);
         continue;
       }
-      const style = this.win.getComputedStyle(el);
-      if (
-        style.display === "none" ||
-        style.visibility === "hidden" ||
-        Number.parseFloat(style.opacity) < 0.05
-      ) {
-        continue;
-      }
-      const box = el.getBoundingClientRect();
-      if (box.width > 0 && box.height > 0) {
-        values.push(
-          Math.max(0, Math.floor(box.left - MARGIN)),
-          Math.max(0, Math.floor(box.top - MARGIN)),
-          Math.ceil(box.width + 2 * MARGIN),
-          Math.ceil(box.height + 2 * MARGIN),
-        );
-      }
+      const box = boxes.get(el);
+      if (!box || box.opacity < SHOWN_OPACITY || box.width <= 0 || box.height <= 0) continue;
+      values.push(
+        Math.max(0, Math.floor(box.left - MARGIN)),
+        Math.max(0, Math.floor(box.top - MARGIN)),
+        Math.ceil(box.width + 2 * MARGIN),
+        Math.ceil(box.height + 2 * MARGIN),
+      );
     }
+    const force = this.sendAtOnce;
+    this.sendAtOnce = false;
+    this.update(values, force);
+  }
+
+  /** Sends `values` (four numbers a region) when they differ from the last list, paced. */
+  private update(values: number[], force: boolean): void {
     const last = this.lastRects;
-    if (last !== null && sameNumbers(last, values)) return null;
+    if (last !== null && sameNumbers(last, values)) return;
     // The two lists swap roles, so measuring keeps reusing them.
     this.scratch = last ?? [];
     this.lastRects = values;
@@ -255,7 +142,22 @@ export class HitTester extends Feature {
     for (let i = 0; i < values.length; i += 4) {
       rects.push({ x: values[i], y: values[i + 1], width: values[i + 2], height: values[i + 3] });
     }
-    return rects;
+    this.latest = rects;
+    if (this.isDebugOverlayVisible) this.drawOverlay(rects);
+
+    const elapsed = this.frames.now() - this.lastIpcTime;
+    if (force || elapsed >= SEND_INTERVAL_MS) {
+      this.trailingSend.cancel();
+      this.send(rects);
+    } else if (!this.trailingSend.pending) {
+      // The trailing send carries whatever list is the latest when it fires.
+      this.trailingSend.set(SEND_INTERVAL_MS - elapsed, () => this.send(this.latest));
+    }
+  }
+
+  private send(rects: HitRect[]): void {
+    this.lastIpcTime = this.frames.now();
+    void this.bridge.setHitRegions(this.windowLabel, rects);
   }
 
   private drawOverlay(rects: HitRect[]): void {

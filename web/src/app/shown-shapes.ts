@@ -1,8 +1,8 @@
 // Tells the host where the page draws anything at all, so that it shows nothing of its view elsewhere.
 import type { PaintChannel, ShapesMessage } from "../bridge/host-paint";
-import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
 import { GROUND_BRUSH } from "./ground-shadow";
+import type { Measurements, PageMeasurer } from "./page-measurer";
 import { FREE_PET, measurePetParts } from "./pet-part-shapes";
 
 /** The page's layers; what they hold is what the page draws. */
@@ -16,94 +16,50 @@ const REACH: readonly [selector: string, px: number][] = [
 const DEFAULT_REACH = 24;
 /** Below this opacity a thing counts as gone (a fade's last frames). */
 const SHOWN_OPACITY = 0.02;
-const WATCHED_ATTRIBUTES = ["class", "style", "hidden"];
+
+/** What the page shows in one measurement, as the host is told it. */
+interface ShownPage {
+  /** Five numbers a shown thing: x, y, width, height and corner radius, page px. */
+  shapes: number[];
+  /** The free pet's parts' outlines (see `measurePetParts`). */
+  outlines: number[];
+  /** The ground shadow's spot (see `groundShadowSpot`); empty while it shows nothing. */
+  ground: number[];
+}
+
+/** What the host was last told, each part as a key to compare. */
+interface Told {
+  shapes: string;
+  ground: string;
+}
 
 /**
  * On a page drawn without compositing, the host's view keeps old pixels
  * wherever the page turned transparent (see host-paint.ts); it shows the
  * view only inside the shapes this reports. The shapes are the boxes of what
- * the page's layers and the body hold and show (the pill as its rounded box),
- * measured in the page's frames once something may have changed: a class or
- * style of one of them or of the free pet's parts, an animation on one of
- * them, a thing added or taken away, the window resized.
+ * the page's layers and the body hold and show (the pill as its rounded box,
+ * the free pet part by part), taken from the page measurer, which watches
+ * them all and measures them once something may have changed.
  */
 export class ShownShapes extends Feature {
-  private elements: Element[] = [];
-  private dirty = true;
-  private sent = "";
-  private sentGround = "";
-  /** The ground shadow's spot of the frame being measured. */
-  private ground: number[] = [];
-  /** The free pet's parts' outlines of the frame being measured. */
-  private outlines: number[] = [];
-  private readonly markDirty = () => {
-    this.dirty = true;
-    this.wake();
-  };
-  private readonly attributes: MutationObserver;
-  private readonly children: MutationObserver;
+  /** The things whose boxes count, in the order they are told, each with whether what it holds is watched too. */
+  private elements = new Map<Element, boolean>();
+  private readonly told: Told = { shapes: "", ground: "" };
 
   constructor(
     private readonly win: Window,
     private readonly paint: PaintChannel,
-    private readonly wake: () => void,
+    private readonly measurer: PageMeasurer,
   ) {
     super();
-    const Observer = (win as Window & typeof globalThis).MutationObserver;
-    this.attributes = new Observer(this.markDirty);
-    this.children = new Observer(() => {
-      this.collect();
-      this.markDirty();
-    });
   }
 
   override start(): void {
-    const doc = this.win.document;
     for (const container of this.containers())
-      this.children.observe(container, { childList: true });
-    for (const type of ["transitionend", "transitioncancel", "animationend", "animationcancel"]) {
-      this.own(listenDom(doc, type, this.markDirty, { capture: true }));
-    }
-    this.own(listenDom(this.win, "resize", this.markDirty));
-    this.own(() => {
-      this.attributes.disconnect();
-      this.children.disconnect();
-    });
+      this.own(this.measurer.followChildren(container, () => this.collect()));
+    this.own(this.measurer.onMeasured((boxes) => this.measured(boxes)));
+    this.own(() => this.watchOnly([]));
     this.collect();
-    this.markDirty();
-  }
-
-  /**
-   * One frame: measures when something may have changed. Answers 0 while an
-   * animation runs on one of the things (its shape is measured every frame),
-   * else Infinity (see `FrameHandler`).
-   */
-  frame(): number {
-    const animating = this.elements.some(
-      (el) => typeof el.getAnimations === "function" && el.getAnimations().length > 0,
-    );
-    if (!this.dirty && !animating) return Infinity;
-    this.dirty = false;
-    this.ground = [];
-    this.outlines = [];
-    const shapes = this.measure();
-    // One word a frame: the shapes and the ground shadow travel together, so
-    // the host draws again once for both.
-    const message: ShapesMessage = {};
-    const key = `${shapes.join(",")};${this.outlines.join(",")}`;
-    if (key !== this.sent) {
-      this.sent = key;
-      message.shapes = shapes;
-      if (this.outlines.length) message.outlines = this.outlines;
-    }
-    const groundKey = this.ground.join(",");
-    if (groundKey !== this.sentGround) {
-      this.sentGround = groundKey;
-      const items = this.ground;
-      message.beneath = { brushes: items.length ? [[...GROUND_BRUSH]] : [], items };
-    }
-    if (message.shapes || message.beneath) this.paint(message);
-    return animating ? 0 : Infinity;
   }
 
   private containers(): Element[] {
@@ -123,63 +79,72 @@ export class ShownShapes extends Feature {
         elements.push(el);
       }
     }
-    this.elements = elements;
-    this.attributes.disconnect();
-    for (const el of elements) {
-      // The free pet's figure moves and switches its parts inside a container that stands still.
-      const subtree = el.matches(FREE_PET);
-      this.attributes.observe(el, {
-        attributes: true,
-        attributeFilter: WATCHED_ATTRIBUTES,
-        subtree,
-      });
-    }
-    for (const layer of layers) {
-      if (layer)
-        this.attributes.observe(layer, { attributes: true, attributeFilter: WATCHED_ATTRIBUTES });
-    }
-    this.attributes.observe(doc.body, { attributes: true, attributeFilter: WATCHED_ATTRIBUTES });
+    this.watchOnly(elements);
   }
 
-  /** Five numbers a shown thing: x, y, width, height and corner radius, page px. */
-  private measure(): number[] {
-    const shapes: number[] = [];
-    for (const el of this.elements) {
-      if (!el.isConnected || this.opacityOf(el) < SHOWN_OPACITY) continue;
+  private watchOnly(elements: Element[]): void {
+    const before = this.elements;
+    this.elements = new Map();
+    for (const el of elements) {
+      // The free pet's figure moves and switches its parts inside a container that stands still.
+      const inside = before.get(el) ?? el.matches(FREE_PET);
+      if (!before.delete(el)) this.measurer.watch(el, inside);
+      this.elements.set(el, inside);
+    }
+    for (const [el, inside] of before) this.measurer.unwatch(el, inside);
+  }
+
+  private measured(boxes: Measurements): void {
+    const message = shapesMessage(this.shownPage(boxes), this.told);
+    if (message) this.paint(message);
+  }
+
+  private shownPage(boxes: Measurements): ShownPage {
+    const page: ShownPage = { shapes: [], outlines: [], ground: [] };
+    for (const el of this.elements.keys()) {
+      const box = boxes.get(el);
+      if (!box || box.opacity < SHOWN_OPACITY) continue;
       if (el.matches(FREE_PET)) {
         const parts = measurePetParts(this.win, el);
-        shapes.push(...parts.shapes);
-        this.outlines = parts.outlines;
-        this.ground = parts.ground;
+        page.shapes.push(...parts.shapes);
+        page.outlines = parts.outlines;
+        page.ground = parts.ground;
         continue;
       }
-      const box = el.getBoundingClientRect();
       if (box.width <= 0 || box.height <= 0) continue;
       const reach = REACH.find(([selector]) => el.matches(selector))?.[1] ?? DEFAULT_REACH;
       const rounded = el.matches(".pelko-island");
-      const radius = rounded
-        ? Number.parseFloat(this.win.getComputedStyle(el).borderTopLeftRadius) || 0
-        : 0;
-      shapes.push(
+      page.shapes.push(
         Math.floor(box.left - reach),
         Math.floor(box.top - reach),
         Math.ceil(box.width + 2 * reach),
         Math.ceil(box.height + 2 * reach),
-        rounded ? radius + reach : 0,
+        rounded ? box.radius + reach : 0,
       );
     }
-    return shapes;
+    return page;
   }
+}
 
-  /** The element's opacity with its ancestors'; 0 when it or one of them shows nothing. */
-  private opacityOf(el: Element): number {
-    let opacity = 1;
-    for (let node: Element | null = el; node && node !== this.win.document.documentElement;) {
-      const style = this.win.getComputedStyle(node);
-      if (style.display === "none" || (node === el && style.visibility === "hidden")) return 0;
-      opacity *= Number.parseFloat(style.opacity);
-      node = node.parentElement;
-    }
-    return opacity;
+/**
+ * The word that tells the host what changed since it was last `told`, or
+ * null when nothing did. One word a measurement: the shapes and the ground
+ * shadow travel together, so the host draws again once for both.
+ */
+function shapesMessage(page: ShownPage, told: Told): ShapesMessage | null {
+  const message: ShapesMessage = {};
+  // The outlines go with the boxes: together they are all the page draws in.
+  const shapes = `${page.shapes.join(",")};${page.outlines.join(",")}`;
+  if (shapes !== told.shapes) {
+    told.shapes = shapes;
+    message.shapes = page.shapes;
+    if (page.outlines.length) message.outlines = page.outlines;
   }
+  const ground = page.ground.join(",");
+  if (ground !== told.ground) {
+    told.ground = ground;
+    const items = page.ground;
+    message.beneath = { brushes: items.length ? [[...GROUND_BRUSH]] : [], items };
+  }
+  return message.shapes || message.beneath ? message : null;
 }

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { HitTester } from "../../../src/app/hit-tester";
+import { PageMeasurer } from "../../../src/app/page-measurer";
 import type { AppBridge } from "../../../src/bridge/app-bridge";
 import type { HitRect } from "../../../src/bridge/records";
 import { manualFrames } from "./manual-frames";
@@ -21,6 +22,7 @@ const settle = () => new Promise<void>((done) => queueMicrotask(done));
 
 let sent: HitRect[][];
 let frames: ReturnType<typeof manualFrames>;
+let measurer: PageMeasurer;
 let tester: HitTester;
 let wakes: number;
 
@@ -30,11 +32,11 @@ function later(ms: number): void {
   vi.advanceTimersByTime(ms);
 }
 
-/** One frame of the page's loop as far as the hit tester takes part; answers its wait. */
+/** One frame of the page's loop as far as the measurer takes part; answers its wait. */
 async function frame(ms = 16): Promise<number> {
   await settle();
   frames.step(ms);
-  return tester.frame();
+  return measurer.frame();
 }
 
 beforeEach(() => {
@@ -49,20 +51,25 @@ beforeEach(() => {
     },
   } as unknown as AppBridge;
   frames = manualFrames();
-  tester = new HitTester("main", bridge, window, frames.source, () => wakes++);
+  measurer = new PageMeasurer(window, () => wakes++);
+  tester = new HitTester("main", bridge, window, frames.source, measurer);
+  measurer.start();
   tester.start();
 });
 
 afterEach(() => {
   tester.dispose();
+  measurer.dispose();
   vi.useRealTimers();
 });
 
 describe("HitTester", () => {
-  it("grows each shown element by 6 px and clamps at the page's edge", () => {
+  it("grows each shown element by 6 px and clamps at the page's edge", async () => {
     tester.register(boxAt(0, 2.5, 100.2, 40).el);
+    await frame();
     expect(sent.at(-1)).toEqual([{ x: 0, y: 0, width: 113, height: 52 }]);
     tester.register(boxAt(500.5, 12, 172, 44).el);
+    await frame();
     vi.advanceTimersByTime(50);
     expect(sent.at(-1)?.[1]).toEqual({ x: 494, y: 6, width: 184, height: 56 });
   });
@@ -92,7 +99,10 @@ describe("HitTester", () => {
 
   it("sends at once, then at most every 50 ms with the latest list, and nothing while still", async () => {
     const { el, box } = boxAt(10, 10, 100, 40);
+    // A registration goes without waiting for a frame.
     tester.register(el);
+    expect(sent).toHaveLength(1);
+    await frame();
     expect(sent).toHaveLength(1);
 
     // The island grows over three quick frames (its size is written inline):
@@ -115,12 +125,33 @@ describe("HitTester", () => {
 
   it("registers nothing while the page is hidden for a full-screen application", async () => {
     tester.register(boxAt(500, 12, 172, 44).el);
+    await frame();
+    // No frame runs while the page is hidden: the empty list goes at once.
     tester.setPageHidden(true);
     expect(sent.at(-1)).toEqual([]);
     await frame();
     expect(sent.at(-1)).toEqual([]);
+    // Shown again, the regions go at once.
     tester.setPageHidden(false);
     expect(sent.at(-1)).toEqual([{ x: 494, y: 6, width: 184, height: 56 }]);
+  });
+
+  it("sends an element registered before it starts at once, and watches it once started", async () => {
+    const earlySent: HitRect[][] = [];
+    const bridge = {
+      setHitRegions: async (_label: string, regions: HitRect[]) => void earlySent.push(regions),
+    } as unknown as AppBridge;
+    const early = new HitTester("main", bridge, window, frames.source, measurer);
+    const { el, box } = boxAt(40, 40, 100, 40);
+    early.register(el);
+    expect(earlySent).toEqual([[{ x: 34, y: 34, width: 112, height: 52 }]]);
+    early.start();
+    later(100);
+    box.left = 60;
+    el.style.left = "60px";
+    await frame(100);
+    expect(earlySent.at(-1)).toEqual([{ x: 54, y: 34, width: 112, height: 52 }]);
+    early.dispose();
   });
 
   it("measures nothing on frames where nothing registered changed, and asks for none", async () => {
@@ -143,14 +174,16 @@ describe("HitTester", () => {
     const pet = boxAt(300, 700, 140, 140);
     tester.register(pill.el);
     tester.register(pet.el);
+    await frame();
     later(50);
     const pillRect = { x: 868, y: 6, width: 184, height: 56 };
     const petRect = { x: 294, y: 694, width: 152, height: 152 };
     expect(sent.at(-1)).toEqual([pillRect, petRect]);
 
-    // The window is resized: the pill moves with the centre and is sent at once.
+    // The window is resized: the pill moves with the centre.
     pill.box.left = 474;
     window.dispatchEvent(new Event("resize"));
+    await frame();
     const resized = { ...pillRect, x: 468 };
     expect(sent.at(-1)).toEqual([resized, petRect]);
 
@@ -216,11 +249,18 @@ describe("HitTester", () => {
     expect(await frame()).toBe(Infinity);
   });
 
-  it("draws a numbered box per region while the overlay is on", () => {
-    tester.register(boxAt(20, 30, 100, 40).el);
+  it("draws a numbered box per region while the overlay is on", async () => {
+    const { el, box } = boxAt(20, 30, 100, 40);
+    tester.register(el);
+    await frame();
     expect(tester.toggleDebugOverlay()).toBe(true);
     const overlay = document.getElementById("hit-test-debug-overlay");
     expect(overlay?.textContent).toBe("#1 112×52");
+    // It follows the regions as they change.
+    box.width = 200;
+    el.style.width = "200px";
+    await frame();
+    expect(overlay?.textContent).toBe("#1 212×52");
     expect(tester.toggleDebugOverlay()).toBe(false);
     expect(document.getElementById("hit-test-debug-overlay")).toBeNull();
   });

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { PageMeasurer } from "../../../src/app/page-measurer";
 import { ShownShapes } from "../../../src/app/shown-shapes";
 import type { PaintMessage } from "../../../src/bridge/host-paint";
 
@@ -8,6 +9,7 @@ let sent: number[][];
 let beneath: number[][];
 let words: PaintMessage[];
 let wake: ReturnType<typeof vi.fn>;
+let measurer: PageMeasurer;
 let shapes: ShownShapes;
 let style: HTMLStyleElement;
 
@@ -44,6 +46,7 @@ beforeEach(() => {
   beneath = [];
   words = [];
   wake = vi.fn();
+  measurer = new PageMeasurer(window, wake);
   shapes = new ShownShapes(
     window,
     (message: PaintMessage) => {
@@ -51,13 +54,15 @@ beforeEach(() => {
       if ("shapes" in message && message.shapes) sent.push(message.shapes);
       if ("beneath" in message && message.beneath) beneath.push(message.beneath.items);
     },
-    wake,
+    measurer,
   );
+  measurer.start();
   shapes.start();
 });
 
 afterEach(() => {
   shapes.dispose();
+  measurer.dispose();
   style.remove();
   document.body.removeAttribute("style");
 });
@@ -69,7 +74,7 @@ const PANEL = [-14, 36, 368, 448, 0];
 describe("shown shapes", () => {
   it("tells the boxes of what the layers and the body hold, each with its reach, the pill rounded", () => {
     expect(wake).toHaveBeenCalled();
-    expect(shapes.frame()).toBe(Infinity);
+    expect(measurer.frame()).toBe(Infinity);
     expect(sent).toEqual([[...PANEL, ...PILL, ...BUBBLE]]);
   });
 
@@ -84,90 +89,96 @@ describe("shown shapes", () => {
     ["a body at opacity 0", "body", "opacity: 0", false],
     ["a half transparent bubble", "bubble", "opacity: 0.5", true],
   ])("what shows: %s", async (_case, id, declaration, shown) => {
-    shapes.frame();
+    measurer.frame();
     const el = id === "body" ? document.body : byId(id);
     el.setAttribute("style", declaration);
     if (declaration === "width: 0") place(el, 100, 300, 0, 60);
     await observed();
-    shapes.frame();
+    measurer.frame();
     const last = sent.at(-1)!;
     if (id === "body") expect(last).toEqual([]);
     else expect(last).toEqual(shown ? [...PANEL, ...PILL, ...BUBBLE] : [...PANEL, ...PILL]);
   });
 
   it("measures again only when something may have changed, and tells only a change", async () => {
-    shapes.frame();
+    measurer.frame();
     const bubble = byId("bubble");
     // Moved without a word: nothing looks...
     place(bubble, 110, 300, 240, 60);
-    expect(shapes.frame()).toBe(Infinity);
+    expect(measurer.frame()).toBe(Infinity);
     expect(sent).toHaveLength(1);
     // ...until a class changes.
     bubble.className = "pelko-speech-bubble visible";
     await observed();
     expect(wake).toHaveBeenCalled();
-    shapes.frame();
+    measurer.frame();
     expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 104, 294, 252, 72, 0]);
     // Looked at again, unchanged: not told.
     bubble.className = "pelko-speech-bubble";
     await observed();
-    shapes.frame();
+    measurer.frame();
     expect(sent).toHaveLength(2);
     // Ends, resizes, things added and taken away are looked at.
     place(bubble, 120, 300, 240, 60);
     byId("pill").dispatchEvent(new Event("transitionend", { bubbles: true }));
-    shapes.frame();
+    measurer.frame();
     expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 114, 294, 252, 72, 0]);
     place(bubble, 130, 300, 240, 60);
     window.dispatchEvent(new Event("resize"));
-    shapes.frame();
+    measurer.frame();
     expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 124, 294, 252, 72, 0]);
     const star = document.createElement("div");
     place(star, 50, 50, 20, 20);
     byId("free-viewport").append(star);
     await observed();
-    shapes.frame();
+    measurer.frame();
     expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 124, 294, 252, 72, 0, 26, 26, 68, 68, 0]);
     // What was added is watched like the rest.
     star.style.display = "none";
     await observed();
-    shapes.frame();
+    measurer.frame();
     expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 124, 294, 252, 72, 0]);
     bubble.remove();
     byId("panel").remove();
     await observed();
-    shapes.frame();
+    measurer.frame();
     expect(sent.at(-1)).toEqual(PILL);
     expect(sent).toHaveLength(7);
   });
 
   it("measures every frame while an animation runs on one of the things", () => {
-    shapes.frame();
+    measurer.frame();
     const pill = byId("pill");
     let running = [{}];
     pill.getAnimations = () => running as Animation[];
+    pill.dispatchEvent(new Event("transitionrun"));
     place(pill, 450, 10, 300, 40);
-    expect(shapes.frame()).toBe(0);
+    expect(measurer.frame()).toBe(0);
     place(pill, 400, 10, 400, 40);
-    expect(shapes.frame()).toBe(0);
+    expect(measurer.frame()).toBe(0);
     expect(sent.slice(1).map((s) => s.slice(5, 8))).toEqual([
       [449, 9, 302],
       [399, 9, 402],
     ]);
     running = [];
-    expect(shapes.frame()).toBe(Infinity);
+    expect(measurer.frame()).toBe(Infinity);
     expect(sent).toHaveLength(3);
   });
 
-  it("taken down, it is woken by nothing", async () => {
-    shapes.frame();
+  it("taken down, it is woken by nothing and tells nothing more", async () => {
+    measurer.frame();
     shapes.dispose();
+    measurer.frame();
     wake.mockClear();
+    const told = words.length;
     byId("bubble").style.opacity = "0";
     byId("free-viewport").append(document.createElement("div"));
     window.dispatchEvent(new Event("resize"));
     await observed();
     expect(wake).not.toHaveBeenCalled();
+    measurer.invalidate();
+    measurer.frame();
+    expect(words).toHaveLength(told);
   });
 });
 
@@ -200,7 +211,7 @@ describe("shown shapes of the free pet", () => {
     pet.part("acc-winter-hat").style.display = "none";
     byId("panel").remove();
     await observed();
-    shapes.frame();
+    measurer.frame();
     expect(sent.at(-1)).toEqual([...PILL, ...[97, 397, 86, 97, 43], ...[87, 417, 18, 36, 0]]);
     // An ellipse in the figure's shadow colour, at the opacity the pose gives it
     // (in grey levels), told in the same word as the shapes.
@@ -209,18 +220,18 @@ describe("shown shapes of the free pet", () => {
     expect(words.at(-1)).toHaveProperty("beneath");
     pet.part("pet-shadow").style.opacity = "0.5";
     await observed();
-    shapes.frame();
+    measurer.frame();
     expect(beneath.at(-1)).toEqual([140, 495, 40, 5, 45, 62, 54, 20 / 255, 0]);
     // Moved by less than half a pixel and a fraction of a grey level, it is not told again.
     const told = words.length;
     place(pet.part("pet-shadow"), 100.1, 490.1, 80.1, 10.2);
     pet.part("pet-shadow").style.opacity = "0.501";
     await observed();
-    shapes.frame();
+    measurer.frame();
     expect(words.length).toBe(told);
     pet.container.style.display = "none";
     await observed();
-    shapes.frame();
+    measurer.frame();
     expect(sent.at(-1)).toEqual(PILL);
     expect(beneath.at(-1)).toEqual([]);
   });
@@ -233,14 +244,14 @@ describe("shown shapes of the free pet", () => {
     ]);
     pet.part("acc-winter-hat").style.display = "none";
     await observed();
-    shapes.frame();
+    measurer.frame();
     const before = sent.length;
     // The arm waves; the hat goes on.
     place(pet.part("pet-left-arm"), 70, 400, 30, 12);
     pet.part("pet-left-arm").style.transform = "rotate(-90deg)";
     pet.part("acc-winter-hat").style.display = "inline";
     await observed();
-    shapes.frame();
+    measurer.frame();
     expect(sent).toHaveLength(before + 1);
     expect(sent.at(-1)).toEqual([
       ...PANEL,
