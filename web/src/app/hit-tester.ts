@@ -53,7 +53,9 @@ export class HitTester extends Feature {
     this.own(this.measurer.onMeasured((boxes) => this.measured(boxes)));
     this.own(() => {
       this.isStarted = false;
+      // Forgotten as well: a later unregister must not take another user's watch away.
       for (const el of this.elements) this.measurer.unwatch(el);
+      this.elements.clear();
       this.trailingSend.cancel();
     });
     // A resized window's regions are sent at once, as a page shown again.

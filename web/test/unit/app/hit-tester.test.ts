@@ -154,6 +154,20 @@ describe("HitTester", () => {
     early.dispose();
   });
 
+  it("leaves another user's watch of an element in place once it is gone", async () => {
+    const { el, box } = boxAt(10, 10, 100, 40);
+    measurer.watch(el);
+    tester.register(el);
+    tester.dispose();
+    tester.unregister(el);
+    const seen: number[] = [];
+    measurer.onMeasured((boxes) => seen.push(boxes.get(el)?.left ?? -1));
+    box.left = 30;
+    el.style.left = "30px";
+    await frame();
+    expect(seen).toEqual([30]);
+  });
+
   it("measures nothing on frames where nothing registered changed, and asks for none", async () => {
     const { el, box } = boxAt(10, 10, 100, 40);
     tester.register(el);
