@@ -118,6 +118,27 @@ Expected<std::vector<RoundedBox>> read_shapes(const Json& value) {
   return boxes;
 }
 
+constexpr std::size_t kFadedNumbers = 6;
+
+Expected<std::vector<FadedBox>> read_faded(const Json& value) {
+  if (!value.is_array() || value.size() % kFadedNumbers != 0 ||
+      value.size() / kFadedNumbers > kMaxFaded)
+    return fail("faded boxes are a list of at most 16 boxes of six numbers");
+  std::vector<FadedBox> boxes;
+  for (std::size_t i = 0; i < value.size(); i += kFadedNumbers) {
+    double n[kFadedNumbers];
+    for (std::size_t k = 0; k < kFadedNumbers; ++k) {
+      if (!finite_number(value[i + k])) return fail("a faded box holds numbers only");
+      n[k] = value[i + k].get<double>();
+    }
+    if (!(n[2] > 0 && n[2] <= kMaxSpotRadius && n[3] > 0 && n[3] <= kMaxSpotRadius) || n[4] < 0)
+      return fail("a faded box's size lies above 0 and within 8192 px, its radius is not negative");
+    if (!(n[5] > 0 && n[5] < 1)) return fail("a faded box's alpha lies above 0 and below 1");
+    boxes.push_back(FadedBox{RoundedBox{n[0], n[1], n[2], n[3], n[4]}, n[5]});
+  }
+  return boxes;
+}
+
 Expected<std::vector<Outline>> read_outlines(const Json& value) {
   if (!value.is_array()) return fail("outlines are a list of numbers");
   std::vector<Outline> outlines;
@@ -174,6 +195,11 @@ Expected<PaintMessage> parse_paint_message(std::string_view text) {
     if (!boxes) return fail(boxes.error());
     message.shadows = std::move(*boxes);
   }
+  if (auto faded = body.find("faded"); faded != body.end()) {
+    auto boxes = read_faded(*faded);
+    if (!boxes) return fail(boxes.error());
+    message.faded = std::move(*boxes);
+  }
   if (auto shapes = body.find("shapes"); shapes != body.end()) {
     auto boxes = read_shapes(*shapes);
     if (!boxes) return fail(boxes.error());
@@ -185,8 +211,9 @@ Expected<PaintMessage> parse_paint_message(std::string_view text) {
     if (!read) return fail(read.error());
     message.shapes->outlines = std::move(*read);
   }
-  if (!message.moving && !message.spots && !message.beneath && !message.shadows && !message.shapes)
-    return fail("a paint message says moving, spots, beneath, shadows or shapes");
+  if (!message.moving && !message.spots && !message.beneath && !message.shadows && !message.faded &&
+      !message.shapes)
+    return fail("a paint message says moving, spots, beneath, shadows, faded or shapes");
   return message;
 }
 

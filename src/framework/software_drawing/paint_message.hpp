@@ -7,8 +7,10 @@
 // for spots of the same form a layer beneath the page paints (the free pet's
 // ground shadow), and {"t": token, "shadows":
 // [...]} for the soft box shadows a layer beneath the page paints in its place
-// (see gtk/shadow_layer.hpp), and {"t": token, "shapes": [...]} for where the
-// page draws anything at all (see gtk/view_mask.hpp).
+// (see gtk/shadow_layer.hpp), {"t": token, "faded": [...]} for rounded boxes
+// the window shows at an opacity of their own (see gtk/fade_layer.hpp), and
+// {"t": token, "shapes": [...]} for where the page draws anything at all (see
+// gtk/view_mask.hpp).
 //
 // "spots": {"brushes": [[offset, alpha, offset, alpha, ...], ...],
 //           "items": [x, y, rx, ry, r, g, b, alpha, brush, ...]}
@@ -19,6 +21,9 @@
 //
 // "shadows": [x, y, width, height, radius, blur, r, g, b, alpha, ...]: ten
 // numbers a box (see soft_box.hpp), its offset already applied.
+//
+// "faded": [x, y, width, height, radius, alpha, ...]: six numbers a rounded
+// box, alpha above 0 and below 1.
 //
 // "shapes": [x, y, width, height, radius, ...]: five numbers a rounded box;
 // with them may come "outlines": [n, x1, y1, ..., xn, yn, ...]: convex
@@ -64,11 +69,19 @@ struct RoundedBox {
   double width = 0;
   double height = 0;
   double radius = 0;
+  bool operator==(const RoundedBox&) const = default;
 };
 
 struct Corner {
   double x = 0;
   double y = 0;
+};
+
+// A rounded box the window shows at alpha, whatever the page paints there.
+struct FadedBox {
+  RoundedBox box;
+  double alpha = 1;
+  bool operator==(const FadedBox&) const = default;
 };
 
 // A convex polygon, its corners in order (either way round).
@@ -88,6 +101,7 @@ struct PaintMessage {
   std::optional<SpotFrame> spots;
   std::optional<SpotFrame> beneath;
   std::optional<std::vector<SoftBox>> shadows;
+  std::optional<std::vector<FadedBox>> faded;
   std::optional<PageShapes> shapes;
 };
 
@@ -99,6 +113,7 @@ inline constexpr double kMaxSpotRadius = 8192;
 inline constexpr std::size_t kMaxShadows = 16;
 inline constexpr double kMaxShadowBlur = 256;
 inline constexpr std::size_t kMaxShapes = 64;
+inline constexpr std::size_t kMaxFaded = 16;
 inline constexpr std::size_t kMaxOutlineCorners = 32;
 
 // Fails, with the reason, for text that is not such a message.

@@ -433,6 +433,20 @@ async function freshLook(pelko, look) {
 }
 
 /**
+ * A fresh drawing's `look()`, a look each second for `seconds`, and a fresh
+ * drawing's again.
+ */
+async function looksOverTime(pelko, look, seconds) {
+  const reference = await freshLook(pelko, look);
+  const seen = [];
+  for (let second = 0; second < seconds; second++) {
+    await sleep(1000);
+    seen.push(look());
+  }
+  return { reference, seen, after: await freshLook(pelko, look) };
+}
+
+/**
  * Looks at the box of `selector` once a second for `seconds`: each look is
  * within GREY_TOLERANCE mean grey levels of a fresh drawing, and holds not
  * many more near black samples than a fresh drawing does (the poses of a
@@ -445,13 +459,7 @@ async function checkRest(pelko, backdrop, { what, selector, seconds }) {
     const picture = grab(box, 1);
     return { grey: picture.meanGrey(box), dark: picture.countDarker(box, NEAR_BLACK) };
   };
-  const reference = await freshLook(pelko, look);
-  const seen = [];
-  for (let second = 0; second < seconds; second++) {
-    await sleep(1000);
-    seen.push(look());
-  }
-  const after = await freshLook(pelko, look);
+  const { reference, seen, after } = await looksOverTime(pelko, look, seconds);
   assert.ok(
     sameBox(shown, await boxOnScreen(pelko, selector)),
     `${what}: the pet stayed where it was`,
@@ -500,50 +508,86 @@ test("the resting pet keeps its look, in the island and on the ground", { skip }
   }
 });
 
-test(
-  "sixty seconds of music keep the pill's surroundings as a fresh drawing shows them",
-  { skip },
-  async (t) => {
-    const backdrop = await openBackdrop(t);
-    const pelko = await startPelko(t);
-    await pastStartupGreeting(pelko);
-    startPlayer(t, "pelko_e2e_screen_music", {
-      status: "Playing",
-      position: 5_000_000,
-      metadata: {
-        "xesam:title": "Night Drive",
-        "xesam:artist": ["Pelko"],
-        "mpris:length": 600_000_000,
-      },
-    });
-    await pelko.waitFor(
-      `async () => window.pelko.island.getState() === "music" && (await (${pageAtRest})())`,
-      { what: "the music pill at rest" },
-    );
-    const pill = await boxOnScreen(pelko, ".pelko-island");
-    // Around the pill, where its shadow, its glow and the dots are: on the backdrop only.
-    const around = intersect(grow(pill, 110), grow(backdrop, -4));
-    const inner = grow(pill, 2);
-    const meanGrey = () => grab(around, 2).meanGrey(around, [inner]);
-    const fresh = async () => (await freshLook(pelko, () => ({ grey: meanGrey() }))).grey;
-    const reference = await fresh();
-    const seen = [];
-    for (let second = 0; second < MUSIC_SECONDS; second++) {
-      await sleep(1000);
-      seen.push(meanGrey());
-    }
-    const after = await fresh();
-    const worst = Math.max(...seen.map((grey) => Math.abs(grey - reference)));
-    assert.ok(
-      Math.abs(after - reference) <= GREY_TOLERANCE,
-      `fresh drawings before and after differ: ${reference.toFixed(1)} and ${after.toFixed(1)}`,
-    );
-    assert.ok(
-      worst <= GREY_TOLERANCE,
-      `a second of music ${worst.toFixed(1)} grey levels from a fresh drawing (${reference.toFixed(1)}): ${seen.map((g) => g.toFixed(1)).join(" ")}`,
-    );
-  },
-);
+/**
+ * Darker than this is black drawn again and again: the dimmed pill shows the
+ * desktop through it, lighter than this on the backdrop.
+ */
+const PILL_BLACK = 16;
+
+for (const { where, seconds, letPetOut } of [
+  { where: "in the island", seconds: MUSIC_SECONDS, letPetOut: false },
+  // Without its pet the pill is dimmed: its own pixels are translucent.
+  { where: "out", seconds: 30, letPetOut: true },
+]) {
+  test(
+    `music with the pet ${where} keeps the pill and its surroundings as a fresh drawing shows them`,
+    { skip },
+    async (t) => {
+      const backdrop = await openBackdrop(t);
+      const pelko = await startPelko(t);
+      await pastStartupGreeting(pelko);
+      if (letPetOut) {
+        await pelko.run(() => window.__pelkoBench.holdPetBehaviour(true));
+        await letOut(pelko);
+      }
+      startPlayer(t, "pelko_e2e_screen_music", {
+        status: "Playing",
+        position: 5_000_000,
+        metadata: {
+          "xesam:title": "Night Drive",
+          "xesam:artist": ["Pelko"],
+          "mpris:length": 600_000_000,
+        },
+      });
+      await pelko.waitFor(
+        `async () => window.pelko.island.getState() === "music" && (await (${pageAtRest})())`,
+        { what: "the music pill at rest" },
+      );
+      const pill = await boxOnScreen(pelko, ".pelko-island");
+      // Around the pill, where its shadow, its glow and the dots are: on the backdrop only.
+      const around = intersect(grow(pill, 110), grow(backdrop, -4));
+      const inner = grow(pill, 2);
+      // Inside, clear of its rounded ends and its rim.
+      const body = grow(pill, -6);
+      const look = () => {
+        const picture = grab(around, 2);
+        return {
+          grey: picture.meanGrey(around, [inner]),
+          pill: picture.meanGrey(body),
+          black: picture.countDarker(body, PILL_BLACK),
+        };
+      };
+      const { reference, seen, after } = await looksOverTime(pelko, look, seconds);
+      const text = (key) => seen.map((one) => one[key].toFixed(0)).join(" ");
+      assert.ok(
+        Math.abs(after.grey - reference.grey) <= GREY_TOLERANCE,
+        `fresh drawings before and after differ: ${reference.grey.toFixed(1)} and ${after.grey.toFixed(1)}`,
+      );
+      const worst = Math.max(...seen.map(({ grey }) => Math.abs(grey - reference.grey)));
+      assert.ok(
+        worst <= GREY_TOLERANCE,
+        `around the pill, a second of music ${worst.toFixed(1)} grey levels from a fresh drawing (${reference.grey.toFixed(1)}): ${text("grey")}`,
+      );
+      // The bars and the dots move: black samples come and go by a few. The
+      // dimmed pill, blended with the desktop, shows none: black there is its
+      // translucent pixels drawn over and over (and a fresh drawing of this
+      // path turns black as soon as the bars move again).
+      const blackAllowed =
+        letPetOut && composited
+          ? STRAY_ALLOWED
+          : Math.round(1.6 * Math.max(reference.black, after.black)) + 3 * STRAY_ALLOWED;
+      assert.ok(
+        seen.every(
+          ({ pill, black }) =>
+            Math.abs(pill - reference.pill) <= GREY_TOLERANCE && black <= blackAllowed,
+        ),
+        `the pill's mean grey / black samples each second, at most ${blackAllowed} black ` +
+          `(fresh ${reference.pill.toFixed(1)}/${reference.black} and ${after.pill.toFixed(1)}/${after.black}): ` +
+          seen.map(({ pill, black }) => `${pill.toFixed(1)}/${black}`).join(" "),
+      );
+    },
+  );
+}
 
 test(
   "without a compositor the music pill draws nothing below itself that the desktop cannot blend",

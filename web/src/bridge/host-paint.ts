@@ -34,11 +34,16 @@ export interface ShapesMessage {
 /**
  * What the page tells the host: that something moves fast or has ended, the
  * spots of the layer over the page, the shadows beneath it (ten numbers a
- * box: x, y, width, height, corner radius, blur, r, g, b, alpha), or its
- * shapes and the spots beneath it.
+ * box: x, y, width, height, corner radius, blur, r, g, b, alpha) with the
+ * boxes the host shows at an opacity of their own (six numbers a box: x, y,
+ * width, height, corner radius, alpha), or its shapes and the spots beneath
+ * it.
  */
 export type PaintMessage =
-  { moving: boolean } | { spots: SpotFrameMessage } | { shadows: number[] } | ShapesMessage;
+  | { moving: boolean }
+  | { spots: SpotFrameMessage }
+  | { shadows: number[]; faded: number[] }
+  | ShapesMessage;
 
 /** The host's painting channel; a no-op where there is none. */
 export type PaintChannel = (message: PaintMessage) => void;

@@ -1,4 +1,5 @@
-// The pill's outer shadow as boxes the host paints beneath the page, where the page draws none.
+// The pill's outer shadow as boxes the host paints beneath the page, where the page draws none,
+// and its dimmed opacity, which the host gives the pill the page draws opaque.
 import type { PaintChannel } from "../bridge/host-paint";
 import { listenDom } from "../lifecycle/disposables";
 import { Feature } from "../lifecycle/feature";
@@ -65,10 +66,26 @@ export function shadowNumbers(
 }
 
 /**
+ * Six numbers for the host to show the pill at `opacity` (box, radius,
+ * alpha), none while it shows whole or not at all.
+ */
+export function fadedNumbers(
+  box: { left: number; top: number; width: number; height: number },
+  radius: number,
+  opacity: number,
+): number[] {
+  if (!(box.width > 0 && box.height > 0) || opacity <= 0 || opacity >= 1) return [];
+  return [box.left, box.top, box.width, box.height, radius, opacity];
+}
+
+/**
  * Hands the pill's outer shadow to the host whenever the pill's box, its
  * look or the pointer over it changes (the style sheet draws none on this
  * path: see island.css). Told of size changes by the island; class changes
- * and the pointer it watches itself.
+ * and the pointer it watches itself. The dimmed pill's opacity goes with
+ * them: drawn translucent, the pill would darken wherever the page repaints
+ * it (the music bars), so the style sheet draws it opaque on this path and
+ * the host fades it.
  */
 export class IslandShadow extends Feature {
   private hovered = false;
@@ -91,7 +108,7 @@ export class IslandShadow extends Feature {
     // Hidden for a full-screen window, the layers go and the shadow with them.
     classes.observe(this.el.ownerDocument.body, { attributes: true, attributeFilter: ["class"] });
     this.own(() => classes.disconnect());
-    this.own(() => this.paint({ shadows: [] }));
+    this.own(() => this.paint({ shadows: [], faded: [] }));
     this.sync();
   }
 
@@ -108,11 +125,15 @@ export class IslandShadow extends Feature {
       docking: list.contains("docking-ready"),
     });
     const radius = Number.parseFloat(this.el.style.borderRadius) || 0;
-    const numbers = shadowNumbers(this.el.getBoundingClientRect(), radius, specs, opacity);
-    const key = numbers.join(",");
+    const box = this.el.getBoundingClientRect();
+    const message = {
+      shadows: shadowNumbers(box, radius, specs, opacity),
+      faded: fadedNumbers(box, radius, opacity),
+    };
+    const key = JSON.stringify(message);
     if (key === this.sent) return;
     this.sent = key;
-    this.paint({ shadows: numbers });
+    this.paint(message);
   }
 
   private setHovered(hovered: boolean): void {

@@ -180,4 +180,13 @@ describe("the looks the host paints", () => {
   ])("$look is the style sheets'", ({ styleSheet, page }) => {
     expect(rounded(styleSheet())).toEqual(rounded(page));
   });
+
+  // The host fades the dimmed pill (island-shadow.ts): drawn translucent as well, it would be
+  // faded twice.
+  it.each([".pelko-island.empty-outside", ".pelko-island.empty-outside:hover"])(
+    "drawn without compositing, %s is drawn opaque for the host to fade",
+    (selector) => {
+      expect(Number(declared(`.software-rendering ${selector}`, "opacity"))).toBe(1);
+    },
+  );
 });

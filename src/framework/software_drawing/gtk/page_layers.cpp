@@ -51,6 +51,7 @@ void PageLayers::take(PaintMessage& message) {
   // Unblended, the translucent layers are kept for a compositor to come, but
   // nothing is drawn again for them.
   cairo_region_t* translucent = blended_ ? cairo_region_reference(changed) : cairo_region_create();
+  if (message.faded) faded_.show(std::move(*message.faded), translucent);
   if (message.shadows) shadows_.show(std::move(*message.shadows), translucent);
   if (message.beneath) beneath_.show(std::move(*message.beneath), translucent);
   if (message.spots) spots_.show(std::move(*message.spots), translucent);
@@ -103,7 +104,11 @@ gboolean PageLayers::on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
     auto* self = static_cast<PageLayers*>(data);
     self->mask_.paint(cr);
     if (!self->blended_) return;
+    self->faded_.paint(cr);
+    cairo_save(cr);
+    self->faded_.clip_outside(cr);
     self->shadows_.paint(cr);
+    cairo_restore(cr);
     self->beneath_.paint(cr);
     self->spots_.paint(cr);
   });

@@ -1,7 +1,8 @@
 #pragma once
 // What is painted with a transparent view drawn without compositing, in the
 // view's own drawing pass, right after the view has painted its store: the
-// mask that erases what the page no longer draws (view_mask.hpp), the shadows
+// mask that erases what the page no longer draws (view_mask.hpp), the boxes
+// shown at an opacity of their own (fade_layer.hpp), the shadows
 // and spots beneath the page (shadow_layer.hpp, spot_layer.hpp) and the spots
 // over it.
 // They are no widgets of their own, so the pointer, the keyboard and dragged
@@ -12,6 +13,7 @@
 
 #include <functional>
 
+#include "framework/software_drawing/gtk/fade_layer.hpp"
 #include "framework/software_drawing/gtk/shadow_layer.hpp"
 #include "framework/software_drawing/gtk/spot_layer.hpp"
 #include "framework/software_drawing/gtk/view_mask.hpp"
@@ -28,7 +30,7 @@ class PageLayers {
   PageLayers(const PageLayers&) = delete;
   PageLayers& operator=(const PageLayers&) = delete;
 
-  // Main thread: what the page said of its shapes, shadows and spots.
+  // Main thread: what the page said of its shapes, faded boxes, shadows and spots.
   void take(PaintMessage& message);
   // Main thread: the page has the view draw again what it painted anew
   // (region, which this may add to), so its latest word is on its way.
@@ -43,6 +45,7 @@ class PageLayers {
   GtkWidget* view_;
   std::function<void(const cairo_region_t*)> redraw_;
   ViewMask mask_;
+  FadeLayer faded_;
   ShadowLayer shadows_;
   SpotLayer beneath_{SpotLayer::Place::beneath};
   SpotLayer spots_;

@@ -39,6 +39,13 @@ TEST(PaintMessage, ReadsMotionAndSpots) {
   EXPECT_DOUBLE_EQ(boxes->shapes->boxes[0].radius, 30);
   EXPECT_TRUE(boxes->shapes->outlines.empty());
 
+  auto faded = parse_paint_message(R"({"t":"abc","shadows":[],"faded":[779,11,358,60,30,0.7]})");
+  ASSERT_TRUE(faded) << faded.error();
+  ASSERT_EQ(faded->faded->size(), 1u);
+  EXPECT_DOUBLE_EQ((*faded->faded)[0].box.width, 358);
+  EXPECT_DOUBLE_EQ((*faded->faded)[0].alpha, 0.7);
+  EXPECT_TRUE(faded->shadows->empty());
+
   auto outlines = parse_paint_message(
       R"({"t":"abc","shapes":[],"outlines":[3, 10,10, 20,10, 15,18.5, 4, 0,0, 4,0, 4,4, 0,4]})");
   ASSERT_TRUE(outlines) << outlines.error();
@@ -88,6 +95,12 @@ TEST(PaintMessage, RefusesWhatIsNoSuchMessage) {
       R"({"t":"x","shadows":[1,2,3,4,5,6,7,8,9]})",        // nine numbers
       R"({"t":"x","shadows":[1,2,0,4,5,6,7,8,9,0.5]})",    // no width
       R"({"t":"x","shadows":[1,2,3,4,5,300,7,8,9,0.5]})",  // blur beyond reason
+      R"({"t":"x","faded":[1,2,3,4,5]})",                  // five numbers
+      R"({"t":"x","faded":[1,2,3,4,5,1]})",                // not faded at all
+      R"({"t":"x","faded":[1,2,3,4,5,0]})",                // gone, not faded
+      R"({"t":"x","faded":[1,2,0,4,5,0.5]})",              // no width
+      R"({"t":"x","faded":[1,2,3,4,-5,0.5]})",             // a radius below 0
+      R"({"t":"x","faded":[1,2,3,4,5,"0.5"]})",            // a text
       R"({"t":"x","shapes":[1,2,3,4]})",
       R"({"t":"x","shapes":[1,2,-3,4,5]})",
       R"({"t":"x","outlines":[3,0,0,1,0,0,1]})",                // without the shapes

@@ -7,16 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "owned_region.hpp"
+
 namespace pelko::framework::software_drawing::gtk {
 namespace {
-
-struct Region {
-  cairo_region_t* region = cairo_region_create();
-  Region() = default;
-  Region(const Region&) = delete;
-  Region& operator=(const Region&) = delete;
-  ~Region() { cairo_region_destroy(region); }
-};
 
 // The region's rectangles as "x,y wxh" words, in cairo's banded order.
 std::string rectangles(const cairo_region_t* region) {

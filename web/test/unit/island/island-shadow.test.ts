@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import {
+  fadedNumbers,
   IslandShadow,
   PILL_SHADOWS,
   pillShadows,
@@ -32,6 +33,17 @@ describe("the pill's shadows", () => {
     expect(pillShadows(pill)).toEqual({ specs, opacity });
   });
 
+  it.each([
+    ["shown whole", 1, []],
+    ["dimmed", 0.7, [860, 8, 200, 44, 22, 0.7]],
+    ["not shown", 0, []],
+  ])("a pill %s is faded by the host only while it is dimmed", (_case, opacity, numbers) => {
+    expect(fadedNumbers({ left: 860, top: 8, width: 200, height: 44 }, 22, opacity)).toEqual(
+      numbers,
+    );
+    expect(fadedNumbers({ left: 860, top: 8, width: 0, height: 44 }, 22, 0.7)).toEqual([]);
+  });
+
   it("are ten numbers a shadow, offset from the pill's box, none for an empty box", () => {
     const box = { left: 860, top: 8, width: 200, height: 44 };
     const numbers = shadowNumbers(box, 22, PILL_SHADOWS.resting, 0.5);
@@ -51,6 +63,7 @@ describe("the pill's shadows", () => {
 describe("the pill's shadows as the host is told them", () => {
   let pill: HTMLDivElement;
   let sent: number[][];
+  let faded: number[][];
   let shadow: IslandShadow;
   const observed = () => Promise.resolve();
   const resting = (left = 860) =>
@@ -64,8 +77,12 @@ describe("the pill's shadows as the host is told them", () => {
     moveTo(860);
     document.body.replaceChildren(pill);
     sent = [];
+    faded = [];
     shadow = new IslandShadow(pill, (message) => {
-      if ("shadows" in message) sent.push(message.shadows);
+      if ("shadows" in message) {
+        sent.push(message.shadows);
+        faded.push(message.faded);
+      }
     });
     shadow.start();
   });
@@ -119,23 +136,39 @@ describe("the pill's shadows as the host is told them", () => {
     expect(sent).toEqual([resting(), [], resting()]);
   });
 
-  it("follows the pill's look as its classes change", async () => {
+  it("follows the pill's look as its classes change, the dimmed pill faded by the host", async () => {
+    expect(faded).toEqual([[]]);
     pill.classList.add("empty-outside");
     await observed();
     const empty = shadowNumbers(pill.getBoundingClientRect(), 22, PILL_SHADOWS.resting, 0.7);
     expect(sent.at(-1)).toEqual(empty);
+    expect(faded.at(-1)).toEqual([860, 8, 200, 44, 22, 0.7]);
+    pill.dispatchEvent(new MouseEvent("mouseenter"));
+    expect(faded.at(-1)).toEqual([860, 8, 200, 44, 22, 0.95]);
+    pill.dispatchEvent(new MouseEvent("mouseleave"));
+    pill.classList.add("hidden-outside");
+    await observed();
+    expect(faded.at(-1)).toEqual([]);
+    pill.classList.remove("hidden-outside", "empty-outside");
+    await observed();
+    expect(faded.at(-1)).toEqual([]);
+    pill.classList.add("empty-outside");
     pill.classList.add("docking-ready");
     await observed();
     expect(sent.at(-1)!.slice(5, 9)).toEqual([24, 168, 232, 213]);
   });
 
   it("taken down, it takes its shadows away and tells nothing more", async () => {
+    pill.classList.add("empty-outside");
+    await observed();
     shadow.dispose();
-    expect(sent).toEqual([resting(), []]);
+    expect(sent.at(-1)).toEqual([]);
+    expect(faded.at(-1)).toEqual([]);
+    const told = sent.length;
     pill.classList.add("empty-outside");
     pill.dispatchEvent(new MouseEvent("mouseenter"));
     window.dispatchEvent(new Event("resize"));
     await observed();
-    expect(sent).toHaveLength(2);
+    expect(sent).toHaveLength(told);
   });
 });
