@@ -28,6 +28,14 @@ void rounded_box_path(cairo_t* cr, const RoundedBox& box) {
   cairo_close_path(cr);
 }
 
+// Whether the box reaches into what cr draws now: most of the view's draws
+// (a walking pet's) lie far from any faded box, and a clip path costs a mask.
+bool meets_clip(cairo_t* cr, const RoundedBox& box) {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
+  return box.x < right && box.x + box.width > left && box.y < bottom && box.y + box.height > top;
+}
+
 }  // namespace
 
 void FadeLayer::show(std::vector<FadedBox> boxes, cairo_region_t* changed) {
@@ -44,6 +52,7 @@ void FadeLayer::paint(cairo_t* cr) const {
   // Keeps what is there at the source's alpha.
   cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
   for (const FadedBox& faded : boxes_) {
+    if (!meets_clip(cr, faded.box)) continue;
     cairo_save(cr);
     rounded_box_path(cr, faded.box);
     cairo_clip(cr);
@@ -55,13 +64,15 @@ void FadeLayer::paint(cairo_t* cr) const {
 }
 
 void FadeLayer::clip_outside(cairo_t* cr) const {
-  if (boxes_.empty()) return;
+  if (std::none_of(boxes_.begin(), boxes_.end(),
+                   [cr](const FadedBox& faded) { return meets_clip(cr, faded.box); }))
+    return;
   double left = 0, top = 0, right = 0, bottom = 0;
   cairo_clip_extents(cr, &left, &top, &right, &bottom);
   cairo_new_path(cr);
   cairo_rectangle(cr, left, top, right - left, bottom - top);
   for (const FadedBox& faded : boxes_)
-    rounded_box_path(cr, faded.box);
+    if (meets_clip(cr, faded.box)) rounded_box_path(cr, faded.box);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_clip(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
