@@ -457,16 +457,20 @@ async function checkRest(pelko, backdrop, { what, selector, seconds }) {
   const box = intersect(grow(shown, 8), grow(backdrop, -4));
   const look = () => {
     const picture = grab(box, 1);
-    return { grey: picture.meanGrey(box), dark: picture.countDarker(box, NEAR_BLACK) };
+    // Without a compositor the window shows its half-transparent edge unblended, as
+    // dark as it is transparent, and cut where it is half so: how many of its samples
+    // are near black follows the pose from one frame to the next (none to about a
+    // hundred), so there only what lies within the edge counts.
+    const dark = composited
+      ? picture.countDarker(box, NEAR_BLACK)
+      : picture.countDarkerWithin(box, NEAR_BLACK);
+    return { grey: picture.meanGrey(box), dark };
   };
   const { reference, seen, after } = await looksOverTime(pelko, look, seconds);
   assert.ok(
     sameBox(shown, await boxOnScreen(pelko, selector)),
     `${what}: the pet stayed where it was`,
   );
-  // Without a compositor the window shows its half-transparent edges unblended, as
-  // dark as they are transparent, and cut where they are half so: how many
-  // there are follows the pose from one second to the next.
   const darkAllowed = Math.round(1.6 * Math.max(reference.dark, after.dark)) + 3 * STRAY_ALLOWED;
   const text = seen.map(({ grey, dark }) => `${grey.toFixed(1)}/${dark}`).join(" ");
   const fresh = `fresh ${reference.grey.toFixed(1)}/${reference.dark} and ${after.grey.toFixed(1)}/${after.dark}`;

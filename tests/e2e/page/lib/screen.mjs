@@ -122,6 +122,27 @@ export class Picture {
   }
 
   /**
+   * As countDarker, leaving out the samples next to one that shows the
+   * desktop: the outermost edge of what is drawn.
+   */
+  countDarkerWithin(region, grey) {
+    let count = 0;
+    for (const { column, row, rgb } of this.samples(region)) {
+      if ((rgb[0] + rgb[1] + rgb[2]) / 3 >= grey) continue;
+      if (!this.touchesDesktop(column, row)) count++;
+    }
+    return count;
+  }
+
+  /** Whether a sample beside the one at column, row (its eight neighbours) shows the desktop. */
+  touchesDesktop(column, row) {
+    for (let r = Math.max(0, row - 1); r <= Math.min(this.height - 1, row + 1); r++)
+      for (let c = Math.max(0, column - 1); c <= Math.min(this.width - 1, column + 1); c++)
+        if ((r !== row || c !== column) && showsDesktop(...this.at(c, r))) return true;
+    return false;
+  }
+
+  /**
    * Along the row at screen `y`, from each end of what is drawn there (the
    * first and last samples that are not the desktop's) inwards, how many
    * samples in a row are darker than `grey`: an outline's width, or more
@@ -150,7 +171,7 @@ export class Picture {
     return { left: run(drawn[0], 1), right: run(drawn.at(-1), -1) };
   }
 
-  /** The samples inside `region`: their screen points and colours. */
+  /** The samples inside `region`: their screen points, places in the picture and colours. */
   *samples(region) {
     for (let row = 0; row < this.height; row++) {
       const y = this.y + row * this.step;
@@ -158,7 +179,7 @@ export class Picture {
       for (let column = 0; column < this.width; column++) {
         const x = this.x + column * this.step;
         if (x < region.x || x >= region.x + region.width) continue;
-        yield { x, y, rgb: this.at(column, row) };
+        yield { x, y, column, row, rgb: this.at(column, row) };
       }
     }
   }
