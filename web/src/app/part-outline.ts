@@ -62,3 +62,23 @@ export function placedOutline(corners: readonly number[], m: Affine): number[] {
 }
 
 const tenths = (v: number) => Math.round(v * 10) / 10;
+
+/**
+ * Whether the outlines `now` (as `placedOutline` gives them, one after
+ * another) are those `told` with no corner moved further than `px` along
+ * either axis.
+ */
+export function outlinesWithin(
+  told: readonly number[],
+  now: readonly number[],
+  px: number,
+): boolean {
+  if (told.length !== now.length) return false;
+  for (let at = 0; at < now.length;) {
+    const count = now[at]!;
+    if (told[at] !== count) return false;
+    const end = at + 1 + 2 * count;
+    for (at++; at < end; at++) if (!(Math.abs(told[at]! - now[at]!) <= px)) return false;
+  }
+  return true;
+}

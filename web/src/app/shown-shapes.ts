@@ -3,6 +3,7 @@ import type { PaintChannel, ShapesMessage } from "../bridge/host-paint";
 import { Feature } from "../lifecycle/feature";
 import { GROUND_BRUSH } from "./ground-shadow";
 import type { Measurements, PageMeasurer } from "./page-measurer";
+import { outlinesWithin } from "./part-outline";
 import { FREE_PET, measurePetParts } from "./pet-part-shapes";
 
 /** The page's layers; what they hold is what the page draws. */
@@ -16,6 +17,14 @@ const REACH: readonly [selector: string, px: number][] = [
 const DEFAULT_REACH = 24;
 /** Below this opacity a thing counts as gone (a fade's last frames). */
 const SHOWN_OPACITY = 0.02;
+/**
+ * The free pet's outlines are told again once a corner has moved this far,
+ * px. A resting pet breathes and blinks: its outlines move by hundredths of
+ * a pixel a frame, and telling each of them made the host work out its clip
+ * and draw the edges again every frame. The host shows every pixel an
+ * outline touches, so the edge's anti-aliasing stays shown in between.
+ */
+const OUTLINE_TOLERANCE_PX = 0.3;
 
 /** What the page shows in one measurement, as the host is told it. */
 interface ShownPage {
@@ -30,6 +39,7 @@ interface ShownPage {
 /** What the host was last told, each part as a key to compare. */
 interface Told {
   shapes: string;
+  outlines: number[];
   ground: string;
 }
 
@@ -44,7 +54,7 @@ interface Told {
 export class ShownShapes extends Feature {
   /** The things whose boxes count, in the order they are told, each with whether what it holds is watched too. */
   private elements = new Map<Element, boolean>();
-  private readonly told: Told = { shapes: "", ground: "" };
+  private readonly told: Told = { shapes: "", outlines: [], ground: "" };
 
   constructor(
     private readonly win: Window,
@@ -134,9 +144,13 @@ export class ShownShapes extends Feature {
 function shapesMessage(page: ShownPage, told: Told): ShapesMessage | null {
   const message: ShapesMessage = {};
   // The outlines go with the boxes: together they are all the page draws in.
-  const shapes = `${page.shapes.join(",")};${page.outlines.join(",")}`;
-  if (shapes !== told.shapes) {
+  const shapes = page.shapes.join(",");
+  if (
+    shapes !== told.shapes ||
+    !outlinesWithin(told.outlines, page.outlines, OUTLINE_TOLERANCE_PX)
+  ) {
     told.shapes = shapes;
+    told.outlines = page.outlines;
     message.shapes = page.shapes;
     if (page.outlines.length) message.outlines = page.outlines;
   }
