@@ -30,26 +30,42 @@ void StaleAreaTracker::drawn(DrawnRect rect, Clock::time_point now) {
     const auto row = last_drawn_.begin() + static_cast<std::ptrdiff_t>(y) * columns_;
     std::fill(row + left, row + right + 1, now);
   }
+  if (!pending_) {
+    since_sweep_ = {left, top, right, bottom};
+  } else {
+    since_sweep_.left = std::min(since_sweep_.left, left);
+    since_sweep_.top = std::min(since_sweep_.top, top);
+    since_sweep_.right = std::max(since_sweep_.right, right);
+    since_sweep_.bottom = std::max(since_sweep_.bottom, bottom);
+  }
   pending_ = true;
+}
+
+bool StaleAreaTracker::any_since_sweep(const std::function<bool(Clock::time_point)>& counts) const {
+  if (!pending_) return false;
+  for (int y = since_sweep_.top; y <= since_sweep_.bottom; ++y) {
+    const auto row = last_drawn_.begin() + static_cast<std::ptrdiff_t>(y) * columns_;
+    for (auto at = row + since_sweep_.left; at <= row + since_sweep_.right; ++at) {
+      if (*at > swept_at_ && counts(*at)) return true;
+    }
+  }
+  return false;
 }
 
 bool StaleAreaTracker::should_sweep(Clock::time_point now) const {
   if (swept_once_ && now - swept_at_ < kMinInterval) return false;
   const auto cells_needed = (kMinStaleArea + kCell * kCell - 1) / (kCell * kCell);
   std::int64_t left_behind = 0;
-  for (const Clock::time_point at : last_drawn_) {
-    // Drawn since the last sweep (never drawn: the clock's start), and not lately.
-    if (at > swept_at_ && now - at > kRecentWindow && ++left_behind >= cells_needed) return true;
-  }
-  return false;
+  // Drawn since the last sweep, and not lately.
+  return any_since_sweep([&](Clock::time_point at) {
+    return now - at > kRecentWindow && ++left_behind >= cells_needed;
+  });
 }
 
 bool StaleAreaTracker::worth_another_look(Clock::time_point now) const {
   if (!pending_) return false;
   if (swept_once_ && now - swept_at_ < kMinInterval) return true;
-  return std::ranges::any_of(last_drawn_, [&](Clock::time_point at) {
-    return at > swept_at_ && now - at <= kRecentWindow;
-  });
+  return any_since_sweep([&](Clock::time_point at) { return now - at <= kRecentWindow; });
 }
 
 void StaleAreaTracker::swept(Clock::time_point now) {

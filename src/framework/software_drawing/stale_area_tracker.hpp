@@ -14,6 +14,7 @@
 // things drawn near one another stay apart.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pelko::framework::software_drawing {
@@ -54,6 +55,9 @@ class StaleAreaTracker {
 
  private:
   void grow_to(int columns, int rows);
+  // Whether counts holds for a cell drawn since the last sweep, looking only
+  // where anything was drawn since: the view is mostly empty.
+  bool any_since_sweep(const std::function<bool(Clock::time_point)>& counts) const;
 
   // When each cell was last drawn, row by row; grown to the largest view seen.
   std::vector<Clock::time_point> last_drawn_;
@@ -62,6 +66,14 @@ class StaleAreaTracker {
   Clock::time_point swept_at_{};
   bool swept_once_ = false;
   bool pending_ = false;
+  // The cells that hold every drawing since the last sweep, first to last, while pending_.
+  struct CellBox {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+  };
+  CellBox since_sweep_;
 };
 
 }  // namespace pelko::framework::software_drawing

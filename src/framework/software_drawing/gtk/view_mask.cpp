@@ -2,14 +2,15 @@
 #include "framework/software_drawing/gtk/view_mask.hpp"
 
 #include <utility>
+#include <vector>
 
 #include "framework/software_drawing/shape_cover.hpp"
 
 namespace pelko::framework::software_drawing::gtk {
 namespace {
 
-void add_runs(cairo_region_t* region, const std::vector<RowRun>& runs) {
-  // Rows of the same run make one rectangle.
+// Appends runs as rectangles, the rows of one run merged into one.
+void add_runs(std::vector<cairo_rectangle_int_t>& rects, const std::vector<RowRun>& runs) {
   cairo_rectangle_int_t run{0, 0, 0, 0};
   for (const RowRun& row : runs) {
     if (run.height > 0 && run.x == row.left && run.x + run.width == row.right &&
@@ -17,10 +18,22 @@ void add_runs(cairo_region_t* region, const std::vector<RowRun>& runs) {
       ++run.height;
       continue;
     }
-    if (run.height > 0) cairo_region_union_rectangle(region, &run);
+    if (run.height > 0) rects.push_back(run);
     run = {row.left, row.row, row.right - row.left, 1};
   }
-  if (run.height > 0) cairo_region_union_rectangle(region, &run);
+  if (run.height > 0) rects.push_back(run);
+}
+
+// The pixels inside shapes. Built from all its rectangles at once: added one
+// by one, each addition walks the whole region so far, and a walking pet's
+// outlines make hundreds of them every frame.
+cairo_region_t* covered_region(const PageShapes& shapes) {
+  std::vector<cairo_rectangle_int_t> rects;
+  for (const RoundedBox& box : shapes.boxes)
+    add_runs(rects, covered_rows(box));
+  for (const Outline& outline : shapes.outlines)
+    add_runs(rects, covered_rows(outline));
+  return cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size()));
 }
 
 }  // namespace
@@ -34,7 +47,7 @@ ViewMask::~ViewMask() {
 void ViewMask::show(PageShapes shapes, cairo_region_t* changed, bool* first_word) {
   *first_word = !last_;
   before_last_ = std::move(last_);
-  last_ = std::move(shapes);
+  last_.reset(covered_region(shapes));
   keep(changed);
 }
 
@@ -45,14 +58,8 @@ void ViewMask::settle(cairo_region_t* changed) {
 }
 
 void ViewMask::keep(cairo_region_t* changed) {
-  cairo_region_t* kept = cairo_region_create();
-  for (const auto* shapes : {last_ ? &*last_ : nullptr, before_last_ ? &*before_last_ : nullptr}) {
-    if (shapes == nullptr) continue;
-    for (const RoundedBox& box : shapes->boxes)
-      add_runs(kept, covered_rows(box));
-    for (const Outline& outline : shapes->outlines)
-      add_runs(kept, covered_rows(outline));
-  }
+  cairo_region_t* kept = last_ ? cairo_region_copy(last_.get()) : cairo_region_create();
+  if (before_last_) cairo_region_union(kept, before_last_.get());
   // Only pixels that enter or leave the clip look different for the clip's
   // sake; what the page drew anew inside it, the view redraws by itself. A
   // pet that walks a pixel thus costs slivers along its parts' edges, not

@@ -16,8 +16,7 @@
 // shown whole.
 #include <gtk/gtk.h>
 
-#include <optional>
-#include <vector>
+#include <memory>
 
 #include "framework/software_drawing/paint_message.hpp"
 
@@ -39,12 +38,19 @@ class ViewMask {
   void paint(cairo_t* cr) const;
 
  private:
+  struct RegionFree {
+    void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
+  };
+  using OwnedRegion = std::unique_ptr<cairo_region_t, RegionFree>;
+
   // Recounts the pixels shown; adds to changed those that enter or leave them.
   void keep(cairo_region_t* changed);
 
-  std::optional<PageShapes> last_;
-  std::optional<PageShapes> before_last_;
-  cairo_region_t* kept_;  // the whole pixels inside the shapes of the last two words
+  // The whole pixels inside the shapes of the last word and of the one before
+  // it, each worked out once as the word comes.
+  OwnedRegion last_;
+  OwnedRegion before_last_;
+  cairo_region_t* kept_;  // the union of the two: what is shown
 };
 
 }  // namespace pelko::framework::software_drawing::gtk

@@ -58,6 +58,15 @@ TEST(ViewMask, RedrawsOnlyThePixelsThatEnterOrLeaveTheShapes) {
   }
 }
 
+TEST(ViewMask, ShapesThatOverlapShowTheirUnion) {
+  ViewMask mask;
+  bool first = false;
+  Region changed;
+  // Two boxes crossing one another, as a pet's parts do.
+  mask.show({{{0, 0, 10, 4, 0}, {4, 2, 4, 6, 0}}, {}}, changed.region, &first);
+  EXPECT_EQ(rectangles(changed.region), "0,0 10x4 4,4 4x4");
+}
+
 TEST(ViewMask, ErasesWhatLiesOutsideTheShapesWithinWhatIsDrawnOnly) {
   constexpr int kSize = 40;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
