@@ -12,6 +12,51 @@ export interface Affine {
   f: number;
 }
 
+/** The map that leaves every point where it is. */
+export const IDENTITY: Affine = { a: 1, b: 0, c: 0, d: 1, e: 0, f: 0 };
+
+/** The map `m` after `n`: a point mapped by `n`, then by `m`. */
+export function multiplied(m: Affine, n: Affine): Affine {
+  return {
+    a: m.a * n.a + m.c * n.b,
+    b: m.b * n.a + m.d * n.b,
+    c: m.a * n.c + m.c * n.d,
+    d: m.b * n.c + m.d * n.d,
+    e: m.a * n.e + m.c * n.f + m.e,
+    f: m.b * n.e + m.d * n.f + m.f,
+  };
+}
+
+/**
+ * A computed CSS transform ("none", "matrix(…)" or a flat "matrix3d(…)", as
+ * the engine gives it) as a map; null for anything else. Read by hand: the
+ * walking pet's container has a new one every frame.
+ */
+export function computedTransform(value: string): Affine | null {
+  if (value === "" || value === "none") return IDENTITY;
+  const open = value.indexOf("(");
+  if (open < 0 || !value.endsWith(")")) return null;
+  const kind = value.slice(0, open);
+  const numbers = value
+    .slice(open + 1, -1)
+    .split(",")
+    .map(Number);
+  if (numbers.some((n) => !Number.isFinite(n))) return null;
+  if (kind === "matrix" && numbers.length === 6) {
+    const [a, b, c, d, e, f] = numbers as [number, number, number, number, number, number];
+    return { a, b, c, d, e, f };
+  }
+  if (kind === "matrix3d" && numbers.length === 16) {
+    const n = numbers;
+    // Only a flat one: nothing out of the page's plane, no perspective.
+    const flat = n[2] === 0 && n[3] === 0 && n[6] === 0 && n[7] === 0 && n[8] === 0;
+    if (!flat || n[9] !== 0 || n[10] !== 1 || n[11] !== 0 || n[14] !== 0 || n[15] !== 1)
+      return null;
+    return { a: n[0]!, b: n[1]!, c: n[4]!, d: n[5]!, e: n[12]!, f: n[13]! };
+  }
+  return null;
+}
+
 /**
  * Sides of an outline: a polygon of this many sides circumscribed about a
  * round part lies within 1 % of its radius (under half a pixel for the

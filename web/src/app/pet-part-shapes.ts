@@ -1,6 +1,13 @@
 // The free pet as the host's view clip sees it: part by part, close to what it draws.
 import { groundShadowSpot } from "./ground-shadow";
-import { outlineAround, placedOutline, type Point } from "./part-outline";
+import {
+  computedTransform,
+  multiplied,
+  outlineAround,
+  placedOutline,
+  type Affine,
+  type Point,
+} from "./part-outline";
 
 /** The free pet's container; its parts are measured instead of its box. */
 export const FREE_PET = ".pelko-pet-container.full-mode";
@@ -11,7 +18,7 @@ const GROUND_SHADOW = "pet-shadow";
 /** Drawn shapes are followed every this many units of their length... */
 const SAMPLE_STEP = 1.5;
 const MAX_SAMPLES = 256;
-/** ...which strays this far inside their curves at most, in the figure's units. */
+/** ...which strays this far inside their curves at most, in the shape's own units. */
 const SAMPLE_SLACK = 0.1;
 /** How far a part's outline may stand from where its box says it is, px. */
 const PLACE_TOLERANCE_PX = 1.5;
@@ -25,22 +32,36 @@ export interface PetPartShapes {
   ground: number[];
 }
 
+/** A box in an element's own units, as getBBox gives it. */
+interface OwnBox {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
 interface LocalOutline {
   /** The part's box in its own units when the outline was taken. */
-  box: string;
-  /** The centre of that box. */
-  centre: Point;
+  box: OwnBox;
   /** The outline's corners in the part's own units. */
   corners: number[];
 }
 
-type Matrix = DOMMatrix;
+interface ShapeOutline {
+  /** The shape's box in its own units and its stroke's half width when the outline was taken. */
+  box: OwnBox;
+  stroke: number;
+  /** The outline's corners in the shape's own units; null where it draws nothing to follow. */
+  corners: number[] | null;
+}
+
 type Geometry = SVGGraphicsElement & {
   getTotalLength(): number;
   getPointAtLength(at: number): DOMPoint;
 };
 
 const outlines = new WeakMap<Element, LocalOutline>();
+const shapeOutlines = new WeakMap<Element, ShapeOutline>();
 /** Drawn things that are not shapes to follow. */
 const BOXED_ELEMENTS = new Set(["text", "image", "use", "foreignobject"]);
 
@@ -85,28 +106,35 @@ export function measurePetParts(win: Window, container: Element): PetPartShapes 
 }
 
 /** The map from the figure's viewport (the container's box) to the page, its transform included. */
-function containerPlacement(win: Window, container: Element): Matrix | null {
-  const Matrix = (win as Window & typeof globalThis).DOMMatrix;
-  if (typeof Matrix !== "function" || !(container instanceof HTMLElement)) return null;
+function containerPlacement(win: Window, container: Element): Affine | null {
+  if (!(container instanceof HTMLElement)) return null;
   const style = win.getComputedStyle(container);
+  const turn = computedTransform(style.transform) ?? parsedTransform(win, style.transform);
+  if (!turn) return null;
   const parent = container.offsetParent;
   const origin = parent?.getBoundingClientRect() ?? { left: 0, top: 0 };
   const left = origin.left + (parent?.clientLeft ?? 0) + container.offsetLeft;
   const top = origin.top + (parent?.clientTop ?? 0) + container.offsetTop;
   const [ox = 0, oy = 0] = style.transformOrigin.split(" ").map((v) => Number.parseFloat(v) || 0);
-  const turn =
-    !style.transform || style.transform === "none" ? new Matrix() : new Matrix(style.transform);
-  return new Matrix()
-    .translate(left + ox, top + oy)
-    .multiply(turn)
-    .translate(-ox, -oy);
+  return multiplied(multiplied(moved(left + ox, top + oy), turn), moved(-ox, -oy));
 }
+
+const moved = (x: number, y: number): Affine => ({ a: 1, b: 0, c: 0, d: 1, e: x, f: y });
+
+/** A transform the hand reading does not know, read by the engine; null without one. */
+function parsedTransform(win: Window, value: string): Affine | null {
+  const Matrix = (win as Window & typeof globalThis).DOMMatrix;
+  return typeof Matrix === "function" ? new Matrix(value) : null;
+}
+
+const sameBox = (a: OwnBox, b: OwnBox) =>
+  a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height;
 
 /** The part's outline on the page, or null where it does not sit where its box says. */
 function partOutline(
   win: Window,
   element: Element,
-  placement: Matrix,
+  placement: Affine,
   box: DOMRect,
 ): number[] | null {
   const part = element as SVGGraphicsElement;
@@ -114,17 +142,18 @@ function partOutline(
   const ctm = part.getCTM();
   if (!ctm) return null;
   const own = part.getBBox();
-  const key = `${own.x},${own.y},${own.width},${own.height}`;
   let local = outlines.get(part);
-  // A part that shows other shapes (another eye, an open mouth) has another box.
-  if (local?.box !== key) {
+  // A part that shows other shapes (another eye, an open mouth) or moves
+  // what it holds (a pupil, a blink) has another box.
+  if (!local || !sameBox(local.box, own)) {
     const taken = takeOutline(win, part, ctm);
     if (!taken) return null;
-    local = { box: key, centre: [own.x + own.width / 2, own.y + own.height / 2], corners: taken };
+    local = { box: { x: own.x, y: own.y, width: own.width, height: own.height }, corners: taken };
     outlines.set(part, local);
   }
-  const toPage = placement.multiply(ctm);
-  const [cx, cy] = local.centre;
+  const toPage = multiplied(placement, ctm);
+  const cx = local.box.x + local.box.width / 2;
+  const cy = local.box.y + local.box.height / 2;
   const x = toPage.a * cx + toPage.c * cy + toPage.e;
   const y = toPage.b * cx + toPage.d * cy + toPage.f;
   const near =
@@ -133,45 +162,62 @@ function partOutline(
   return near ? placedOutline(local.corners, toPage) : null;
 }
 
-/** The outline around what `part` draws, in its own units; null where nothing can be followed. */
-function takeOutline(win: Window, part: SVGGraphicsElement, ctm: Matrix): number[] | null {
+/**
+ * The outline around what `part` draws, in its own units: around the
+ * outlines of the shapes it holds, each kept until that shape changes, so
+ * that a part whose shapes only move (a pupil looking about, a blink) costs
+ * no more than mapping their corners.
+ */
+function takeOutline(win: Window, part: SVGGraphicsElement, ctm: DOMMatrix): number[] | null {
   const toPart = ctm.inverse();
   const points: Point[] = [];
-  let stroke = 0;
   for (const el of Array.from(part.querySelectorAll("*"))) {
     const shape = el as Geometry;
-    const boxed = BOXED_ELEMENTS.has(el.tagName.toLowerCase());
     if (typeof shape.getCTM !== "function") continue;
-    if (!boxed && typeof shape.getTotalLength !== "function") continue;
+    const corners = shapeOutline(win, shape);
+    if (!corners) continue;
     const own = shape.getCTM();
     if (!own) continue;
-    const m = toPart.multiply(own);
-    const add = (x: number, y: number) =>
+    const m = multiplied(toPart, own);
+    for (let i = 0; i + 1 < corners.length; i += 2) {
+      const x = corners[i]!;
+      const y = corners[i + 1]!;
       points.push([m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f]);
-    if (boxed) {
-      // Glyphs and pictures are not followed: their boxes hold them.
-      const { x, y, width, height } = shape.getBBox();
-      if (!(width > 0 && height > 0)) continue;
-      add(x, y);
-      add(x + width, y);
-      add(x + width, y + height);
-      add(x, y + height);
-    } else {
-      const length = shape.getTotalLength();
-      if (!(length > 0)) continue;
-      const count = Math.min(MAX_SAMPLES, Math.ceil(length / SAMPLE_STEP));
-      for (let i = 0; i <= count; i++) {
-        const p = shape.getPointAtLength((i * length) / count);
-        add(p.x, p.y);
-      }
-    }
-    const style = win.getComputedStyle(shape);
-    if (style.stroke && style.stroke !== "none") {
-      const scale = Math.sqrt(Math.abs(m.a * m.d - m.b * m.c));
-      stroke = Math.max(stroke, ((Number.parseFloat(style.strokeWidth) || 0) * scale) / 2);
     }
   }
   if (points.length < 3) return null;
-  // The host shows every pixel an outline touches, which holds the edges' anti-aliasing.
-  return outlineAround(points, stroke + SAMPLE_SLACK);
+  return outlineAround(points, 0);
+}
+
+/**
+ * The outline around what one shape draws, its stroke included, in its own
+ * units; null where nothing can be followed. The host shows every pixel an
+ * outline touches, which holds the edges' anti-aliasing.
+ */
+function shapeOutline(win: Window, shape: Geometry): number[] | null {
+  const boxed = BOXED_ELEMENTS.has(shape.tagName.toLowerCase());
+  if (!boxed && typeof shape.getTotalLength !== "function") return null;
+  const { x, y, width, height } = shape.getBBox();
+  const box = { x, y, width, height };
+  const style = win.getComputedStyle(shape);
+  const stroke =
+    style.stroke && style.stroke !== "none" ? (Number.parseFloat(style.strokeWidth) || 0) / 2 : 0;
+  const kept = shapeOutlines.get(shape);
+  if (kept && kept.stroke === stroke && sameBox(kept.box, box)) return kept.corners;
+  const points: Point[] = [];
+  if (boxed) {
+    // Glyphs and pictures are not followed: their boxes hold them.
+    if (width > 0 && height > 0)
+      points.push([x, y], [x + width, y], [x + width, y + height], [x, y + height]);
+  } else {
+    const length = shape.getTotalLength();
+    const count = length > 0 ? Math.min(MAX_SAMPLES, Math.ceil(length / SAMPLE_STEP)) : 0;
+    for (let i = 0; length > 0 && i <= count; i++) {
+      const p = shape.getPointAtLength((i * length) / count);
+      points.push([p.x, p.y]);
+    }
+  }
+  const corners = points.length > 0 ? outlineAround(points, stroke + SAMPLE_SLACK) : null;
+  shapeOutlines.set(shape, { box, stroke, corners });
+  return corners;
 }

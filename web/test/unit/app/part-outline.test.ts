@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
+  computedTransform,
+  multiplied,
   OUTLINE_SIDES,
   outlineAround,
   outlinesWithin,
@@ -64,6 +66,47 @@ describe("placedOutline", () => {
   it("maps the corners and leads with their count, as the host reads it", () => {
     const flipped = { a: -1, b: 0, c: 0, d: 2, e: 100.04, f: 5 };
     expect(placedOutline([1, 2, 3, 4, 5, 6], flipped)).toEqual([3, 99, 9, 97, 13, 95, 17]);
+  });
+});
+
+describe("computedTransform", () => {
+  it.each([
+    ["none", "none", { a: 1, b: 0, c: 0, d: 1, e: 0, f: 0 }],
+    [
+      "a turned and moved one",
+      "matrix(-1, 0, 0, 1, 12.5, -3)",
+      { a: -1, b: 0, c: 0, d: 1, e: 12.5, f: -3 },
+    ],
+    [
+      "a flat matrix3d",
+      "matrix3d(2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 7, 8, 0, 1)",
+      { a: 2, b: 0, c: 0, d: 3, e: 7, f: 8 },
+    ],
+    [
+      "a matrix3d out of the plane",
+      "matrix3d(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1)",
+      null,
+    ],
+    [
+      "a matrix3d with perspective",
+      "matrix3d(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -0.01, 0, 0, 0, 1)",
+      null,
+    ],
+    ["a transform list", "translate(3px, 4px)", null],
+    ["a matrix short of numbers", "matrix(1, 0, 0, 1, 5)", null],
+    ["a matrix with a word in it", "matrix(1, 0, 0, 1, 5px, 6)", null],
+  ])("%s", (_case, value, expected) => {
+    expect(computedTransform(value)).toEqual(expected);
+  });
+});
+
+describe("multiplied", () => {
+  it("maps a point by the second map first", () => {
+    const turn = { a: 0, b: 1, c: -1, d: 0, e: 0, f: 0 };
+    const move = { a: 1, b: 0, c: 0, d: 1, e: 10, f: 0 };
+    // (1, 0) moved to (11, 0), then turned a quarter to (0, 11).
+    const m = multiplied(turn, move);
+    expect([m.a * 1 + m.c * 0 + m.e, m.b * 1 + m.d * 0 + m.f]).toEqual([0, 11]);
   });
 });
 
