@@ -39,6 +39,8 @@ class PageLayers {
  private:
   static gboolean on_draw(GtkWidget* view, cairo_t* cr, gpointer self);
   static gboolean on_quiet(gpointer self);
+  static gboolean on_undrawn(gpointer self);
+  void redraw_pending();
   static void on_composited_changed(GdkScreen*, gpointer self);
   void follow_compositor(bool at_start);
 
@@ -52,7 +54,13 @@ class PageLayers {
   GdkScreen* screen_;
   bool blended_ = true;  // a compositing manager blends the window with the desktop
   gulong draw_handler_ = 0;
+  // What the shapes' last words changed, drawn with the page's next drawing
+  // (one pass of the view instead of two), or after kUndrawnMs without one.
+  cairo_region_t* pending_;
+  gint64 pending_since_us_ = 0;
+  guint undrawn_source_ = 0;
   guint quiet_source_ = 0;
+  gint64 last_word_us_ = 0;
 };
 
 }  // namespace pelko::framework::software_drawing::gtk
