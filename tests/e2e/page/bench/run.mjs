@@ -85,6 +85,21 @@ const waitForPet = (program) =>
     timeoutMs: PET_DEADLINE_MS,
   });
 let players = 0;
+// The free pet's round, state and seconds: ten seconds in which it walks, rests
+// and looks about as long as its own choices average out to (its scheduler
+// takes idle 40 % of its decisions for 4-8 s, walk 30 % for 2.5-5 s, curious
+// 15 % for 2-4 s and happy 15 % for 1.8-3.3 s). A run of a whole number of
+// rounds sees the same of each whichever program runs.
+const FREE_ROUND = [
+  ["idle", 3],
+  ["walk", 1.5],
+  ["curious", 1],
+  ["idle", 2.5],
+  ["walk", 1],
+  ["happy", 1],
+];
+// How soon a choice of the pet's own is taken back.
+const FREE_ROUND_CHECK_MS = 100;
 const SCENES = {
   blank: { binary: programs.blank.binary, arrange: async () => {} },
   rest: { binary: programs.pelko.binary, arrange: waitForPet },
@@ -97,6 +112,22 @@ const SCENES = {
         what: "the free pet",
         timeoutMs: SCENE_DEADLINE_MS,
       });
+      // Left to itself, the pet walks for anything from none to all of a run,
+      // and a walk costs several times a pause: the figure would measure its
+      // choices. It follows a fixed round of what it does by itself instead,
+      // each thing for its average share of the time (see FREE_ROUND).
+      await program.run(
+        ({ round, checkMs }) => {
+          const cycle = round.reduce((sum, [, seconds]) => sum + seconds, 0);
+          const start = performance.now();
+          setInterval(() => {
+            let at = ((performance.now() - start) / 1000) % cycle;
+            const [state] = round.find(([, seconds]) => (at -= seconds) < 0) ?? round[0];
+            if (window.pelko.pet.getState() !== state) window.pelko.pet.setState(state);
+          }, checkMs);
+        },
+        { round: FREE_ROUND, checkMs: FREE_ROUND_CHECK_MS },
+      );
     },
   },
   still: {
