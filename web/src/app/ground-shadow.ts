@@ -12,15 +12,21 @@ export const GROUND_SHADOW_FALLBACK = { r: 45, g: 62, b: 54, a: 0.16 };
 /**
  * Nine numbers (see `SpotFrameMessage`) for the ground shadow `part` of a
  * figure shows now: its ellipse as laid out, in the colour its gradient
- * resolves to, at the opacity it and its ancestors have; none while it shows
- * nothing. On the software path the page keeps its own shadow hidden: drawn
- * again under every blink, it would darken in the host's view.
+ * resolves to, at the opacity it and what holds it have; none while it shows
+ * nothing. `around` is the opacity the figure's container is drawn at, its
+ * own and its ancestors' (by default worked out here). On the software path
+ * the page keeps its own shadow hidden: drawn again under every blink, it
+ * would darken in the host's view.
  */
-export function groundShadowSpot(win: Window, part: Element): number[] {
+export function groundShadowSpot(win: Window, part: Element, around?: number): number[] {
   const box = part.getBoundingClientRect();
   if (!(box.width > 0 && box.height > 0)) return [];
-  let opacity = 1;
-  for (let node: Element | null = part; node && node !== win.document.documentElement;) {
+  let opacity = around ?? 1;
+  const container = around === undefined ? null : part.closest("svg")?.parentElement;
+  for (
+    let node: Element | null = part;
+    node && node !== win.document.documentElement && node !== container;
+  ) {
     const style = win.getComputedStyle(node);
     if (style.display === "none") return [];
     opacity *= Number.parseFloat(style.opacity || "1");

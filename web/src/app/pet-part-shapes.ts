@@ -1,10 +1,8 @@
 // The free pet as the host's view clip sees it: part by part, close to what it draws.
-import { groundShadowSpot } from "./ground-shadow";
 import {
   computedTransform,
   multiplied,
   outlineAround,
-  placedOutline,
   type Affine,
   type Point,
 } from "./part-outline";
@@ -65,48 +63,49 @@ const shapeOutlines = new WeakMap<Element, ShapeOutline>();
 /** Drawn things that are not shapes to follow. */
 const BOXED_ELEMENTS = new Set(["text", "image", "use", "foreignobject"]);
 
+/** One drawn part of the figure as the engine lays it out now. */
+export type MeasuredPart =
+  /** Not displayed. */
+  | { kind: "hidden" }
+  /** Displayed, with an empty box. */
+  | { kind: "empty" }
+  /** Its outline: `corners` in its own units, `ctm` the map from them to the figure's viewport. */
+  | { kind: "outline"; ctm: Affine; corners: readonly number[] }
+  /** Five numbers (see `PetPartShapes.shapes`), for a part whose outline cannot be followed. */
+  | { kind: "box"; shape: number[] };
+
 /**
- * Each of the figure's drawn layers as a close outline: the convex polygon
+ * One of the figure's drawn layers as a close outline: the convex polygon
  * around the shapes it draws, strokes included, turned and placed as the
  * layer is now. Where that cannot be worked out (an engine without SVG
  * geometry), the layer's box, the round ones rounded. Where the pet walks,
  * the view's old pixels between a part's edge and its box showed as a band
  * on the side it came from; around an outline there is at most a pixel.
+ * `placement` maps the figure's viewport to the page (see `containerPlacement`).
  */
-export function measurePetParts(win: Window, container: Element): PetPartShapes {
-  const result: PetPartShapes = { shapes: [], outlines: [], ground: [] };
-  const svg = container.querySelector("svg");
-  if (!svg) return result;
-  const placement = containerPlacement(win, container);
-  for (const part of Array.from(svg.children)) {
-    if (part.tagName.toLowerCase() === "defs") continue;
-    if (part.id === GROUND_SHADOW) {
-      result.ground = groundShadowSpot(win, part);
-      continue;
-    }
-    if (win.getComputedStyle(part).display === "none") continue;
-    const box = part.getBoundingClientRect();
-    if (box.width <= 0 || box.height <= 0) continue;
-    const outline = placement && partOutline(win, part, placement, box);
-    if (outline) {
-      result.outlines.push(...outline);
-      continue;
-    }
-    const width = Math.ceil(box.width + 2 * PET_PART_REACH);
-    const height = Math.ceil(box.height + 2 * PET_PART_REACH);
-    result.shapes.push(
-      Math.floor(box.left - PET_PART_REACH),
-      Math.floor(box.top - PET_PART_REACH),
-      width,
-      height,
-      ROUND_PARTS.has(part.id) ? Math.min(width, height) / 2 : 0,
-    );
-  }
-  return result;
+export function measurePart(win: Window, part: Element, placement: Affine | null): MeasuredPart {
+  if (win.getComputedStyle(part).display === "none") return { kind: "hidden" };
+  const box = part.getBoundingClientRect();
+  if (box.width <= 0 || box.height <= 0) return { kind: "empty" };
+  const outline = placement && partOutline(win, part, placement, box);
+  if (outline) return { kind: "outline", ...outline };
+  const width = Math.ceil(box.width + 2 * PET_PART_REACH);
+  const height = Math.ceil(box.height + 2 * PET_PART_REACH);
+  const shape = [
+    Math.floor(box.left - PET_PART_REACH),
+    Math.floor(box.top - PET_PART_REACH),
+    width,
+    height,
+    ROUND_PARTS.has(part.id) ? Math.min(width, height) / 2 : 0,
+  ];
+  return { kind: "box", shape };
 }
 
+/** Whether `part` is the figure's ground shadow, which the host paints beneath the page. */
+export const isGroundShadow = (part: Element) => part.id === GROUND_SHADOW;
+
 /** The map from the figure's viewport (the container's box) to the page, its transform included. */
-function containerPlacement(win: Window, container: Element): Affine | null {
+export function containerPlacement(win: Window, container: Element): Affine | null {
   if (!(container instanceof HTMLElement)) return null;
   const style = win.getComputedStyle(container);
   const turn = computedTransform(style.transform) ?? parsedTransform(win, style.transform);
@@ -130,13 +129,16 @@ function parsedTransform(win: Window, value: string): Affine | null {
 const sameBox = (a: OwnBox, b: OwnBox) =>
   a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height;
 
-/** The part's outline on the page, or null where it does not sit where its box says. */
+/**
+ * The part's outline in its own units and its map to the figure's viewport,
+ * or null where it does not sit where its box on the page says.
+ */
 function partOutline(
   win: Window,
   element: Element,
   placement: Affine,
   box: DOMRect,
-): number[] | null {
+): { ctm: Affine; corners: readonly number[] } | null {
   const part = element as SVGGraphicsElement;
   if (typeof part.getCTM !== "function" || typeof part.getBBox !== "function") return null;
   const ctm = part.getCTM();
@@ -159,7 +161,8 @@ function partOutline(
   const near =
     Math.abs(x - (box.left + box.width / 2)) <= PLACE_TOLERANCE_PX &&
     Math.abs(y - (box.top + box.height / 2)) <= PLACE_TOLERANCE_PX;
-  return near ? placedOutline(local.corners, toPage) : null;
+  const { a, b, c, d, e, f } = ctm;
+  return near ? { ctm: { a, b, c, d, e, f }, corners: local.corners } : null;
 }
 
 /**

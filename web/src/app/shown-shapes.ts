@@ -4,7 +4,8 @@ import { Feature } from "../lifecycle/feature";
 import { GROUND_BRUSH } from "./ground-shadow";
 import type { Measurements, PageMeasurer } from "./page-measurer";
 import { outlinesWithin } from "./part-outline";
-import { FREE_PET, measurePetParts } from "./pet-part-shapes";
+import { FreePetParts } from "./free-pet-parts";
+import { FREE_PET } from "./pet-part-shapes";
 
 /** The page's layers; what they hold is what the page draws. */
 const LAYER_IDS = ["island-viewport", "free-viewport"];
@@ -30,7 +31,7 @@ const OUTLINE_TOLERANCE_PX = 0.3;
 interface ShownPage {
   /** Five numbers a shown thing: x, y, width, height and corner radius, page px. */
   shapes: number[];
-  /** The free pet's parts' outlines (see `measurePetParts`). */
+  /** The free pet's parts' outlines (see `FreePetParts`). */
   outlines: number[];
   /** The ground shadow's spot (see `groundShadowSpot`); empty while it shows nothing. */
   ground: number[];
@@ -55,6 +56,7 @@ export class ShownShapes extends Feature {
   /** The things whose boxes count, in the order they are told, each with whether what it holds is watched too. */
   private elements = new Map<Element, boolean>();
   private readonly told: Told = { shapes: "", outlines: [], ground: "" };
+  private readonly freePet: FreePetParts;
 
   constructor(
     private readonly win: Window,
@@ -62,6 +64,7 @@ export class ShownShapes extends Feature {
     private readonly measurer: PageMeasurer,
   ) {
     super();
+    this.freePet = new FreePetParts(win);
   }
 
   override start(): void {
@@ -69,6 +72,7 @@ export class ShownShapes extends Feature {
       this.own(this.measurer.followChildren(container, () => this.collect()));
     this.own(this.measurer.onMeasured((boxes) => this.measured(boxes)));
     this.own(() => this.watchOnly([]));
+    this.own(() => this.freePet.dispose());
     this.collect();
   }
 
@@ -115,7 +119,7 @@ export class ShownShapes extends Feature {
       const box = boxes.get(el);
       if (!box || box.opacity < SHOWN_OPACITY) continue;
       if (el.matches(FREE_PET)) {
-        const parts = measurePetParts(this.win, el);
+        const parts = this.freePet.measure(el, box.opacity);
         page.shapes.push(...parts.shapes);
         page.outlines = parts.outlines;
         page.ground = parts.ground;
