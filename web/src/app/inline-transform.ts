@@ -1,6 +1,6 @@
 // A figure part's inline CSS transform worked out by hand, so that a part that only moves needs
 // no geometry from the engine.
-import { IDENTITY, multiplied, type Affine } from "./part-outline";
+import { IDENTITY, moved, multiplied, type Affine } from "./part-outline";
 
 const DEG = Math.PI / 180;
 /** One function of a transform list: its name and its arguments. */
@@ -46,8 +46,6 @@ export function inverted(m: Affine): Affine | null {
     f: (m.b * m.e - m.a * m.f) / det,
   };
 }
-
-const moved = (x: number, y: number): Affine => ({ a: 1, b: 0, c: 0, d: 1, e: x, f: y });
 
 /** "80px 105px" (or empty: the origin) as a point; null for any other form. */
 function originPoint(origin: string): [number, number] | null {

@@ -15,6 +15,9 @@ export interface Affine {
 /** The map that leaves every point where it is. */
 export const IDENTITY: Affine = { a: 1, b: 0, c: 0, d: 1, e: 0, f: 0 };
 
+/** The map that moves every point by `x` and `y`. */
+export const moved = (x: number, y: number): Affine => ({ a: 1, b: 0, c: 0, d: 1, e: x, f: y });
+
 /** The map `m` after `n`: a point mapped by `n`, then by `m`. */
 export function multiplied(m: Affine, n: Affine): Affine {
   return {

@@ -1,6 +1,7 @@
 // The free pet as the host's view clip sees it: part by part, close to what it draws.
 import {
   computedTransform,
+  moved,
   multiplied,
   outlineAround,
   type Affine,
@@ -117,8 +118,6 @@ export function containerPlacement(win: Window, container: Element): Affine | nu
   const [ox = 0, oy = 0] = style.transformOrigin.split(" ").map((v) => Number.parseFloat(v) || 0);
   return multiplied(multiplied(moved(left + ox, top + oy), turn), moved(-ox, -oy));
 }
-
-const moved = (x: number, y: number): Affine => ({ a: 1, b: 0, c: 0, d: 1, e: x, f: y });
 
 /** A transform the hand reading does not know, read by the engine; null without one. */
 function parsedTransform(win: Window, value: string): Affine | null {
