@@ -139,31 +139,58 @@ Expected<std::vector<FadedBox>> read_faded(const Json& value) {
   return boxes;
 }
 
-Expected<std::vector<Outline>> read_outlines(const Json& value) {
-  if (!value.is_array()) return fail("outlines are a list of numbers");
-  std::vector<Outline> outlines;
+bool form_id(const Json& value) {
+  return finite_number(value) && value.get<double>() >= 0 && value.get<double>() <= kMaxFormId &&
+         value.get<double>() == std::floor(value.get<double>());
+}
+
+Expected<std::vector<OutlineForm>> read_forms(const Json& value) {
+  if (!value.is_array()) return fail("forms are a list of numbers");
+  std::vector<OutlineForm> forms;
   for (std::size_t i = 0; i < value.size();) {
-    if (outlines.size() == kMaxShapes) return fail("outlines are at most 64");
-    const Json& count = value[i];
+    if (forms.size() == kMaxShapes) return fail("forms are at most 64");
+    if (value.size() - i < 2 || !form_id(value[i]))
+      return fail("a form is named by a whole number");
+    const Json& count = value[i + 1];
     if (!finite_number(count) || count.get<double>() < 3 ||
         count.get<double>() > static_cast<double>(kMaxOutlineCorners) ||
         count.get<double>() != std::floor(count.get<double>()))
-      return fail("an outline has 3 to 32 corners");
+      return fail("a form has 3 to 32 corners");
     const auto corners = static_cast<std::size_t>(count.get<double>());
-    if (value.size() - i - 1 < 2 * corners) return fail("an outline lacks corners");
-    Outline outline;
+    if (value.size() - i - 2 < 2 * corners) return fail("a form lacks corners");
+    OutlineForm form{static_cast<std::uint32_t>(value[i].get<double>()), {}};
     for (std::size_t k = 0; k < corners; ++k) {
-      const Json& x = value[i + 1 + 2 * k];
-      const Json& y = value[i + 2 + 2 * k];
-      if (!finite_number(x) || !finite_number(y)) return fail("an outline holds numbers only");
+      const Json& x = value[i + 2 + 2 * k];
+      const Json& y = value[i + 3 + 2 * k];
+      if (!finite_number(x) || !finite_number(y)) return fail("a form holds numbers only");
       if (std::abs(x.get<double>()) > kMaxSpotRadius || std::abs(y.get<double>()) > kMaxSpotRadius)
-        return fail("an outline's corners lie within 8192 px");
-      outline.corners.push_back(Corner{x.get<double>(), y.get<double>()});
+        return fail("a form's corners lie within 8192 units");
+      form.outline.corners.push_back(Corner{x.get<double>(), y.get<double>()});
     }
-    outlines.push_back(std::move(outline));
-    i += 1 + 2 * corners;
+    forms.push_back(std::move(form));
+    i += 2 + 2 * corners;
   }
-  return outlines;
+  return forms;
+}
+
+constexpr std::size_t kPlacedNumbers = 7;
+
+Expected<std::vector<PlacedForm>> read_placed(const Json& value) {
+  if (!value.is_array() || value.size() % kPlacedNumbers != 0 ||
+      value.size() / kPlacedNumbers > kMaxShapes)
+    return fail("placed outlines are a list of at most 64 of seven numbers");
+  std::vector<PlacedForm> placed;
+  for (std::size_t i = 0; i < value.size(); i += kPlacedNumbers) {
+    if (!form_id(value[i])) return fail("a placed outline names a form by a whole number");
+    double n[kPlacedNumbers - 1];
+    for (std::size_t k = 0; k + 1 < kPlacedNumbers; ++k) {
+      if (!finite_number(value[i + 1 + k])) return fail("a placed outline holds numbers only");
+      n[k] = value[i + 1 + k].get<double>();
+    }
+    placed.push_back(PlacedForm{static_cast<std::uint32_t>(value[i].get<double>()), n[0], n[1],
+                                n[2], n[3], n[4], n[5]});
+  }
+  return placed;
 }
 
 }  // namespace
@@ -205,11 +232,17 @@ Expected<PaintMessage> parse_paint_message(std::string_view text) {
     if (!boxes) return fail(boxes.error());
     message.shapes = PageShapes{std::move(*boxes), {}};
   }
-  if (auto outlines = body.find("outlines"); outlines != body.end()) {
-    if (!message.shapes) return fail("outlines come with shapes");
-    auto read = read_outlines(*outlines);
+  if (auto forms = body.find("forms"); forms != body.end()) {
+    if (!message.shapes) return fail("forms come with shapes");
+    auto read = read_forms(*forms);
     if (!read) return fail(read.error());
-    message.shapes->outlines = std::move(*read);
+    message.forms = std::move(*read);
+  }
+  if (auto placed = body.find("placed"); placed != body.end()) {
+    if (!message.shapes) return fail("placed outlines come with shapes");
+    auto read = read_placed(*placed);
+    if (!read) return fail(read.error());
+    message.placed = std::move(*read);
   }
   if (!message.moving && !message.spots && !message.beneath && !message.shadows && !message.faded &&
       !message.shapes)

@@ -26,9 +26,15 @@
 // box, alpha above 0 and below 1.
 //
 // "shapes": [x, y, width, height, radius, ...]: five numbers a rounded box;
-// with them may come "outlines": [n, x1, y1, ..., xn, yn, ...]: convex
-// polygons (the corners of each in order, page px), for turned things a box
-// would hug loosely. The two together are all the page draws in.
+// with them may come "placed": [id, a, b, c, d, e, f, ...]: convex outlines,
+// for turned things a box would hug loosely, each a form the page told
+// before placed on the page by the map x' = a x + c y + e, y' = b x + d y + f,
+// and "forms": [id, n, x1, y1, ..., xn, yn, ...]: forms told with this word
+// (the corners of each in order, in its own units), named by a whole number.
+// A walking pet's parts keep their forms and change only their maps, so a
+// frame's word carries seven numbers a part instead of its corners. The
+// boxes and the placed outlines together are all the page draws in; the
+// forms are kept while placed (see outline_forms.hpp).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -89,6 +95,23 @@ struct Outline {
   std::vector<Corner> corners;
 };
 
+// An outline in its own units, named by the page.
+struct OutlineForm {
+  std::uint32_t id = 0;
+  Outline outline;
+};
+
+// Where an outline told as a form lies on the page: x' = a x + c y + e, y' = b x + d y + f.
+struct PlacedForm {
+  std::uint32_t id = 0;
+  double a = 1;
+  double b = 0;
+  double c = 0;
+  double d = 1;
+  double e = 0;
+  double f = 0;
+};
+
 // Where the page draws anything at all.
 struct PageShapes {
   std::vector<RoundedBox> boxes;
@@ -102,7 +125,10 @@ struct PaintMessage {
   std::optional<SpotFrame> beneath;
   std::optional<std::vector<SoftBox>> shadows;
   std::optional<std::vector<FadedBox>> faded;
+  // With the shapes: its boxes read, its outlines placed from the forms (see outline_forms.hpp).
   std::optional<PageShapes> shapes;
+  std::vector<OutlineForm> forms;
+  std::vector<PlacedForm> placed;
 };
 
 // Far more than a page paints at once; a frame beyond them is refused.
@@ -115,6 +141,7 @@ inline constexpr double kMaxShadowBlur = 256;
 inline constexpr std::size_t kMaxShapes = 64;
 inline constexpr std::size_t kMaxFaded = 16;
 inline constexpr std::size_t kMaxOutlineCorners = 32;
+inline constexpr double kMaxFormId = 2147483647;
 
 // Fails, with the reason, for text that is not such a message.
 Expected<PaintMessage> parse_paint_message(std::string_view text);

@@ -2,7 +2,7 @@
 // only moves is placed by hand, and only a part whose drawing changed is measured by the engine.
 import { groundShadowSpot } from "./ground-shadow";
 import { inverted, ownTransform, sameAffine } from "./inline-transform";
-import { multiplied, placedOutline, type Affine } from "./part-outline";
+import { multiplied, type Affine } from "./part-outline";
 import {
   containerPlacement,
   isGroundShadow,
@@ -67,7 +67,7 @@ export class FreePetParts {
 
   /** The shapes of the figure in `container`, drawn at `opacity` (its ancestors' included). */
   measure(container: Element, opacity: number): PetPartShapes {
-    const result: PetPartShapes = { shapes: [], outlines: [], ground: [] };
+    const result: PetPartShapes = { shapes: [], forms: [], ground: [] };
     const figure = this.follow(container);
     if (!figure) return result;
     this.noted(figure, figure.observer.takeRecords());
@@ -75,7 +75,8 @@ export class FreePetParts {
     const size =
       container instanceof HTMLElement ? `${container.offsetWidth}x${container.offsetHeight}` : "";
     if (size !== figure.size) this.forget(figure, size);
-    for (const part of Array.from(figure.svg.children)) {
+    // Walked in place: the figure is measured every frame it moves.
+    for (let part = figure.svg.firstElementChild; part; part = part.nextElementSibling) {
       if (part.tagName.toLowerCase() === "defs") continue;
       if (isGroundShadow(part)) {
         result.ground = groundShadowSpot(this.win, part, opacity);
@@ -85,9 +86,7 @@ export class FreePetParts {
       const measured = state.measured;
       if (measured.kind === "box") result.shapes.push(...measured.shape);
       else if (measured.kind === "outline" && placement)
-        result.outlines.push(
-          ...placedOutline(measured.corners, multiplied(placement, measured.ctm)),
-        );
+        result.forms.push({ corners: measured.corners, map: multiplied(placement, measured.ctm) });
     }
     return result;
   }

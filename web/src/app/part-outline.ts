@@ -63,7 +63,7 @@ export function computedTransform(value: string): Affine | null {
 /**
  * Sides of an outline: a polygon of this many sides circumscribed about a
  * round part lies within 1 % of its radius (under half a pixel for the
- * pet's body), and a frame's outlines stay a few hundred numbers.
+ * pet's body), and an outline, told once, stays under fifty numbers.
  */
 export const OUTLINE_SIDES = 24;
 
@@ -96,37 +96,4 @@ export function outlineAround(points: readonly Point[], radius: number): number[
     );
   }
   return corners;
-}
-
-/** `corners` (x then y) mapped by `m`, to tenths of a pixel, after `count` as the host reads it. */
-export function placedOutline(corners: readonly number[], m: Affine): number[] {
-  const out = [corners.length / 2];
-  for (let i = 0; i + 1 < corners.length; i += 2) {
-    const x = corners[i]!;
-    const y = corners[i + 1]!;
-    out.push(tenths(m.a * x + m.c * y + m.e), tenths(m.b * x + m.d * y + m.f));
-  }
-  return out;
-}
-
-const tenths = (v: number) => Math.round(v * 10) / 10;
-
-/**
- * Whether the outlines `now` (as `placedOutline` gives them, one after
- * another) are those `told` with no corner moved further than `px` along
- * either axis.
- */
-export function outlinesWithin(
-  told: readonly number[],
-  now: readonly number[],
-  px: number,
-): boolean {
-  if (told.length !== now.length) return false;
-  for (let at = 0; at < now.length;) {
-    const count = now[at]!;
-    if (told[at] !== count) return false;
-    const end = at + 1 + 2 * count;
-    for (at++; at < end; at++) if (!(Math.abs(told[at]! - now[at]!) <= px)) return false;
-  }
-  return true;
 }

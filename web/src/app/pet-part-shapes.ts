@@ -1,4 +1,5 @@
 // The free pet as the host's view clip sees it: part by part, close to what it draws.
+import type { PlacedForm } from "./outline-forms";
 import {
   computedTransform,
   moved,
@@ -25,8 +26,8 @@ const PLACE_TOLERANCE_PX = 1.5;
 export interface PetPartShapes {
   /** Five numbers a part drawn as a box: x, y, width, height and corner radius, page px. */
   shapes: number[];
-  /** Outlines of the parts (see `placedOutline`): their count of corners, then the corners. */
-  outlines: number[];
+  /** Outlines of the parts: their corners in the parts' own units and the maps that place them. */
+  forms: PlacedForm[];
   /** The ground shadow's spot (see `groundShadowSpot`); empty while it shows nothing. */
   ground: number[];
 }

@@ -3,8 +3,8 @@ import type { PaintChannel, ShapesMessage } from "../bridge/host-paint";
 import { Feature } from "../lifecycle/feature";
 import { GROUND_BRUSH } from "./ground-shadow";
 import type { Measurements, PageMeasurer } from "./page-measurer";
-import { outlinesWithin } from "./part-outline";
 import { FreePetParts } from "./free-pet-parts";
+import { ToldForms, type PlacedForm } from "./outline-forms";
 import { FREE_PET } from "./pet-part-shapes";
 
 /** The page's layers; what they hold is what the page draws. */
@@ -32,7 +32,7 @@ interface ShownPage {
   /** Five numbers a shown thing: x, y, width, height and corner radius, page px. */
   shapes: number[];
   /** The free pet's parts' outlines (see `FreePetParts`). */
-  outlines: number[];
+  forms: PlacedForm[];
   /** The ground shadow's spot (see `groundShadowSpot`); empty while it shows nothing. */
   ground: number[];
 }
@@ -40,7 +40,7 @@ interface ShownPage {
 /** What the host was last told, each part as a key to compare. */
 interface Told {
   shapes: string;
-  outlines: number[];
+  forms: ToldForms;
   ground: string;
 }
 
@@ -55,7 +55,7 @@ interface Told {
 export class ShownShapes extends Feature {
   /** The things whose boxes count, in the order they are told, each with whether what it holds is watched too. */
   private elements = new Map<Element, boolean>();
-  private readonly told: Told = { shapes: "", outlines: [], ground: "" };
+  private readonly told: Told = { shapes: "", forms: new ToldForms(), ground: "" };
   private readonly freePet: FreePetParts;
 
   constructor(
@@ -114,14 +114,14 @@ export class ShownShapes extends Feature {
   }
 
   private shownPage(boxes: Measurements): ShownPage {
-    const page: ShownPage = { shapes: [], outlines: [], ground: [] };
+    const page: ShownPage = { shapes: [], forms: [], ground: [] };
     for (const el of this.elements.keys()) {
       const box = boxes.get(el);
       if (!box || box.opacity < SHOWN_OPACITY) continue;
       if (el.matches(FREE_PET)) {
         const parts = this.freePet.measure(el, box.opacity);
         page.shapes.push(...parts.shapes);
-        page.outlines = parts.outlines;
+        page.forms = parts.forms;
         page.ground = parts.ground;
         continue;
       }
@@ -149,14 +149,12 @@ function shapesMessage(page: ShownPage, told: Told): ShapesMessage | null {
   const message: ShapesMessage = {};
   // The outlines go with the boxes: together they are all the page draws in.
   const shapes = page.shapes.join(",");
-  if (
-    shapes !== told.shapes ||
-    !outlinesWithin(told.outlines, page.outlines, OUTLINE_TOLERANCE_PX)
-  ) {
+  if (shapes !== told.shapes || !told.forms.within(page.forms, OUTLINE_TOLERANCE_PX)) {
     told.shapes = shapes;
-    told.outlines = page.outlines;
     message.shapes = page.shapes;
-    if (page.outlines.length) message.outlines = page.outlines;
+    const { forms, placed } = told.forms.word(page.forms);
+    if (forms.length) message.forms = forms;
+    if (placed.length) message.placed = placed;
   }
   const ground = page.ground.join(",");
   if (ground !== told.ground) {

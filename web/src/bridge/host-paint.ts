@@ -21,13 +21,16 @@ export interface SpotFrameMessage {
 
 /**
  * Where the page draws anything at all (five numbers a box: x, y, width,
- * height, radius; with them, convex outlines: each its count of corners,
- * then x and y of each) and the spots of the layer beneath it, either or
- * both.
+ * height, radius; with them, convex outlines placed, seven numbers each: the
+ * name of a form told before or with them, then the map a, b, c, d, e, f,
+ * and the forms told with them: each its name, its count of corners, then x
+ * and y of each in its own units) and the spots of the layer beneath it,
+ * either or both.
  */
 export interface ShapesMessage {
   shapes?: number[];
-  outlines?: number[];
+  forms?: number[];
+  placed?: number[];
   beneath?: SpotFrameMessage;
 }
 

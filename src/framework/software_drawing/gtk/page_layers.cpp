@@ -42,6 +42,14 @@ PageLayers::~PageLayers() {
 }
 
 void PageLayers::take(PaintMessage& message) {
+  if (message.shapes) {
+    // A word whose outlines cannot be placed would hide what the page draws there.
+    auto outlines = forms_.place(std::move(message.forms), message.placed);
+    if (outlines)
+      message.shapes->outlines = std::move(*outlines);
+    else
+      message.shapes.reset();
+  }
   cairo_region_t* changed = cairo_region_create();
   if (message.shapes) {
     bool first_word = false;

@@ -17,6 +17,7 @@
 #include "framework/software_drawing/gtk/shadow_layer.hpp"
 #include "framework/software_drawing/gtk/spot_layer.hpp"
 #include "framework/software_drawing/gtk/view_mask.hpp"
+#include "framework/software_drawing/outline_forms.hpp"
 #include "framework/software_drawing/paint_message.hpp"
 
 namespace pelko::framework::software_drawing::gtk {
@@ -46,6 +47,7 @@ class PageLayers {
 
   GtkWidget* view_;
   std::function<void(const cairo_region_t*)> redraw_;
+  OutlineForms forms_;
   ViewMask mask_;
   FadeLayer faded_;
   ShadowLayer shadows_;

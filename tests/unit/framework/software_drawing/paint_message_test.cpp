@@ -47,12 +47,18 @@ TEST(PaintMessage, ReadsMotionAndSpots) {
   EXPECT_TRUE(faded->shadows->empty());
 
   auto outlines = parse_paint_message(
-      R"({"t":"abc","shapes":[],"outlines":[3, 10,10, 20,10, 15,18.5, 4, 0,0, 4,0, 4,4, 0,4]})");
+      R"({"t":"abc","shapes":[],"forms":[7, 3, 10,10, 20,10, 15,18.5, 2, 4, 0,0, 4,0, 4,4, 0,4],)"
+      R"("placed":[7, 1,0,0,1,0,0, 9, 0,1,-1,0,30.5,4]})");
   ASSERT_TRUE(outlines) << outlines.error();
-  ASSERT_EQ(outlines->shapes->outlines.size(), 2u);
-  ASSERT_EQ(outlines->shapes->outlines[0].corners.size(), 3u);
-  EXPECT_DOUBLE_EQ(outlines->shapes->outlines[0].corners[2].y, 18.5);
-  EXPECT_EQ(outlines->shapes->outlines[1].corners.size(), 4u);
+  ASSERT_EQ(outlines->forms.size(), 2u);
+  EXPECT_EQ(outlines->forms[0].id, 7u);
+  ASSERT_EQ(outlines->forms[0].outline.corners.size(), 3u);
+  EXPECT_DOUBLE_EQ(outlines->forms[0].outline.corners[2].y, 18.5);
+  EXPECT_EQ(outlines->forms[1].outline.corners.size(), 4u);
+  ASSERT_EQ(outlines->placed.size(), 2u);
+  EXPECT_EQ(outlines->placed[1].id, 9u);
+  EXPECT_DOUBLE_EQ(outlines->placed[1].c, -1);
+  EXPECT_DOUBLE_EQ(outlines->placed[1].e, 30.5);
 
   auto ground = parse_paint_message(
       R"({"t":"abc","beneath":{"brushes":[[0,1,1,0]],"items":[80,147,38,7,45,62,54,0.16,0]}})");
@@ -103,12 +109,19 @@ TEST(PaintMessage, RefusesWhatIsNoSuchMessage) {
       R"({"t":"x","faded":[1,2,3,4,5,"0.5"]})",            // a text
       R"({"t":"x","shapes":[1,2,3,4]})",
       R"({"t":"x","shapes":[1,2,-3,4,5]})",
-      R"({"t":"x","outlines":[3,0,0,1,0,0,1]})",                // without the shapes
-      R"({"t":"x","shapes":[],"outlines":[2,0,0,1,0]})",        // two corners
-      R"({"t":"x","shapes":[],"outlines":[3,0,0,1,0,0]})",      // a corner short
-      R"({"t":"x","shapes":[],"outlines":[3.5,0,0,1,0,0,1]})",  // half a corner
-      R"({"t":"x","shapes":[],"outlines":[3,0,0,1,0,0,1e6]})",  // beyond reason
-      R"({"t":"x","shapes":[],"outlines":{"n":3}})",
+      R"({"t":"x","forms":[1,3,0,0,1,0,0,1]})",                // without the shapes
+      R"({"t":"x","placed":[1,1,0,0,1,0,0]})",                 // without the shapes
+      R"({"t":"x","shapes":[],"forms":[1,2,0,0,1,0]})",        // two corners
+      R"({"t":"x","shapes":[],"forms":[1,3,0,0,1,0,0]})",      // a corner short
+      R"({"t":"x","shapes":[],"forms":[1,3.5,0,0,1,0,0,1]})",  // half a corner
+      R"({"t":"x","shapes":[],"forms":[1,3,0,0,1,0,0,1e6]})",  // beyond reason
+      R"({"t":"x","shapes":[],"forms":[-1,3,0,0,1,0,0,1]})",   // a name below 0
+      R"({"t":"x","shapes":[],"forms":[1.5,3,0,0,1,0,0,1]})",  // half a name
+      R"({"t":"x","shapes":[],"forms":[1]})",                  // a name alone
+      R"({"t":"x","shapes":[],"forms":{"n":3}})",
+      R"({"t":"x","shapes":[],"placed":[1,1,0,0,1,0]})",       // six numbers
+      R"({"t":"x","shapes":[],"placed":[1e10,1,0,0,1,0,0]})",  // a name beyond reason
+      R"({"t":"x","shapes":[],"placed":[1,1,0,0,1,0,"0"]})",   // a text
   };
   for (const char* text : others)
     EXPECT_FALSE(parse_paint_message(text)) << text;
@@ -118,10 +131,14 @@ TEST(PaintMessage, RefusesWhatIsNoSuchMessage) {
     many += std::string(i ? "," : "") + "1,1,1,1,1,1,1,1,0";
   EXPECT_FALSE(parse_paint_message(many + "]}}"));
 
-  std::string crowd = R"({"t":"x","shapes":[],"outlines":[)";
-  for (std::size_t i = 0; i <= kMaxShapes; ++i)
-    crowd += std::string(i ? "," : "") + "3,0,0,1,0,0,1";
+  std::string crowd = R"({"t":"x","shapes":[],"forms":[)";
+  std::string placed = R"({"t":"x","shapes":[],"placed":[)";
+  for (std::size_t i = 0; i <= kMaxShapes; ++i) {
+    crowd += std::string(i ? "," : "") + "1,3,0,0,1,0,0,1";
+    placed += std::string(i ? "," : "") + "1,1,0,0,1,0,0";
+  }
   EXPECT_FALSE(parse_paint_message(crowd + "]}"));
+  EXPECT_FALSE(parse_paint_message(placed + "]}"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { FreePetParts } from "../../../src/app/free-pet-parts";
 import { inverted, ownTransform } from "../../../src/app/inline-transform";
+import type { PlacedForm } from "../../../src/app/outline-forms";
 import { IDENTITY, multiplied, type Affine } from "../../../src/app/part-outline";
 
 const SVG_NS = "http://www.w3.org/2000/svg";
@@ -85,6 +86,16 @@ function figure(parts: [id: string, x: number, y: number, origin: string][]) {
   };
 }
 
+/** The outlines' corners on the page, to tenths of a pixel, one outline after another. */
+const onPage = ({ forms }: { forms: PlacedForm[] }) =>
+  forms.flatMap(({ corners, map: m }) =>
+    corners.flatMap((v, i) => {
+      if (i % 2) return [];
+      const y = corners[i + 1]!;
+      return [m.a * v + m.c * y + m.e, m.b * v + m.d * y + m.f].map((n) => Math.round(n * 10) / 10);
+    }),
+  );
+
 let tracker: FreePetParts;
 
 afterEach(() => {
@@ -100,8 +111,8 @@ describe("the free pet's parts kept from frame to frame", () => {
     ]);
     tracker = new FreePetParts(window);
     const first = tracker.measure(pet.container, 1);
-    expect(first.outlines).toEqual(pet.fresh().outlines);
-    expect(first.outlines).toHaveLength(2 * 49);
+    expect(onPage(first)).toEqual(onPage(pet.fresh()));
+    expect(onPage(first)).toHaveLength(2 * 48);
     for (const transform of [
       "translate(8px, -2px)",
       "rotate(30deg) skewY(10deg)",
@@ -112,8 +123,8 @@ describe("the free pet's parts kept from frame to frame", () => {
       const before = pet.calls();
       const now = tracker.measure(pet.container, 1);
       expect(pet.calls()).toBe(before);
-      expect(now.outlines).toEqual(pet.fresh().outlines);
-      expect(now.outlines).not.toEqual(first.outlines);
+      expect(onPage(now)).toEqual(onPage(pet.fresh()));
+      expect(onPage(now)).not.toEqual(onPage(first));
     }
   });
 
@@ -143,10 +154,10 @@ describe("the free pet's parts kept from frame to frame", () => {
       expect(pet.calls() > before, what).toBe(measured);
     }
     pet.part("pet-head").style.display = "none";
-    expect(tracker.measure(pet.container, 1).outlines).toEqual([]);
+    expect(onPage(tracker.measure(pet.container, 1))).toEqual([]);
     pet.part("pet-head").style.display = "inline";
-    expect(tracker.measure(pet.container, 1).outlines).toEqual(pet.fresh().outlines);
-    expect(pet.fresh().outlines).toHaveLength(49);
+    expect(onPage(tracker.measure(pet.container, 1))).toEqual(onPage(pet.fresh()));
+    expect(onPage(pet.fresh())).toHaveLength(48);
   });
 
   it("leaves to the engine a part whose transform the hand reading gets wrong", () => {
@@ -166,7 +177,7 @@ describe("the free pet's parts kept from frame to frame", () => {
       const before = pet.calls();
       const now = tracker.measure(pet.container, 1);
       expect(pet.calls()).toBeGreaterThan(before);
-      expect(now.outlines).toEqual(pet.fresh().outlines);
+      expect(onPage(now)).toEqual(onPage(pet.fresh()));
     }
   });
 });

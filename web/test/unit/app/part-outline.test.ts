@@ -4,8 +4,6 @@ import {
   multiplied,
   OUTLINE_SIDES,
   outlineAround,
-  outlinesWithin,
-  placedOutline,
   type Point,
 } from "../../../src/app/part-outline";
 
@@ -62,13 +60,6 @@ describe("outlineAround", () => {
   });
 });
 
-describe("placedOutline", () => {
-  it("maps the corners and leads with their count, as the host reads it", () => {
-    const flipped = { a: -1, b: 0, c: 0, d: 2, e: 100.04, f: 5 };
-    expect(placedOutline([1, 2, 3, 4, 5, 6], flipped)).toEqual([3, 99, 9, 97, 13, 95, 17]);
-  });
-});
-
 describe("computedTransform", () => {
   it.each([
     ["none", "none", { a: 1, b: 0, c: 0, d: 1, e: 0, f: 0 }],
@@ -107,26 +98,5 @@ describe("multiplied", () => {
     // (1, 0) moved to (11, 0), then turned a quarter to (0, 11).
     const m = multiplied(turn, move);
     expect([m.a * 1 + m.c * 0 + m.e, m.b * 1 + m.d * 0 + m.f]).toEqual([0, 11]);
-  });
-});
-
-describe("outlinesWithin", () => {
-  const TOLD = [3, 0, 0, 10, 0, 5, 8, 2, 1, 1, 2, 2];
-  const moved = (at: number, by: number) => TOLD.map((v, i) => (i === at ? v + by : v));
-  it.each([
-    ["the same outlines", TOLD, true],
-    ["a corner moved by the tolerance", moved(4, -0.3), true],
-    ["a corner of the second outline moved by more", moved(11, 0.4), false],
-    ["a corner moved by more across", moved(1, 0.31), false],
-    ["an outline fewer", TOLD.slice(0, 7), false],
-    ["an outline more", [...TOLD, 2, 0, 0, 1, 1], false],
-    ["as many numbers, counted otherwise", [2, 0, 0, 10, 0, 3, 5, 8, 2, 1, 1, 2], false],
-    ["no outlines now", [], false],
-  ])("%s", (_case, now, within) => {
-    expect(outlinesWithin(TOLD, now, 0.3)).toBe(within);
-  });
-
-  it("holds nothing against nothing", () => {
-    expect(outlinesWithin([], [], 0.3)).toBe(true);
   });
 });
