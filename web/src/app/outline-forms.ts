@@ -87,7 +87,7 @@ export class ToldForms {
 }
 
 // Corners within a hundredth and the map's turn within a ten-thousandth put
-// every corner within a few hundredths of a pixel on the page, as near as
-// the tenths it was told in before.
+// every corner within a few hundredths of a pixel of where the page has it,
+// well inside the whole pixels the host's clip is made of.
 const hundredths = (v: number) => Math.round(v * 100) / 100;
 const fine = (v: number) => Math.round(v * 10000) / 10000;
