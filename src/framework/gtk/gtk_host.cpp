@@ -144,6 +144,11 @@ void GtkHost::create_windows(const AppHandle& app) {
         });
     auto stage = std::make_unique<software_drawing::gtk::PageStage>(page->widget());
     gtk_container_add(GTK_CONTAINER(widget), stage->widget());
+    // Made before the page's layers: it hears of each drawing of the view
+    // before they paint the view and end its drawing.
+    std::unique_ptr<software_drawing::gtk::PaintedShape> painted_shape;
+    if (config.transparent)
+      painted_shape = std::make_unique<software_drawing::gtk::PaintedShape>(widget, page->widget());
     std::unique_ptr<software_drawing::gtk::StalePixelSweeper> sweeper;
     std::unique_ptr<software_drawing::gtk::PageLayers> layers;
     // Drawn with compositing, the view keeps no old pixels: nothing of this is needed.
@@ -189,10 +194,6 @@ void GtkHost::create_windows(const AppHandle& app) {
             on_window_event(app, label, event);
           });
     }
-
-    std::unique_ptr<software_drawing::gtk::PaintedShape> painted_shape;
-    if (config.transparent)
-      painted_shape = std::make_unique<software_drawing::gtk::PaintedShape>(widget, page->widget());
 
     auto handle = std::make_shared<GtkMainWindow>(config.label, widget);
     if (config.overlay) {

@@ -21,14 +21,17 @@ constexpr guint kUndrawnMs = 50;
 PageLayers::PageLayers(GtkWidget* view, std::function<void(const cairo_region_t*)> redraw)
     : view_(view),
       redraw_(std::move(redraw)),
+      copy_([view](cairo_t* cr) { GTK_WIDGET_GET_CLASS(view)->draw(view, cr); }),
       screen_(gtk_widget_get_screen(view)),
       pending_(cairo_region_create()) {
   g_object_ref(view_);
   g_signal_connect(screen_, "composited-changed", G_CALLBACK(&PageLayers::on_composited_changed),
                    this);
   follow_compositor(true);
-  // After the view's own handler, which paints its store.
-  draw_handler_ = g_signal_connect_after(view_, "draw", G_CALLBACK(&PageLayers::on_draw), this);
+  // In place of the view's own handler, which would paint its store, and of
+  // any connected after this: the window's shape is told what is drawn by a
+  // handler connected before (painted_shape.hpp).
+  draw_handler_ = g_signal_connect(view_, "draw", G_CALLBACK(&PageLayers::on_draw), this);
 }
 
 PageLayers::~PageLayers() {
@@ -90,6 +93,7 @@ void PageLayers::take(PaintMessage& message) {
 }
 
 void PageLayers::page_drew(cairo_region_t* region) {
+  copy_.renewed(region);
   // The page measures its shapes as it starts a frame and tells them before
   // that frame's pixels come: its first drawing after a word shows what the
   // word describes, and the word before it no longer counts. Kept any
@@ -163,6 +167,9 @@ void PageLayers::follow_compositor(bool at_start) {
 gboolean PageLayers::on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
   guard_entry([&] {
     auto* self = static_cast<PageLayers*>(data);
+    GtkAllocation all{};
+    gtk_widget_get_allocation(self->view_, &all);
+    self->copy_.paint(cr, all.width, all.height);
     self->mask_.paint(cr);
     if (!self->blended_) return;
     self->faded_.paint(cr);
@@ -173,7 +180,7 @@ gboolean PageLayers::on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
     self->beneath_.paint(cr);
     self->spots_.paint(cr);
   });
-  return FALSE;
+  return TRUE;
 }
 
 }  // namespace pelko::framework::software_drawing::gtk

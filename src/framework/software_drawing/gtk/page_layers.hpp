@@ -1,6 +1,7 @@
 #pragma once
 // What is painted with a transparent view drawn without compositing, in the
-// view's own drawing pass, right after the view has painted its store: the
+// view's own drawing pass: the view itself, from a copy of its pixels the
+// program keeps (view_copy.hpp), then the
 // mask that erases what the page no longer draws (view_mask.hpp), the boxes
 // shown at an opacity of their own (fade_layer.hpp), the shadows
 // and spots beneath the page (shadow_layer.hpp, spot_layer.hpp) and the spots
@@ -16,6 +17,7 @@
 #include "framework/software_drawing/gtk/fade_layer.hpp"
 #include "framework/software_drawing/gtk/shadow_layer.hpp"
 #include "framework/software_drawing/gtk/spot_layer.hpp"
+#include "framework/software_drawing/gtk/view_copy.hpp"
 #include "framework/software_drawing/gtk/view_mask.hpp"
 #include "framework/software_drawing/outline_forms.hpp"
 #include "framework/software_drawing/paint_message.hpp"
@@ -47,6 +49,7 @@ class PageLayers {
 
   GtkWidget* view_;
   std::function<void(const cairo_region_t*)> redraw_;
+  ViewCopy copy_;
   OutlineForms forms_;
   ViewMask mask_;
   FadeLayer faded_;

@@ -19,7 +19,9 @@ PaintedShape::PaintedShape(GtkWidget* window, GtkWidget* view)
   // Kept until this goes, also once GTK has destroyed them.
   g_object_ref(window_);
   g_object_ref(view_);
-  draw_handler_ = g_signal_connect_after(view_, "draw", G_CALLBACK(&PaintedShape::on_draw), this);
+  // Before the view's drawing, whoever paints it (page_layers.hpp ends the
+  // signal): only the area drawn is noted here.
+  draw_handler_ = g_signal_connect(view_, "draw", G_CALLBACK(&PaintedShape::on_draw), this);
   g_signal_connect(screen_, "composited-changed", G_CALLBACK(&PaintedShape::on_composited_changed),
                    this);
   g_signal_connect(window_, "realize", G_CALLBACK(&PaintedShape::on_realize), this);

@@ -82,12 +82,7 @@ void ViewMask::paint(cairo_t* cr) const {
   cairo_region_subtract(erase, kept_);
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  const int count = cairo_region_num_rectangles(erase);
-  for (int i = 0; i < count; ++i) {
-    cairo_rectangle_int_t rect{};
-    cairo_region_get_rectangle(erase, i, &rect);
-    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
-  }
+  gdk_cairo_region(cr, erase);
   cairo_fill(cr);
   cairo_restore(cr);
   cairo_region_destroy(erase);

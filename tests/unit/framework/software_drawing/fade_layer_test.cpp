@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
-
 #include "owned_region.hpp"
+#include "surface_pixel.hpp"
 
 namespace pelko::framework::software_drawing::gtk {
 namespace {
@@ -30,15 +28,7 @@ struct Canvas {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
   }
-  int alpha(int x, int y) {
-    cairo_surface_flush(surface);
-    std::uint32_t pixel = 0;
-    std::memcpy(
-        &pixel,
-        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + x * 4,
-        4);
-    return static_cast<int>(pixel >> 24);
-  }
+  int alpha(int x, int y) { return static_cast<int>(pixel_at(surface, x, y) >> 24); }
 };
 
 TEST(FadeLayer, FadesInsideItsRoundedBoxesToTheSameOpacityEveryFrame) {
