@@ -1,15 +1,14 @@
 #pragma once
 // The view's pixels as it last painted them, kept by the program.
 //
-// WebKit drops the view's store a few seconds after it last painted from it
-// while the view's window is not the active one, which an overlay never is,
-// and asks the page for a new one. A drawing of the view in between paints
-// nothing, or only the little the page repainted meanwhile: whatever
-// the program draws over the page then (the music's spots, the shadows, the
-// mask's changes) shows the desktop where the page was, until the page's new
-// store comes. So the view paints from its own store only what the page
-// has repainted since (`renewed`) and what the copy never held; everything else
-// comes from this copy, which never goes away.
+// To save memory, WebKit drops the view's store ten seconds after it started
+// painting from it, over and over here, and has the page paint a new one. A
+// drawing of the view in between paints nothing, or only the little the page
+// repainted meanwhile: whatever the program draws over the page then (the
+// music's spots, the shadows, the mask's changes) shows the desktop where the
+// page was until the new store comes. So the view paints from its store only
+// what the page has repainted since (`renewed`) and what the copy never held;
+// everything else comes from this copy, which is never dropped.
 #include <cairo.h>
 
 #include <functional>
