@@ -55,12 +55,21 @@ void ViewCopy::renewed(const cairo_region_t* region) {
 
 void ViewCopy::paint(cairo_t* cr, int width, int height) {
   if (width <= 0 || height <= 0) return;
+  // The copy holds as many pixels as the window (scaled on a dense screen).
+  double scale_x = 1, scale_y = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &scale_x, &scale_y);
+  const int pixels_wide = static_cast<int>(std::ceil(width * scale_x));
+  const int pixels_high = static_cast<int>(std::ceil(height * scale_y));
+  double copy_x = 0, copy_y = 0;
+  if (copy_ != nullptr) cairo_surface_get_device_scale(copy_, &copy_x, &copy_y);
   // The view's height changes by a row each time its store is rebuilt: a copy
   // at least as large is kept rather than made anew.
-  if (copy_ == nullptr || cairo_image_surface_get_width(copy_) < width ||
-      cairo_image_surface_get_height(copy_) < height) {
+  if (copy_ == nullptr || copy_x != scale_x || copy_y != scale_y ||
+      cairo_image_surface_get_width(copy_) < pixels_wide ||
+      cairo_image_surface_get_height(copy_) < pixels_high) {
     if (copy_ != nullptr) cairo_surface_destroy(copy_);
-    copy_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    copy_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels_wide, pixels_high);
+    cairo_surface_set_device_scale(copy_, scale_x, scale_y);
     cairo_region_destroy(held_);
     held_ = cairo_region_create();
   }

@@ -126,5 +126,28 @@ TEST_F(ViewCopyTest, ALargerViewIsTakenWholeAgain) {
   EXPECT_EQ(pixel(30, 15), kBlue);
 }
 
+TEST_F(ViewCopyTest, KeepsEveryPixelOfADenseScreen) {
+  // Twice as many pixels each way as the view has units; the store draws a
+  // stripe one pixel (half a unit) wide.
+  cairo_surface_t* dense = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * kWidth, 2 * kHeight);
+  cairo_surface_set_device_scale(dense, 2, 2);
+  ViewCopy copy([this](cairo_t* cr) {
+    if (!store_) return;
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, 0.5, kHeight);
+    cairo_fill(cr);
+  });
+  for (int pass = 0; pass < 2; ++pass) {
+    cairo_t* cr = cairo_create(dense);
+    copy.paint(cr, kWidth, kHeight);
+    cairo_destroy(cr);
+    // The second pass comes from the copy alone.
+    EXPECT_EQ(pixel_at(dense, 0, 10), kRed) << "pass " << pass;
+    EXPECT_EQ(pixel_at(dense, 1, 10), kClear) << "pass " << pass;
+    store_.reset();
+  }
+  cairo_surface_destroy(dense);
+}
+
 }  // namespace
 }  // namespace pelko::framework::software_drawing::gtk
