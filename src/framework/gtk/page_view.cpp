@@ -135,6 +135,7 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
     webkit_web_view_set_background_color(view_, &clear);
   }
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&PageView::on_decide_policy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(&PageView::on_create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&PageView::on_web_process_ended),
                    this);
 }
@@ -399,11 +400,32 @@ void PageView::decide_navigation(WebKitPolicyDecision* decision, WebKitPolicyDec
     g_object_unref(policies);
     return;
   }
-  // Outside links belong in the user's browser, never inside the overlay.
+  // A link the user clicked goes to the user's browser, never into the
+  // overlay. Anything else that leads away (a dropped link, a page script)
+  // goes nowhere.
+  const bool clicked =
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+      webkit_navigation_action_is_user_gesture(action);
+  if (clicked) open_in_browser(uri);
+  webkit_policy_decision_ignore(decision);
+}
+
+// A window the page asks for is never made. Asked for on the user's click or
+// key (the update banner's button), its address goes to the user's browser;
+// asked for otherwise, nothing opens.
+GtkWidget* PageView::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) noexcept {
+  guard_entry([&] {
+    if (!webkit_navigation_action_is_user_gesture(action)) return;
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri != nullptr) open_in_browser(uri);
+  });
+  return nullptr;
+}
+
+void PageView::open_in_browser(const std::string& uri) {
   if (starts_with(uri, "https://") || starts_with(uri, "http://")) {
     g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
   }
-  webkit_policy_decision_ignore(decision);
 }
 
 }  // namespace pelko::framework::gtk

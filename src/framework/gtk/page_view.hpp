@@ -72,6 +72,8 @@ class PageView {
                                     gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self) noexcept;
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action,
+                              gpointer self) noexcept;
   static void on_unload_progress(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept;
   static gboolean on_unload_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError*,
                                    gpointer self) noexcept;
@@ -84,6 +86,7 @@ class PageView {
   void serve_asset(WebKitURISchemeRequest* request) const;
   void handle_message(JSCValue* message, WebKitScriptMessageReply* reply);
   static void decide_navigation(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  static void open_in_browser(const std::string& uri);
   bool view_on_app_origin() const;
   void ask_storage_after_unload();
   void finish_unload();
