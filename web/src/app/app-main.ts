@@ -8,6 +8,7 @@ import { Feature, FeatureList } from "../lifecycle/feature";
 import { PetAnimController, PetPainter, PetRenderer, type PetAccessory } from "../pet";
 import type { SettingsStore } from "../settings/settings";
 import type { FrameSource } from "./frame-source";
+import { DropGuard } from "./drop-guard";
 import { FrameLoop } from "./frame-loop";
 import { FullscreenAutoHide } from "./fullscreen-autohide";
 import type { PaintChannel, RenderingPath } from "../bridge/host-paint";
@@ -177,6 +178,7 @@ export class AppMain extends Feature {
     features.add(this.petBehaviour);
     features.add(new WindowIgnoreList(bus, bridge, settings));
     features.add(new PetWardrobe(bus, gamificationManager, (name) => this.wearAccessory(name)));
+    features.add(new DropGuard(win));
     features.add(
       new FullscreenAutoHide(doc.body, bus, bridge, settings, (hidden) => {
         this.hitTester.setPageHidden(hidden);
