@@ -125,6 +125,11 @@ export class IslandController extends Feature {
   /** The size last written to the elements. */
   private readonly written = { width: NaN, height: NaN, radius: NaN };
   private moving = false;
+  /**
+   * While files are dragged over the window: the box the pill had when the
+   * drag came in, below which it does not shrink.
+   */
+  private dragFloor: { width: number; height: number } | null = null;
   private readonly win: Window;
   private readonly frames: FrameSource;
   private readonly settings: SettingsStore;
@@ -177,6 +182,7 @@ export class IslandController extends Feature {
     petRenderer.container.classList.add("island-pet");
     this.el.appendChild(petRenderer.container);
     this.content.onRequestCollapse = () => this.setState("idle");
+    this.content.onFileDrag = (over) => this.setFileDragOver(over);
     this.content.onRequestResize = (width, height) => {
       if (this.currentState.startsWith("expanded") || this.currentState === "translate") {
         this.widthSpring.setTarget(width);
@@ -263,10 +269,7 @@ export class IslandController extends Feature {
   setState(next: IslandState): void {
     const previous = this.currentState;
     this.currentState = next;
-    const size = sizeOfState(next);
-    this.widthSpring.setTarget(size.width);
-    this.heightSpring.setTarget(size.height);
-    this.radiusSpring.setTarget(size.radius);
+    this.aimAtSizeOf(next);
     this.content.showSlot(next === "notification-actions" ? "notification" : next);
     this.syncPetToIslandState(next);
     // Leaving the typing states hands the keyboard back, so typing goes on
@@ -283,6 +286,26 @@ export class IslandController extends Feature {
       bus.emit("island:notification-dismissed", {});
     }
     bus.emit("island:state-change", { from: previous, to: next });
+  }
+
+  /**
+   * Files dragged over the window (true), or dropped or taken away. During
+   * the drag the pill may grow (the shelf opens) but never shrinks below the
+   * box it had when the drag came in: the view, and with it the window's
+   * input region, stays under the pointer that carries the files, so a drop
+   * near the bottom of the hub still lands on the shelf.
+   */
+  setFileDragOver(over: boolean): void {
+    if (over) {
+      this.dragFloor ??= {
+        width: Math.max(this.widthSpring.value, this.widthSpring.target),
+        height: Math.max(this.heightSpring.value, this.heightSpring.target),
+      };
+    } else if (this.dragFloor) {
+      this.dragFloor = null;
+      this.aimAtSizeOf(this.currentState);
+      this.onNeedsFrame();
+    }
   }
 
   syncPetToIslandState(state: IslandState): void {
@@ -405,6 +428,14 @@ export class IslandController extends Feature {
   /** Whether the pill changed size in the last frame and goes on changing. */
   get isMoving(): boolean {
     return this.moving;
+  }
+
+  private aimAtSizeOf(state: IslandState): void {
+    const size = sizeOfState(state);
+    const floor = this.dragFloor;
+    this.widthSpring.setTarget(floor ? Math.max(floor.width, size.width) : size.width);
+    this.heightSpring.setTarget(floor ? Math.max(floor.height, size.height) : size.height);
+    this.radiusSpring.setTarget(size.radius);
   }
 
   private applyRule(next: IslandState | null): void {

@@ -120,6 +120,8 @@ export class IslandContent extends Feature {
   expandedSubView: HubTab = "hub";
   onRequestResize: (width: number, height: number) => void = () => {};
   onRequestCollapse: () => void = () => {};
+  /** Files dragged over the window (true), or dropped or taken away. */
+  onFileDrag: (over: boolean) => void = () => {};
 
   readonly notificationCard: NotificationCard;
   readonly music: MusicViews;
@@ -492,9 +494,19 @@ export class IslandContent extends Feature {
       this.toolsTab.showReminderCard(entry);
       void this.toolsTab.loadReminders();
     });
-    listen("notch-drag-enter", (paths) => this.drawers.onDragEnter(paths));
-    listen("notch-drag-leave", () => this.drawers.onDragLeave());
-    listen("notch-files-dropped", (paths) => this.drawers.onFilesDropped(paths));
+    // Told first on the way in, so the shelf opens no smaller than the view under the pointer.
+    listen("notch-drag-enter", (paths) => {
+      this.onFileDrag(true);
+      this.drawers.onDragEnter(paths);
+    });
+    listen("notch-drag-leave", () => {
+      this.drawers.onDragLeave();
+      this.onFileDrag(false);
+    });
+    listen("notch-files-dropped", (paths) => {
+      this.drawers.onFilesDropped(paths);
+      this.onFileDrag(false);
+    });
     listen("system-notification-received", (n) => this.notificationCard.onCaptured(n));
     listen("tray-action", (action) => this.handleTrayAction(action));
     listen("open-settings", () => {
