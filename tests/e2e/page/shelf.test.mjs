@@ -2,73 +2,14 @@
 // from another X client, opening a shelved file with its application, a
 // reminder that fires, and text copied elsewhere.
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { join, resolve } from "node:path";
+import { spawn } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { test } from "node:test";
-import { setTimeout as sleep } from "node:timers/promises";
 import { pathToFileURL } from "node:url";
-import { REPO, makeHome, pastStartupGreeting, startPelko, until } from "./lib/pelko.mjs";
-
-const DRAG_SOURCE = resolve(
-  REPO,
-  process.env.PELKO_BUILD_DIR ?? "build",
-  "tests/integration/framework/pelko_test_drag_source",
-);
-
-const xdotool = (...args) => execFileSync("xdotool", args.map(String), { encoding: "utf8" });
-
-/** Starts the drag source offering files; answers the centre of its window on the screen. */
-async function startDragSource(t, files) {
-  const source = spawn(
-    DRAG_SOURCE,
-    ["40", "400", "files", ...files.map((f) => pathToFileURL(f).href)],
-    {
-      stdio: "ignore",
-    },
-  );
-  t.after(() => source.kill());
-  const id = await until(() => {
-    try {
-      return xdotool("search", "--name", "pelko-drag-source").trim().split("\n")[0];
-    } catch {
-      return null; // not mapped yet
-    }
-  }, "the drag source's window");
-  const geometry = await until(() => {
-    const text = xdotool("getwindowgeometry", id);
-    const position = text.match(/Position: (-?\d+),(-?\d+)/);
-    const size = text.match(/Geometry: (\d+)x(\d+)/);
-    return position && size && { position, size };
-  }, "the drag source's geometry");
-  const [x, y] = geometry.position.slice(1).map(Number);
-  const [w, h] = geometry.size.slice(1).map(Number);
-  return { x: x + Math.floor(w / 2), y: y + Math.floor(h / 2) };
-}
-
-/** A hand on the mouse: moves in small steps, as a user drags. */
-async function dragAndDrop(from, to) {
-  const moveTo = async (a, b, steps) => {
-    for (let i = 1; i <= steps; i += 1) {
-      xdotool(
-        "mousemove",
-        Math.round(a.x + ((b.x - a.x) * i) / steps),
-        Math.round(a.y + ((b.y - a.y) * i) / steps),
-      );
-      await sleep(15);
-    }
-  };
-  xdotool("mousemove", from.x, from.y);
-  await sleep(100);
-  xdotool("mousedown", 1);
-  await sleep(100);
-  const past = { x: from.x + 20, y: from.y };
-  await moveTo(from, past, 5); // past the drag threshold
-  await moveTo(past, to, 30);
-  const beside = { x: to.x + 20, y: to.y + 4 };
-  await moveTo(to, beside, 10);
-  xdotool("mouseup", 1);
-}
+import { fakeDefaultApp } from "./lib/default-app.mjs";
+import { dragAndDrop, startDragSource } from "./lib/drag.mjs";
+import { makeHome, pastStartupGreeting, startPelko, until } from "./lib/pelko.mjs";
 
 /** The island pill's centre on the screen. */
 async function pillCentre(pelko) {
@@ -92,8 +33,8 @@ test("a file dragged from another program lands on the shelf and is still there 
   // The greeting's read-out outranks the shelf; the drop comes once it has gone.
   await pastStartupGreeting(pelko);
 
-  const from = await startDragSource(t, [file]);
-  await dragAndDrop(from, await pillCentre(pelko));
+  const source = await startDragSource(t, "files", [pathToFileURL(file).href]);
+  await dragAndDrop(source.from, await pillCentre(pelko));
   const paths = await pelko.waitFor(
     (wanted) => {
       const stored = JSON.parse(localStorage.getItem("pelko_notch_shelf_v1") || "[]");
@@ -103,6 +44,7 @@ test("a file dragged from another program lands on the shelf and is still there 
     file,
   );
   assert.deepEqual(paths, [file]);
+  assert.equal(await source.outcome(), "accepted");
   assert.equal(await pelko.run(() => window.pelko.island.getState()), "shelf");
   await pelko.closeWindow();
   await pelko.quit();
@@ -119,40 +61,10 @@ test("a file dragged from another program lands on the shelf and is still there 
   assert.deepEqual(shown, ["quarterly report.pdf", file, "1"]);
 });
 
-/**
- * XDG folders in which a fake opener is the default application for text
- * files; it writes each argument it gets as a line of the marker file.
- */
-function fakeOpener(root) {
-  const share = join(root, "share");
-  const config = join(root, "config");
-  const marker = join(root, "opened");
-  mkdirSync(join(share, "applications"), { recursive: true });
-  mkdirSync(config, { recursive: true });
-  const opener = join(root, "opener");
-  writeFileSync(opener, `#!/bin/sh\nfor arg; do printf '%s\\n' "$arg"; done >> '${marker}'\n`);
-  chmodSync(opener, 0o755);
-  writeFileSync(
-    join(share, "applications", "pelko-test-opener.desktop"),
-    `[Desktop Entry]\nType=Application\nName=Test Opener\nNoDisplay=true\nExec="${opener}" %F\nMimeType=text/plain;\n`,
-  );
-  writeFileSync(
-    join(config, "mimeapps.list"),
-    "[Default Applications]\ntext/plain=pelko-test-opener.desktop\n",
-  );
-  return {
-    env: {
-      XDG_DATA_DIRS: `${share}:/usr/local/share:/usr/share`,
-      XDG_CONFIG_HOME: config,
-    },
-    opened: () =>
-      existsSync(marker) ? readFileSync(marker, "utf8").split("\n").filter(Boolean) : [],
-  };
-}
-
 test("Open on a shelf row starts the file's default application with its path", async (t) => {
   const home = makeHome(t);
-  const opener = fakeOpener(join(home.home, "xdg"));
+  // The default application for text files.
+  const opener = fakeDefaultApp(join(home.home, "xdg"), ["text/plain"]);
   const file = join(home.home, "notes with spaces.txt");
   writeFileSync(file, "hello\n");
   const pelko = await startPelko(t, { home, env: opener.env });

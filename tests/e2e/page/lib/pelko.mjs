@@ -168,11 +168,25 @@ export class Pelko {
 
   /**
    * The X id of the program's main window. It is an overlay no window manager
-   * lists: it is found among all windows by its process and title.
+   * lists: it is found among all windows by its process and title. Once the
+   * program has taken part in a drag, GTK's own drag windows (1 px, out of
+   * sight) carry its name too, in any case: the largest window is the one.
    */
   windowId() {
-    const id = searchWindow(["--onlyvisible", "--pid", String(this.pid), "--name", "^Pelko$"]);
-    if (!id) throw new Error(`no window of process ${this.pid}`);
+    const ids = searchWindows([
+      "--all",
+      "--onlyvisible",
+      "--pid",
+      String(this.pid),
+      "--name",
+      "^Pelko$",
+    ]);
+    if (ids.length === 0) throw new Error(`no window of process ${this.pid}`);
+    const area = (id) => {
+      const { width, height } = windowBox(id);
+      return width * height;
+    };
+    const id = ids.length === 1 ? ids[0] : ids.reduce((a, b) => (area(b) > area(a) ? b : a));
     return `0x${Number(id).toString(16)}`;
   }
 
@@ -208,11 +222,11 @@ export class Pelko {
 }
 
 /**
- * The first window `xdotool search` finds with these arguments, or "" when there is none.
+ * The windows `xdotool search` finds with these arguments, none or more.
  * A search stops with BadWindow when another window goes away while it is looked at
  * (window managers destroy frames all the time); such a search is made again.
  */
-export function searchWindow(args) {
+export function searchWindows(args) {
   for (let attempt = 1; ; attempt++) {
     try {
       return execFileSync("xdotool", ["search", ...args], {
@@ -220,13 +234,19 @@ export function searchWindow(args) {
         stdio: ["ignore", "pipe", "pipe"],
       })
         .trim()
-        .split("\n")[0];
+        .split("\n")
+        .filter(Boolean);
     } catch (error) {
       // Exit status 1 with nothing on stderr: no window matched.
-      if (error.status === 1 && !String(error.stderr).trim()) return "";
+      if (error.status === 1 && !String(error.stderr).trim()) return [];
       if (attempt === 20) throw error;
     }
   }
+}
+
+/** The first window `xdotool search` finds with these arguments, or "" when there is none. */
+export function searchWindow(args) {
+  return searchWindows(args)[0] ?? "";
 }
 
 /** Waits until searchWindow(args) finds a window; answers its id. */
