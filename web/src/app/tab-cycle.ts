@@ -6,7 +6,7 @@ import type { KeyboardFocus } from "./keyboard-focus";
 const CONTROLS = 'button, input, select, textarea, a[href], [tabindex], [contenteditable="true"]';
 
 /** The controls of `view` that Tab visits, in document order: those a user can see and use. */
-export function visibleControls(view: Element): HTMLElement[] {
+function visibleControls(view: Element): HTMLElement[] {
   const win = view.ownerDocument.defaultView;
   return [...view.querySelectorAll<HTMLElement>(CONTROLS)].filter(
     (el) =>
@@ -19,14 +19,13 @@ export function visibleControls(view: Element): HTMLElement[] {
 }
 
 /**
- * Keeps Tab within the open view. Left to the web view, Tab walks the whole
- * document: into views that are not shown (inert now, but the focus could
- * still leave the page and come back anywhere) and out of the page, leaving
- * the keyboard nowhere. Here it goes round the view's visible controls and
- * wraps at either end. With nothing focused in the view, it starts where the
- * user last pressed the pointer in it, as the web view would, else at the
- * view's first (or, backwards, last) control. With no view open it does
- * nothing.
+ * Keeps Tab within the open view, as a dialog does. Left to the web view, Tab
+ * walks the whole document and, past its last control, out of the page, where
+ * the keyboard then reaches nothing. Here it goes round the visible controls
+ * of the view that has the keyboard and wraps at either end. With nothing
+ * focused in the view it starts where the user last pressed the pointer in
+ * it, as the web view would, else at the view's first (backwards, last)
+ * control. With no view open, Tab does nothing.
  */
 export class TabCycle extends Feature {
   /** Where the pointer was last pressed. */
