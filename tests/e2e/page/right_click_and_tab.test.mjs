@@ -101,19 +101,26 @@ async function petHome(pelko) {
   );
 }
 
-/** The island's pill no longer growing or shrinking. */
-function pillAtRest(pelko) {
+/**
+ * Waits until the element's box has not changed for a quarter of a second
+ * (the pill growing or shrinking, the pet falling); a frame held up by the
+ * load is far shorter.
+ */
+function atRest(pelko, selector) {
   return pelko.waitFor(
-    () => {
-      const box = document.querySelector(".pelko-island").getBoundingClientRect();
-      const size = `${box.width}x${box.height}`;
-      const still = window.__e2ePillSize === size;
-      window.__e2ePillSize = size;
-      return still;
+    (selector) => {
+      const box = document.querySelector(selector).getBoundingClientRect();
+      const place = `${box.left},${box.top},${box.width},${box.height}`;
+      const rest = (window.__e2eRest ??= {});
+      if (rest[selector]?.place !== place) rest[selector] = { place, since: performance.now() };
+      return performance.now() - rest[selector].since >= 250;
     },
-    { what: "the pill at rest" },
+    { what: `${selector} at rest` },
+    selector,
   );
 }
+
+const pillAtRest = (pelko) => atRest(pelko, ".pelko-island");
 
 /**
  * Opens a view that takes the keyboard, through the page, and waits until it
@@ -164,19 +171,10 @@ const RIGHT_CLICKS = [
         window.__pelkoBench.holdPetBehaviour(true);
         window.pelko.app.setMode("free");
       });
-      // Standing still where it landed.
-      await pelko.waitFor(
-        () => {
-          const box = document
-            .querySelector(".pelko-pet-container.full-mode")
-            .getBoundingClientRect();
-          const place = `${box.left},${box.top}`;
-          const still = window.__e2ePetPlace === place;
-          window.__e2ePetPlace = place;
-          return window.pelko.pet.getLocation() === "free" && still;
-        },
-        { what: "the pet standing on the ground" },
-      );
+      await pelko.waitFor(() => window.pelko.pet.getLocation() === "free", {
+        what: "the pet on the ground",
+      });
+      await atRest(pelko, ".pelko-pet-container.full-mode");
     },
     at: async (pelko) => centre(await boxOnScreen(pelko, ".pelko-pet-container.full-mode")),
     pet: "free",
