@@ -358,7 +358,11 @@ void GtkHost::reload_page_later(const AppHandle& app, const std::string& label,
   if (exiting_) return;
   std::lock_guard lock(windows_mutex_);
   auto found = windows_.find(label);
-  if (found == windows_.end() || found->second.reload_source != 0) return;
+  if (found == windows_.end()) return;
+  // The page's views went with its process and come back closed: none is
+  // left to type into, so the keyboard goes back to the window that had it.
+  (void)found->second.window->release_focus();
+  if (found->second.reload_source != 0) return;
   const auto now = ReloadBudget::Clock::now();
   const auto wait =
       std::chrono::ceil<std::chrono::milliseconds>(found->second.reloads.next_allowed(now) - now);

@@ -78,8 +78,9 @@ class GtkHost : public AppHost, public std::enable_shared_from_this<GtkHost> {
   void exit_part_ended();
   // Main thread: the window manager asked to close the window.
   void close_window_after_handlers(GtkWidget* widget);
-  // Main thread: the page of the window ended with its web process; it is
-  // loaded anew as soon as the window's reload budget allows.
+  // Main thread: the page of the window ended with its web process; the
+  // window gives up the keyboard, and the page is loaded anew as soon as the
+  // window's reload budget allows.
   void reload_page_later(const AppHandle& app, const std::string& label, std::string reason);
   void reload_page(const AppHandle& app, const std::string& label, const std::string& reason);
 

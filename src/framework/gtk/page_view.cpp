@@ -42,6 +42,19 @@ bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// A navigation that is not a plain load of the program's: a step through the
+// history, a reload, or one a user's action started.
+bool moves_the_page(WebKitNavigationAction* action) {
+  switch (webkit_navigation_action_get_navigation_type(action)) {
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return true;
+    default:
+      return webkit_navigation_action_is_user_gesture(action) != FALSE;
+  }
+}
+
 void reply_to_call(WebKitScriptMessageReply* reply, JSCContext* js_context, bool ok,
                    const std::string& body) {
   const std::string envelope = (ok ? "1" : "0") + body;
@@ -136,6 +149,16 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
   }
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&PageView::on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(&PageView::on_create), this);
+  // No browser menu on a right click or the menu key: the view's own offers
+  // Back, Forward and Reload, in a text field edit actions in the toolkit's
+  // language rather than the page's, and takes the keyboard, so that the
+  // first Escape would close it rather than the view beneath. Text fields
+  // keep their edit keys (Ctrl+X, C, V, A).
+  g_signal_connect(
+      view_, "context-menu",
+      G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                     gpointer) noexcept -> gboolean { return TRUE; }),
+      nullptr);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&PageView::on_web_process_ended),
                    this);
 }
@@ -390,8 +413,13 @@ void PageView::decide_navigation(WebKitPolicyDecision* decision, WebKitPolicyDec
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* raw_uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string uri = raw_uri == nullptr ? "" : raw_uri;
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      starts_with(uri, std::string(kAppOrigin) + "/")) {
+  const bool own_origin = starts_with(uri, std::string(kAppOrigin) + "/");
+  // The page is loaded by the program alone (at start, after its web process
+  // ended, and blank on the way out): going back or forward, a reload, and
+  // any load the user brought about (a link, a form, a drop) would lose what
+  // the page holds and leave the keyboard with no view to type into.
+  if (own_origin && moves_the_page(action)) return webkit_policy_decision_ignore(decision);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && own_origin) {
     // Our own page makes its sounds without a click first (timer chimes,
     // reminders); the default would keep its audio suspended.
     WebKitWebsitePolicies* policies =

@@ -8,13 +8,11 @@
 // popups leaves the keyboard with them.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import {
-  findWindow,
+  islandIs,
+  openMemo,
   pastStartupGreeting,
   startPelko,
   TEST_WINDOW,
@@ -27,61 +25,12 @@ import {
   clickAt,
   countPillPresses,
   inputRegion,
+  mappedTopWindow,
   pillPoint,
   samePixels,
+  topWindows,
 } from "./lib/pointer.mjs";
-
-/** A terminal running `cat > file`: what is typed into it lands in the file. */
-async function openTerminal(t, title, geometry) {
-  const folder = mkdtempSync(join(tmpdir(), "pelko-terminal-"));
-  const file = join(folder, "typed");
-  const xterm = spawn(
-    "xterm",
-    ["-T", title, "-geometry", geometry, "-e", "sh", "-c", 'exec cat >"$0"', file],
-    {
-      stdio: "ignore",
-    },
-  );
-  t.after(() => {
-    xterm.kill();
-    rmSync(folder, { recursive: true, force: true });
-  });
-  const id = await findWindow(["--onlyvisible", "--name", `^${title}$`]);
-  return {
-    title,
-    id,
-    // Asked anew each time: a tiling manager moves a terminal when another opens.
-    centre: () => centre(windowBox(id)),
-    typed: () => (existsSync(file) ? readFileSync(file, "utf8") : ""),
-  };
-}
-
-/** The window that has the keyboard, as xdotool names it (decimal). */
-function focusedWindow() {
-  return execFileSync("xdotool", ["getwindowfocus"], { encoding: "utf8" }).trim();
-}
-
-/**
- * Waits until the keyboard is back on the terminal, then types a line and
- * waits for it in the terminal's file: the keys went where the user left them.
- */
-async function typeInto(terminal, line) {
-  await until(() => focusedWindow() === terminal.id, `the keyboard on ${terminal.title}`);
-  execFileSync("xdotool", ["type", "--delay", "20", line]);
-  execFileSync("xdotool", ["key", "Return"]);
-  await until(
-    () => terminal.typed().includes(`${line}\n`),
-    `"${line}" typed into ${terminal.title}`,
-  );
-}
-
-function islandIs(pelko, state) {
-  return pelko.waitFor(
-    (state) => window.pelko.island.getState() === state,
-    { what: `the island ${state}` },
-    state,
-  );
-}
+import { focusedWindow, openTerminal, typeInto } from "./lib/terminal.mjs";
 
 /** Opens the hub with a click on the pill and waits until it has the keyboard at its full size. */
 async function openHub(pelko) {
@@ -92,15 +41,6 @@ async function openHub(pelko) {
     () => document.querySelector(".pelko-island").getBoundingClientRect().height >= 470,
     { what: "the hub at its full size" },
   );
-}
-
-/** Opens the quick memo by its shortcut; it puts the caret in its text once it has opened. */
-async function openMemo(pelko) {
-  execFileSync("xdotool", ["key", "ctrl+shift+n"]);
-  await islandIs(pelko, "memo");
-  await pelko.waitFor(() => document.hasFocus() && document.activeElement?.id === "memo-textarea", {
-    what: "the memo with the keyboard",
-  });
 }
 
 test("the window's input region is the page's rectangles", async (t) => {
@@ -218,21 +158,6 @@ test("after the pointer passed over the pill, clicking a terminal focuses it", a
 /** One wheel step down at that point, as the user's hand does it: the pointer moves there first. */
 function wheelAt({ x, y }) {
   execFileSync("xdotool", ["mousemove", String(x), String(y), "click", "5"]);
-}
-
-/** The windows right below the root, mapped or not (override-redirect popups among them). */
-function topWindows() {
-  const tree = execFileSync("xwininfo", ["-root", "-children"], { encoding: "utf8" });
-  return new Set([...tree.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((match) => match[1]));
-}
-
-function mappedTopWindow(before) {
-  for (const id of topWindows()) {
-    if (before.has(id)) continue;
-    const info = execFileSync("xwininfo", ["-id", id], { encoding: "utf8" });
-    if (/Map State: IsViewable/.test(info)) return id;
-  }
-  return null;
 }
 
 /**

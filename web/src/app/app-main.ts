@@ -23,6 +23,7 @@ import { PetWardrobe } from "./pet-wardrobe";
 import { installPublicApi } from "./public-api";
 import { RoamingPet, type PetLocation } from "./roaming-pet";
 import { SpeechBubble } from "./speech-bubble";
+import { TabCycle } from "./tab-cycle";
 import { WindowIgnoreList } from "./window-ignore-list";
 
 export type { PetLocation } from "./roaming-pet";
@@ -165,6 +166,7 @@ export class AppMain extends Feature {
     this.freeAnimController.onChange = wake;
 
     const features = this.features;
+    features.add(new TabCycle(win, services.keyboardFocus));
     features.add(this.pageMeasurer);
     if (this.screenMotion) features.add(this.screenMotion);
     if (this.shownShapes) features.add(this.shownShapes);

@@ -7,16 +7,20 @@ import type { AppBridge } from "../bridge/app-bridge";
  * claim asks the window for the focus again (a view opened on top of another
  * needs it as much); once the last claim is released the window gives the
  * keyboard back to the window that had it, so typing goes on where it was.
+ *
+ * A claim names the view that typing goes to, which Tab keeps to.
  */
 export class KeyboardFocus {
-  private readonly holders = new Set<string>();
+  /** Each holder's view, the latest claim last. */
+  private readonly holders = new Map<string, Element | null>();
 
   constructor(
     private readonly bridge: Pick<AppBridge, "focusMainWindow" | "releaseMainWindowFocus">,
   ) {}
 
-  claim(holder: string): void {
-    this.holders.add(holder);
+  claim(holder: string, view: Element | null = null): void {
+    this.holders.delete(holder);
+    this.holders.set(holder, view);
     void this.bridge.focusMainWindow();
   }
 
@@ -28,5 +32,16 @@ export class KeyboardFocus {
 
   isClaimed(): boolean {
     return this.holders.size > 0;
+  }
+
+  /** The open view that holds `el`, else the one that took the keyboard last; null with none open. */
+  viewOf(el: Element | null): Element | null {
+    let latest: Element | null = null;
+    for (const view of this.holders.values()) {
+      if (!view) continue;
+      if (el && view.contains(el)) return view;
+      latest = view;
+    }
+    return latest;
   }
 }

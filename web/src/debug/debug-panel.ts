@@ -155,7 +155,7 @@ export class DebugPanel extends Feature {
     if (wanted) {
       this.el.classList.add("visible");
       this.refreshMilestone5Info();
-      this.services.keyboardFocus.claim(KEYBOARD_HOLDER);
+      this.services.keyboardFocus.claim(KEYBOARD_HOLDER, this.el);
     } else {
       this.el.classList.remove("visible");
       this.services.keyboardFocus.release(KEYBOARD_HOLDER);

@@ -274,7 +274,8 @@ export class IslandController extends Feature {
     this.syncPetToIslandState(next);
     // Leaving the typing states hands the keyboard back, so typing goes on
     // where it went before the view opened.
-    if (isTypingState(next)) this.services.keyboardFocus.claim(KEYBOARD_HOLDER);
+    if (isTypingState(next))
+      this.services.keyboardFocus.claim(KEYBOARD_HOLDER, this.content.shownSlot());
     else if (isTypingState(previous)) this.services.keyboardFocus.release(KEYBOARD_HOLDER);
     this.el.classList.remove(`state-${previous}`);
     this.el.classList.add(`state-${next}`);

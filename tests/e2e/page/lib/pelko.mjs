@@ -280,6 +280,24 @@ export function pastStartupGreeting(pelko) {
   );
 }
 
+/** Waits until the island is in that state. */
+export function islandIs(pelko, state) {
+  return pelko.waitFor(
+    (state) => window.pelko.island.getState() === state,
+    { what: `the island ${state}` },
+    state,
+  );
+}
+
+/** Opens the quick memo by its shortcut; it puts the caret in its text once it has opened. */
+export async function openMemo(pelko) {
+  execFileSync("xdotool", ["key", "ctrl+shift+n"]);
+  await islandIs(pelko, "memo");
+  await pelko.waitFor(() => document.hasFocus() && document.activeElement?.id === "memo-textarea", {
+    what: "the memo with the keyboard",
+  });
+}
+
 /** Polls check() outside the page until it answers something truthy; fails after timeoutMs. */
 export async function until(check, what, timeoutMs = DEADLINE_MS) {
   const deadline = Date.now() + timeoutMs;

@@ -50,6 +50,36 @@ export function clickAt({ x, y }) {
   execFileSync("xdotool", ["mousemove", String(x), String(y), "click", "1"]);
 }
 
+/** The windows right below the root, mapped or not (override-redirect popups among them). */
+export function topWindows() {
+  const tree = execFileSync("xwininfo", ["-root", "-children"], { encoding: "utf8" });
+  return new Set([...tree.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((match) => match[1]));
+}
+
+/**
+ * A window right below the root, not among `before`, that is on screen now
+ * (a menu, a drop-down's list); null when none is. Tooltips do not count:
+ * the toolkit shows one wherever the pointer rests on an element with a title.
+ */
+export function mappedTopWindow(before) {
+  for (const id of topWindows()) {
+    if (before.has(id)) continue;
+    let info;
+    let type;
+    try {
+      info = execFileSync("xwininfo", ["-id", id], { encoding: "utf8", stdio: "pipe" });
+      type = execFileSync("xprop", ["-id", id, "_NET_WM_WINDOW_TYPE"], {
+        encoding: "utf8",
+        stdio: "pipe",
+      });
+    } catch {
+      continue; // gone since the list was read
+    }
+    if (/Map State: IsViewable/.test(info) && !/_NET_WM_WINDOW_TYPE_TOOLTIP/.test(type)) return id;
+  }
+  return null;
+}
+
 /** Counts the page's pointer presses on the pill in `window.__e2ePillPresses`. */
 export function countPillPresses(pelko) {
   return pelko.run(() => {

@@ -200,18 +200,20 @@ export class IslandContent extends Feature {
   showSlot(name: IslandState | string): void {
     this.currentSlotName = name;
     const chosen = slotForState(name);
-    if (chosen === null) {
-      for (const el of this.slots.values()) {
-        el.classList.remove("active");
-        el.classList.add("fade-out");
-      }
-      return;
-    }
-    this.prepareSlot(chosen);
+    if (chosen !== null) this.prepareSlot(chosen);
     for (const [slotName, el] of this.slots) {
-      el.classList.toggle("active", slotName === chosen);
-      el.classList.toggle("fade-out", slotName !== chosen);
+      const shown = slotName === chosen;
+      el.classList.toggle("active", shown);
+      el.classList.toggle("fade-out", !shown);
+      // A slot not shown is out of the Tab order and of what assistive tools read.
+      el.toggleAttribute("inert", !shown);
     }
+  }
+
+  /** The slot on show; none while the pill shows no slot. */
+  shownSlot(): HTMLElement | null {
+    const chosen = slotForState(this.currentSlotName);
+    return chosen === null ? null : (this.slots.get(chosen) ?? null);
   }
 
   switchSubView(tab: HubTab | string): void {
