@@ -27,14 +27,14 @@ export interface AudioPlatform {
 }
 
 const CRACKLE_BAND_HZ = 2100;
-/**
- * How long the context runs on once nothing plays. A running context renders
- * silence all the while: several points of a core, in the web process and the
- * sound server, for as long as the program runs after its first sound.
- */
-const QUIET_SUSPEND_MS = 3000;
 const CRACKLE_Q = 1.4;
 const AMBIENT_SECONDS = 3;
+/**
+ * How long the context runs on once nothing plays. A running context renders
+ * silence all the while: several points of a core for as long as the program
+ * runs after its first sound.
+ */
+const QUIET_SUSPEND_MS = 3000;
 
 /**
  * The page's synthesiser: every sound is made from oscillators and generated
