@@ -263,9 +263,9 @@ else await benchmark();
 async function soak(minutes) {
   const from = minutes > 2 ? 2 : 0;
   const budgetMiB = 5;
-  // The script engine collects every few minutes, and memory falls back by
-  // tens of MiB when it does: the floors between collections show what is
-  // held, where a figure at one moment shows where the last fall landed.
+  // Memory rises and falls back by several MiB as the engines allocate and
+  // collect: the floors between show what is held, where a figure at one
+  // moment shows where the last fall landed.
   const firstWindow = [from, Math.min(from + 3, minutes)];
   const lastWindow = [Math.max(from, minutes - 4), minutes];
   const floor = (samples, [low, high], key) =>
