@@ -6,6 +6,7 @@ import { multiplied, type Affine } from "./part-outline";
 import {
   containerPlacement,
   isGroundShadow,
+  keptCorners,
   measurePart,
   type MeasuredPart,
   type PetPartShapes,
@@ -23,6 +24,11 @@ interface PartState {
   byHand: boolean;
   /** Its inline style was written since it was last read. */
   touched: boolean;
+  /**
+   * Attributes or inline styles of what it holds were written: its box in its
+   * own units says whether its outline changed.
+   */
+  inner: boolean;
   /** Something else of it, or anything it holds, changed: the engine measures it again. */
   stale: boolean;
 }
@@ -56,9 +62,12 @@ const ANIMATION_ENDS = ["animationend", "animationcancel", "transitionend", "tra
  * measured, is the figure's viewport after the part's transform about its
  * origin, and where the viewports that parts measured so imply disagree,
  * or the transform is not one that can be read by hand, the part is
- * measured by the engine whenever it moves. Anything else that changes in
- * or of the figure (what a part holds, its classes, the figure's size, an
- * animation running in it) has the engine measure again.
+ * measured by the engine whenever it moves. A part whose insides had their
+ * attributes or styles written (a pupil looking about, a breathing belly)
+ * keeps its outline while its box in its own units stays. Anything else that
+ * changes in or of the figure (shapes added to a part or taken away, the
+ * part's own classes, the figure's size, an animation running in it) has the
+ * engine measure again.
  */
 export class FreePetParts {
   private figure: Figure | null = null;
@@ -109,7 +118,6 @@ export class FreePetParts {
     });
     observer.observe(container, {
       attributes: true,
-      attributeOldValue: true,
       childList: true,
       characterData: true,
       subtree: true,
@@ -155,6 +163,13 @@ export class FreePetParts {
   private placedByHand(figure: Figure, part: Element, state: PartState): boolean {
     // A box is on the page, not in the figure: it moves with the container.
     if (state.measured.kind === "box" || state.measured.kind === "empty") return false;
+    if (state.inner) {
+      // A pupil looking about, a breathing belly: what the part holds moved
+      // inside its box, and the outline taken around it stands.
+      if (state.measured.kind !== "outline" || keptCorners(part) !== state.measured.corners)
+        return false;
+      state.inner = false;
+    }
     if (!state.touched) return true;
     state.touched = false;
     if (!state.byHand || !(part instanceof SVGElement)) return false;
@@ -181,6 +196,7 @@ export class FreePetParts {
       origin: style?.transformOrigin ?? "",
       byHand: false,
       touched: false,
+      inner: false,
       stale: false,
     };
     if (state.measured.kind === "hidden") state.byHand = style !== null;
@@ -229,13 +245,10 @@ export class FreePetParts {
       const state = figure.parts.get(part);
       if (!state) continue;
       if (record.type === "attributes" && target instanceof Element) {
-        const name = record.attributeName ?? "";
-        if (target === part && name === "style") {
-          state.touched = true;
-          continue;
-        }
-        // Written again as it was (the renderer writes a pupil's gaze every frame).
-        if (record.oldValue === target.getAttribute(name)) continue;
+        if (target !== part) state.inner = true;
+        else if (record.attributeName === "style") state.touched = true;
+        else state.stale = true;
+        continue;
       }
       state.stale = true;
     }

@@ -130,6 +130,17 @@ const sameBox = (a: OwnBox, b: OwnBox) =>
   a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height;
 
 /**
+ * The corners of the outline last taken of `part` while its box in its own
+ * units is still the one they were taken at (as `measurePart` would reuse
+ * them); null once it differs or none was taken.
+ */
+export function keptCorners(part: Element): readonly number[] | null {
+  const local = outlines.get(part);
+  if (!local || typeof (part as SVGGraphicsElement).getBBox !== "function") return null;
+  return sameBox(local.box, (part as SVGGraphicsElement).getBBox()) ? local.corners : null;
+}
+
+/**
  * The part's outline in its own units and its map to the figure's viewport,
  * or null where it does not sit where its box on the page says.
  */

@@ -29,6 +29,12 @@ export interface AudioPlatform {
 const CRACKLE_BAND_HZ = 2100;
 const CRACKLE_Q = 1.4;
 const AMBIENT_SECONDS = 3;
+/**
+ * How long the context runs on once nothing plays. A running context renders
+ * silence all the while: several points of a core for as long as the program
+ * runs after its first sound.
+ */
+const QUIET_SUSPEND_MS = 3000;
 
 /**
  * The page's synthesiser: every sound is made from oscillators and generated
@@ -44,6 +50,9 @@ export class SoundEngine extends Feature {
   private currentAmbientMode: string = "off";
   private currentAmbientVolume = 0.18;
   private isMuted = false;
+  /** The context's time at which the last one-shot note played so far ends. */
+  private notesEndAt = 0;
+  private readonly quiet = this.ownTimeout();
 
   constructor(
     private readonly platform: AudioPlatform = window as unknown as AudioPlatform,
@@ -109,7 +118,9 @@ export class SoundEngine extends Feature {
         gain.connect(ctx.destination);
         osc.start(t0 + note.start);
         osc.stop(t0 + note.stop);
+        this.notesEndAt = Math.max(this.notesEndAt, t0 + note.stop);
       }
+      this.suspendOnceQuiet(ctx);
     } catch {
       // No sound, no message.
     }
@@ -187,7 +198,17 @@ export class SoundEngine extends Feature {
     }
   }
 
+  /** Suspends the context once its last note has ended, unless an ambient bed plays by then. */
+  private suspendOnceQuiet(ctx: AudioContext): void {
+    const left = Math.max(0, this.notesEndAt - ctx.currentTime);
+    this.quiet.set(left * 1000 + QUIET_SUSPEND_MS, () => {
+      if (this.isAmbientPlaying || ctx.state !== "running") return;
+      ctx.suspend().catch(() => {});
+    });
+  }
+
   stopAmbientSound(): void {
+    const wasPlaying = this.isAmbientPlaying;
     for (const source of [this.ambientSource, this.ambientCrackleSource]) {
       if (!source) continue;
       try {
@@ -206,6 +227,7 @@ export class SoundEngine extends Feature {
     this.ambientGain = null;
     this.isAmbientPlaying = false;
     this.currentAmbientMode = "off";
+    if (wasPlaying && this.ctx) this.suspendOnceQuiet(this.ctx);
   }
 
   getIsAmbientPlaying(): boolean {

@@ -13,11 +13,15 @@
 // it right after the same run of the program, so drifts in the machine's load
 // reach both alike; every scene then also shows the baseline's median and the
 // program's ratio to it. A scene whose set-up fails for the baseline is not
-// measured for it.
+// measured for it. --baseline may be given more than once (say the program
+// before a change and the one before a whole line of work): each runs in turn
+// after the program, and each has its own median and ratio.
 //
-// With --soak MINUTES, only the memory of the scenes at rest, free and music:
-// the PSS of all processes every 15 s for MINUTES minutes each, and its growth
-// from minute 2 to the end (minute 12 by default).
+// With --soak MINUTES, only the memory of the scenes at rest, free and music
+// (or those of --scenes): the PSS and private memory of all processes every
+// 15 s for MINUTES minutes each, and how far the floor rose: the lowest of
+// minutes 2-5 against the lowest of the last four minutes. The free pet is
+// left to its own choices there, kept awake as by a user about.
 //
 //   node run.mjs [--runs N] [--idle-runs N] [--idle-seconds S] [--settle-seconds S]
 //                [--calls N] [--scenes-only] [--scenes a,b] [--baseline BINARY] [--soak MINUTES]
@@ -39,7 +43,7 @@ const { values: options } = parseArgs({
     calls: { type: "string", default: "1000" },
     "scenes-only": { type: "boolean", default: false },
     scenes: { type: "string" },
-    baseline: { type: "string" },
+    baseline: { type: "string", multiple: true },
     soak: { type: "string" },
     out: { type: "string" },
   },
@@ -52,12 +56,11 @@ const calls = Number(options.calls);
 const scenesOnly = options["scenes-only"];
 const soakMinutes = options.soak === undefined ? null : Number(options.soak);
 if (soakMinutes !== null && !(soakMinutes > 0)) throw new Error("--soak takes a number of minutes");
-const baseline = options.baseline === undefined ? null : resolve(options.baseline);
-if (baseline !== null) {
-  if (soakMinutes !== null) throw new Error("--baseline measures the CPU scenes, not --soak");
-  // Every run of a missing binary would only fail its set-up.
-  accessSync(baseline, constants.X_OK);
-}
+const baselines = (options.baseline ?? []).map((binary) => resolve(binary));
+if (baselines.length > 0 && soakMinutes !== null)
+  throw new Error("--baseline measures the CPU scenes, not --soak");
+// Every run of a missing binary would only fail its set-up.
+for (const binary of baselines) accessSync(binary, constants.X_OK);
 
 const programs = {
   pelko: { binary: PELKO_BINARY, args: ["--bench"] },
@@ -84,6 +87,14 @@ const waitForPet = (program) =>
     what: "the pet",
     timeoutMs: PET_DEADLINE_MS,
   });
+const letPetOut = async (program) => {
+  await waitForPet(program);
+  await program.run(() => window.pelko.app.setMode("free"));
+  await program.waitFor(() => window.pelko.pet.getLocation() === "free", {
+    what: "the free pet",
+    timeoutMs: SCENE_DEADLINE_MS,
+  });
+};
 let players = 0;
 // The free pet's round, state and seconds: ten seconds in which it walks, rests
 // and looks about as long as its own choices average out to (its scheduler
@@ -100,22 +111,27 @@ const FREE_ROUND = [
 ];
 // How soon a choice of the pet's own is taken back.
 const FREE_ROUND_CHECK_MS = 100;
+// How often the free pet hears of the user. Without any for 35 s it falls
+// asleep, a choice the round would take back a frame later, again and again:
+// the figure would measure a pet switching between sleep and the round.
+const USER_ABOUT_MS = 10_000;
+const keepUserAbout = (program) =>
+  program.run(
+    (everyMs) => setInterval(() => window.dispatchEvent(new PointerEvent("pointermove")), everyMs),
+    USER_ABOUT_MS,
+  );
 const SCENES = {
   blank: { binary: programs.blank.binary, arrange: async () => {} },
   rest: { binary: programs.pelko.binary, arrange: waitForPet },
   free: {
     binary: programs.pelko.binary,
     arrange: async (program) => {
-      await waitForPet(program);
-      await program.run(() => window.pelko.app.setMode("free"));
-      await program.waitFor(() => window.pelko.pet.getLocation() === "free", {
-        what: "the free pet",
-        timeoutMs: SCENE_DEADLINE_MS,
-      });
+      await letPetOut(program);
       // Left to itself, the pet walks for anything from none to all of a run,
       // and a walk costs several times a pause: the figure would measure its
       // choices. It follows a fixed round of what it does by itself instead,
       // each thing for its average share of the time (see FREE_ROUND).
+      await keepUserAbout(program);
       await program.run(
         ({ round, checkMs }) => {
           const cycle = round.reduce((sum, [, seconds]) => sum + seconds, 0);
@@ -169,12 +185,26 @@ const SCENES = {
     },
   },
 };
+// The soak's scenes: a pet at rest in the island, the free pet left to its own
+// choices (rest, walks, looks about, hops), music with the compact pill.
+const SOAK_SCENES = {
+  rest: SCENES.rest,
+  free: {
+    binary: programs.pelko.binary,
+    arrange: async (program) => {
+      await letPetOut(program);
+      await keepUserAbout(program);
+    },
+  },
+  music: SCENES.music,
+};
 
 // --scenes a,b measures only those scenes (the blank window always runs: the
 // scenes' table reads against it).
 const pickedScenes = options.scenes === undefined ? null : new Set(options.scenes.split(","));
+const known = soakMinutes === null ? SCENES : SOAK_SCENES;
 for (const name of pickedScenes ?? []) {
-  if (!(name in SCENES)) throw new Error(`--scenes: no scene "${name}" (${Object.keys(SCENES)})`);
+  if (!(name in known)) throw new Error(`--scenes: no scene "${name}" (${Object.keys(known)})`);
 }
 const picked = (name) => name === "blank" || pickedScenes === null || pickedScenes.has(name);
 
@@ -221,27 +251,29 @@ const report = {
   machine: { cpus: cpus().length, loadAverageAtStart: loadavg() },
   settings: { runs, idleRuns, idleSeconds, settleMs, calls, roundTrip: ROUND_TRIP, soakMinutes },
 };
-if (baseline !== null) report.settings.baseline = baseline;
+if (baselines.length > 0) report.settings.baselines = baselines;
 
 if (soakMinutes !== null) await soak(soakMinutes);
 else await benchmark();
 
 /**
- * The memory of the scenes at rest, free and music, one after the other:
- * the PSS series of all processes and its growth from minute 2 (or from
- * the start, for a soak of two minutes or less) to the end.
+ * The memory of the soak's scenes, one after the other: the PSS and private
+ * series of all processes, and how far each one's floor rose.
  */
 async function soak(minutes) {
   const from = minutes > 2 ? 2 : 0;
   const budgetMiB = 5;
-  // Each end is the median of the samples within half a minute of it, so a
-  // single sample taken mid-collection does not decide the figure.
-  const around = (samples, minute, key) =>
-    median(samples.filter((s) => Math.abs(s.minute - minute) <= 0.5).map((s) => s[key]));
+  // Memory rises and falls back by several MiB as the engines allocate and
+  // collect: the floors between show what is held, where a figure at one
+  // moment shows where the last fall landed.
+  const firstWindow = [from, Math.min(from + 3, minutes)];
+  const lastWindow = [Math.max(from, minutes - 4), minutes];
+  const floor = (samples, [low, high], key) =>
+    Math.min(...samples.filter((s) => s.minute >= low && s.minute <= high).map((s) => s[key]));
   report.soak = {};
-  for (const name of ["rest", "free", "music"]) {
-    say(`memory at ${name}, ${minutes} min (PSS of all processes every 15 s)`);
-    const scene = SCENES[name];
+  for (const [name, scene] of Object.entries(SOAK_SCENES)) {
+    if (!picked(name)) continue;
+    say(`memory of ${name}, ${minutes} min (PSS and private of all processes every 15 s)`);
     let samples;
     try {
       samples = await sceneMemory(scene.binary, scene.arrange, {
@@ -257,16 +289,18 @@ async function soak(minutes) {
       say(`  ${name}: not measured: ${report.soak[name].error}`);
       continue;
     }
-    const growth = around(samples, minutes, "pssMiB") - around(samples, from, "pssMiB");
+    const growth = floor(samples, lastWindow, "pssMiB") - floor(samples, firstWindow, "pssMiB");
     const privateGrowth =
-      around(samples, minutes, "privateMiB") - around(samples, from, "privateMiB");
+      floor(samples, lastWindow, "privateMiB") - floor(samples, firstWindow, "privateMiB");
     report.soak[name] = {
       growthMiB: growth,
       privateGrowthMiB: privateGrowth,
-      from,
-      to: minutes,
-      budget: `<= ${budgetMiB} MiB`,
-      withinBudget: growth <= budgetMiB,
+      firstWindow,
+      lastWindow,
+      budget: `<= ${budgetMiB} MiB private`,
+      // PSS shares a library's pages among every program that maps it, so it
+      // moves as other programs start and end; private memory is the tree's own.
+      withinBudget: privateGrowth <= budgetMiB,
       loads: samples.map((s) => s.load),
       samples,
     };
@@ -277,23 +311,28 @@ async function soak(minutes) {
       continue;
     }
     // One figure a minute: the sample nearest each whole minute.
-    const byMinute = [];
-    for (let minute = 0; minute <= minutes; minute++) {
-      const nearest = result.samples.reduce((best, s) =>
-        Math.abs(s.minute - minute) < Math.abs(best.minute - minute) ? s : best,
-      );
-      byMinute.push(nearest.pssMiB.toFixed(1));
-    }
-    console.log(`${name}: PSS of all processes by minute (MiB): ${byMinute.join(" ")}`);
+    const byMinute = (key) => {
+      const figures = [];
+      for (let minute = 0; minute <= minutes; minute++) {
+        const nearest = result.samples.reduce((best, s) =>
+          Math.abs(s.minute - minute) < Math.abs(best.minute - minute) ? s : best,
+        );
+        figures.push(nearest[key].toFixed(1));
+      }
+      return figures.join(" ");
+    };
+    console.log(`${name}: PSS of all processes by minute (MiB): ${byMinute("pssMiB")}`);
+    console.log(`${name}: private memory by minute (MiB): ${byMinute("privateMiB")}`);
   }
   console.log("");
-  const rows = [["memory growth (MiB)", "from", "to", "PSS", "private", "budget", "", "load"]];
+  const window = ([low, high]) => `${fixed(low, 0)}-${fixed(high, 0)} min`;
+  const rows = [["floor growth (MiB)", "first", "last", "PSS", "private", "budget", "", "load"]];
   for (const [name, result] of Object.entries(report.soak)) {
     if (result.error) continue;
     rows.push([
       name,
-      `${result.from} min`,
-      `${result.to} min`,
+      window(result.firstWindow),
+      window(result.lastWindow),
       fixed(result.growthMiB, 1),
       fixed(result.privateGrowthMiB, 1),
       result.budget,
@@ -354,7 +393,8 @@ async function benchmark() {
   const scenes = tallies(Object.keys(SCENES));
   // The baseline stands in for the program only: the blank window is the same for both.
   const ofProgram = Object.keys(SCENES).filter((name) => SCENES[name].binary === PELKO_BINARY);
-  const baselineScenes = tallies(baseline === null ? [] : ofProgram);
+  const baselineScenes = baselines.map(() => tallies(ofProgram));
+  const baselineLabel = (i) => (baselines.length === 1 ? "baseline" : `baseline ${i + 1}`);
   async function measureScene(label, binary, arrange, tally) {
     try {
       const { cpuPercent, load } = await sceneCpu(binary, arrange, {
@@ -374,8 +414,10 @@ async function benchmark() {
     for (const [name, scene] of Object.entries(SCENES)) {
       if (!picked(name)) continue;
       await measureScene(name, scene.binary, scene.arrange, scenes[name]);
-      if (baselineScenes[name]) {
-        await measureScene(`${name}, baseline`, baseline, scene.arrange, baselineScenes[name]);
+      for (const [i, tallied] of baselineScenes.entries()) {
+        if (!tallied[name]) continue;
+        const label = `${name}, ${baselineLabel(i)}`;
+        await measureScene(label, baselines[i], scene.arrange, tallied[name]);
       }
     }
   }
@@ -455,12 +497,16 @@ async function benchmark() {
       withinBudget: measured && limit !== null ? cpu <= limit : null,
       ...scenes[name],
     };
-    if (baselineScenes[name]) {
-      const other = medianOf(baselineScenes[name]);
-      report.scenes[name].baseline = { cpuPercent: other, ...baselineScenes[name] };
-      report.scenes[name].ratioToBaseline =
-        cpu === null || other === null ? null : ratioOf(cpu, other);
-    }
+    if (!baselineScenes[0]?.[name]) continue;
+    report.scenes[name].baselines = baselineScenes.map((tallied, i) => {
+      const other = medianOf(tallied[name]);
+      return {
+        binary: baselines[i],
+        cpuPercent: other,
+        ratio: cpu === null || other === null ? null : ratioOf(cpu, other),
+        ...tallied[name],
+      };
+    });
   }
 
   if (!scenesOnly) {
@@ -487,7 +533,7 @@ async function benchmark() {
       "budget",
       "limit",
       "",
-      ...(baseline === null ? [] : ["baseline", "x baseline"]),
+      ...baselines.flatMap((_, i) => [baselineLabel(i), `x ${baselineLabel(i)}`]),
       "load",
     ],
   ];
@@ -500,16 +546,15 @@ async function benchmark() {
         : scene.withinBudget
           ? "ok"
           : "OVER";
-    const other = scene.baseline;
-    const baselineCells =
-      baseline === null
-        ? []
-        : other === undefined
-          ? ["", ""]
-          : [
-              notMeasured(other) ? "not measured" : fixed(other.cpuPercent),
-              scene.ratioToBaseline === null ? "-" : `${scene.ratioToBaseline.toFixed(2)} x`,
-            ];
+    const others = scene.baselines ?? [];
+    const baselineCells = baselines.flatMap((_, i) => {
+      const other = others[i];
+      if (other === undefined) return ["", ""];
+      return [
+        notMeasured(other) ? "not measured" : fixed(other.cpuPercent),
+        other.ratio === null ? "-" : `${other.ratio.toFixed(2)} x`,
+      ];
+    });
     sceneRows.push([
       scene.label,
       fixed(scene.cpuPercent),
@@ -518,7 +563,7 @@ async function benchmark() {
       fixed(scene.limit),
       verdict,
       ...baselineCells,
-      loadRange([...scene.loads, ...(other?.loads ?? [])]),
+      loadRange([...scene.loads, ...others.flatMap((other) => other.loads)]),
     ]);
   }
   printTable(sceneRows);

@@ -30,6 +30,7 @@ function figure(parts: [id: string, x: number, y: number, origin: string][]) {
   container.append(svg);
   document.body.append(container);
   const engine = new Map<Element, () => Affine>();
+  const boxes = new Map<Element, { width: number }>();
   let calls = 0;
   for (const [id, x, y, origin] of parts) {
     const g = document.createElementNS(SVG_NS, "g") as SVGGElement;
@@ -45,9 +46,10 @@ function figure(parts: [id: string, x: number, y: number, origin: string][]) {
       return multiplied(VIEWPORT, engine.get(g)!());
     };
     const box = { x, y, width: SIDE, height: SIDE };
+    boxes.set(g, box);
     Object.assign(g, {
       getCTM: () => asMatrix(ctm()),
-      getBBox: () => box,
+      getBBox: () => ({ ...box }),
       getBoundingClientRect: () => {
         const points = corners(ctm(), x, y);
         const xs = points.map((p) => p[0]!);
@@ -79,6 +81,8 @@ function figure(parts: [id: string, x: number, y: number, origin: string][]) {
     container,
     part,
     calls: () => calls,
+    /** Widens the part's box in its own units, as a shape drawn past its edge would. */
+    widen: (id: string) => (boxes.get(part(id))!.width += 1),
     /** Has the engine apply `transform` to the part whatever its style says. */
     engineApplies: (id: string, transform: () => Affine) => engine.set(part(id), transform),
     /** What an engine measuring every part afresh reports. */
@@ -128,7 +132,7 @@ describe("the free pet's parts kept from frame to frame", () => {
     }
   });
 
-  it("has the engine measure a part again once what it holds, its display or its classes change", () => {
+  it("has the engine measure a part again once its box, its shapes, display or classes change", () => {
     const pet = figure([["pet-head", 20, 30, "25px 35px"]]);
     tracker = new FreePetParts(window);
     tracker.measure(pet.container, 1);
@@ -139,7 +143,20 @@ describe("the free pet's parts kept from frame to frame", () => {
         () => square.setAttribute("d", square.getAttribute("d")!),
         false,
       ],
-      ["a shape inside changed", () => square.setAttribute("d", "M0 0h1v1z"), true],
+      [
+        "a shape inside moved within the part's box",
+        () => square.setAttribute("d", "M21 31h8v8z"),
+        false,
+      ],
+      [
+        "a shape inside drawn past the part's box",
+        () => {
+          square.setAttribute("d", "M20 30h11v10z");
+          pet.widen("pet-head");
+        },
+        true,
+      ],
+      ["a shape added", () => pet.part("pet-head").append(square.cloneNode()), true],
       ["a class", () => pet.part("pet-head").classList.add("acc-floating"), true],
       [
         "a transform read only by the engine",

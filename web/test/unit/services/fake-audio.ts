@@ -102,6 +102,10 @@ export class FakeAudioContext {
     this.state = "running";
     return Promise.resolve();
   }
+  suspend() {
+    this.state = "suspended";
+    return Promise.resolve();
+  }
   createOscillator() {
     const node = new FakeOscillator();
     this.oscillators.push(node);

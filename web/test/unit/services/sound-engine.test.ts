@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { SoundEngine, type AudioPlatform } from "../../../src/services/sound-engine";
 import {
   ambientRecipe,
@@ -33,6 +33,11 @@ function noteOf(osc: FakeOscillator) {
 
 beforeEach(() => {
   FakeAudioContext.instances = [];
+  vi.useFakeTimers();
+});
+
+afterEach(() => {
+  vi.useRealTimers();
 });
 
 describe("one-shot sounds", () => {
@@ -147,6 +152,24 @@ describe("one-shot sounds", () => {
     expect(FakeAudioContext.instances).toHaveLength(1);
     expect(context().resumed).toBe(1);
     expect(context().oscillators).toHaveLength(5);
+  });
+
+  it("suspends the context once nothing plays, and wakes it for the next sound", () => {
+    const engine = new SoundEngine(platform);
+    engine.playChime();
+    vi.advanceTimersByTime(1000);
+    expect(context().state).toBe("running");
+    vi.advanceTimersByTime(10_000);
+    expect(context().state).toBe("suspended");
+    engine.playCuteChirp("click");
+    expect(context().state).toBe("running");
+    engine.startAmbientSound("rain");
+    vi.advanceTimersByTime(60_000);
+    expect(context().state).toBe("running");
+    engine.stopAmbientSound();
+    vi.advanceTimersByTime(10_000);
+    expect(context().state).toBe("suspended");
+    expect(FakeAudioContext.instances).toHaveLength(1);
   });
 
   it("uses the prefixed constructor where only that exists", () => {
