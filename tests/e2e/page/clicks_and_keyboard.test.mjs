@@ -3,9 +3,15 @@
 // window's X input region is the page's rectangles, so a click that comes with
 // the pointer reaches the pill and every other click what lies beneath; the
 // keyboard goes back to the terminal the user typed in once Pelko's typing
-// views close, and clicking a terminal focuses it (also terminals that were
-// open before Pelko started); pointer input inside Pelko's own views and
-// popups leaves the keyboard with them.
+// views close (a line typed at once after the Escape that closes the first
+// view after start arrives whole), and clicking a terminal focuses it (also
+// terminals that were open before Pelko started, a second after its window
+// maps, as it starts and restarts); pointer input inside Pelko's own views
+// and popups leaves the keyboard with them.
+//
+// PELKO_STARTS (default 2: a first start and a restart) and PELKO_TRIALS
+// (unset: that check is left out) run the timing checks many times, by hand
+// and under load, and print what they measured.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -15,6 +21,8 @@ import { test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import {
   findWindow,
+  launch,
+  makeHome,
   pastStartupGreeting,
   startPelko,
   TEST_WINDOW,
@@ -73,6 +81,22 @@ async function typeInto(terminal, line) {
     () => terminal.typed().includes(`${line}\n`),
     `"${line}" typed into ${terminal.title}`,
   );
+}
+
+/**
+ * Escape, then at once a line typed as a quick hand does (60 ms a key); waits
+ * for the line's end in the terminal and answers what arrived: the whole line
+ * only if the keyboard was back before the first key.
+ */
+async function escapeAndType(terminal, line) {
+  const before = terminal.typed().length;
+  execFileSync("xdotool", ["key", "Escape"]);
+  execFileSync("xdotool", ["type", "--delay", "60", `${line}\n`]);
+  await until(
+    () => terminal.typed().slice(before).includes("\n"),
+    `a line's end typed into ${terminal.title}`,
+  );
+  return terminal.typed().slice(before);
 }
 
 function islandIs(pelko, state) {
@@ -172,9 +196,9 @@ test("once the memo or the hub closes, typing goes on in the terminal that had t
   await pelko.waitFor(() => document.getElementById("memo-textarea").value === "note", {
     what: "the note in the memo",
   });
-  execFileSync("xdotool", ["key", "Escape"]);
+  // The first close after start, a line typed right after it.
+  assert.equal(await escapeAndType(terminal, "after escape"), "after escape\n");
   await islandIs(pelko, "idle");
-  await typeInto(terminal, "after escape");
 
   // The same shortcut closes it again.
   execFileSync("xdotool", ["key", "ctrl+shift+n"]);
@@ -294,6 +318,13 @@ test("pointer input inside an open view keeps the keyboard there", async (t) => 
   clickAt(terminal.centre());
   await typeInto(terminal, "start");
 
+  // The hub, the first view after start: one wheel step over it, then Escape
+  // closes it and a line typed right after reaches the terminal.
+  await openHub(pelko);
+  wheelAt(centre(await boxOnScreen(pelko, ".pelko-island")));
+  assert.equal(await escapeAndType(terminal, "after the hub"), "after the hub\n");
+  await islandIs(pelko, "idle");
+
   // The memo: type, one wheel step over it, type again.
   await openMemo(pelko);
   execFileSync("xdotool", ["type", "--delay", "20", "abc"]);
@@ -309,13 +340,6 @@ test("pointer input inside an open view keeps the keyboard there", async (t) => 
   execFileSync("xdotool", ["key", "Escape"]);
   await islandIs(pelko, "idle");
   await typeInto(terminal, "after the memo");
-
-  // The hub: one wheel step over it, then Escape closes it.
-  await openHub(pelko);
-  wheelAt(centre(await boxOnScreen(pelko, ".pelko-island")));
-  execFileSync("xdotool", ["key", "Escape"]);
-  await islandIs(pelko, "idle");
-  await typeInto(terminal, "after the hub");
 
   // A choice from a drop-down's list (a popup window of its own), then typing.
   await openHub(pelko);
@@ -355,7 +379,7 @@ test("pointer input inside an open view keeps the keyboard there", async (t) => 
   await typeInto(terminal, "after the tools");
   assert.equal(
     terminal.typed(),
-    "start\nafter the memo\nafter the hub\nafter the tools\n",
+    "start\nafter the hub\nafter the memo\nafter the tools\n",
     "nothing typed in a view reached the terminal",
   );
 });

@@ -7,6 +7,12 @@ import type { AppBridge } from "../bridge/app-bridge";
  * claim asks the window for the focus again (a view opened on top of another
  * needs it as much); once the last claim is released the window gives the
  * keyboard back to the window that had it, so typing goes on where it was.
+ *
+ * Every holder closes on Escape (the island's typing views go back to idle,
+ * the developer panel closes), so the window gives the keyboard back as
+ * Escape is pressed, before the page has closed anything: what the user
+ * types right after Escape goes where it went before, even while the page is
+ * slow to close. The page's release follows as for any other close.
  */
 export class KeyboardFocus {
   private readonly holders = new Set<string>();
@@ -17,7 +23,7 @@ export class KeyboardFocus {
 
   claim(holder: string): void {
     this.holders.add(holder);
-    void this.bridge.focusMainWindow();
+    void this.bridge.focusMainWindow({ releaseOnEscape: true });
   }
 
   /** Nothing for a holder without a claim. */

@@ -263,16 +263,17 @@ export class IslandController extends Feature {
   setState(next: IslandState): void {
     const previous = this.currentState;
     this.currentState = next;
+    // Leaving the typing states hands the keyboard back, so typing goes on
+    // where it went before the view opened. First, before the work of showing
+    // the new state: keys typed until the host has heard it are lost.
+    if (isTypingState(next)) this.services.keyboardFocus.claim(KEYBOARD_HOLDER);
+    else if (isTypingState(previous)) this.services.keyboardFocus.release(KEYBOARD_HOLDER);
     const size = sizeOfState(next);
     this.widthSpring.setTarget(size.width);
     this.heightSpring.setTarget(size.height);
     this.radiusSpring.setTarget(size.radius);
     this.content.showSlot(next === "notification-actions" ? "notification" : next);
     this.syncPetToIslandState(next);
-    // Leaving the typing states hands the keyboard back, so typing goes on
-    // where it went before the view opened.
-    if (isTypingState(next)) this.services.keyboardFocus.claim(KEYBOARD_HOLDER);
-    else if (isTypingState(previous)) this.services.keyboardFocus.release(KEYBOARD_HOLDER);
     this.el.classList.remove(`state-${previous}`);
     this.el.classList.add(`state-${next}`);
     this.el.classList.toggle("expanded", next.startsWith("expanded"));
