@@ -494,6 +494,7 @@ test(
         const line = `typed after the ${view} ${trial}`;
         const { arrived, back } = await escapeAndType(terminal, line);
         if (arrived === `${line}\n`) whole++;
+        else t.diagnostic(`${view} ${trial}: ${JSON.stringify(arrived)} arrived`);
         backs.push(back);
         await pelko.quit();
       }
