@@ -49,6 +49,12 @@ struct Monitor {
   double scale_factor = 1.0;
 };
 
+// How the keyboard that set_focus takes goes back: on release_focus only, or
+// also as the Escape key is pressed in the window (for a page that closes what
+// it types in on Escape: the keys typed right after it then reach the window
+// that had the keyboard, however long the page takes to close).
+enum class FocusEnd { Release, ReleaseOrEscape };
+
 class Window {
  public:
   virtual ~Window() = default;
@@ -58,7 +64,7 @@ class Window {
   virtual Expected<void> show() = 0;
   virtual Expected<void> hide() = 0;
   virtual Expected<bool> is_visible() = 0;
-  virtual Expected<void> set_focus() = 0;
+  virtual Expected<void> set_focus(FocusEnd end) = 0;
   // Gives the keyboard back to the window that had it before set_focus took
   // it; nothing when the window does not hold it any more.
   virtual Expected<void> release_focus() = 0;

@@ -1,6 +1,8 @@
 // The shell's own commands: one row each, arguments read in the order listed.
 #include "shell/shell_commands.hpp"
 
+#include <optional>
+
 namespace pelko::shell {
 namespace {
 
@@ -28,7 +30,11 @@ void serve_get_cursor_pos(CommandCall& call, WindowPlacement& placement) {
 }
 
 void serve_focus_main_window(CommandCall& call, WindowPlacement& placement) {
-  focus_main_window(call.app(), placement.hiding);
+  std::optional<bool> release_on_escape;
+  if (!call.arg("releaseOnEscape", release_on_escape)) return;
+  focus_main_window(call.app(), placement.hiding,
+                    release_on_escape.value_or(false) ? framework::FocusEnd::ReleaseOrEscape
+                                                      : framework::FocusEnd::Release);
   call.resolve(nullptr);
 }
 

@@ -84,9 +84,10 @@ Expected<std::array<double, 2>> get_cursor_pos(const framework::AppHandle& app,
   return std::array<double, 2>{static_cast<double>(pointer->x), static_cast<double>(pointer->y)};
 }
 
-void focus_main_window(const framework::AppHandle& app, const WindowHiding& hiding) {
+void focus_main_window(const framework::AppHandle& app, const WindowHiding& hiding,
+                       framework::FocusEnd end) {
   if (hiding.hidden()) return;
-  if (auto window = app.get_window("main")) (void)window->set_focus();
+  if (auto window = app.get_window("main")) (void)window->set_focus(end);
 }
 
 void release_main_window_focus(const framework::AppHandle& app) {

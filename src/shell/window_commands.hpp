@@ -35,7 +35,8 @@ Expected<void> move_to_monitor(const framework::AppHandle& app, std::uint64_t mo
 Expected<std::array<double, 2>> get_cursor_pos(const framework::AppHandle& app,
                                                platform::x11::Desktop& desktop);
 // A hidden window stays hidden: focus would bring it back.
-void focus_main_window(const framework::AppHandle& app, const WindowHiding& hiding);
+void focus_main_window(const framework::AppHandle& app, const WindowHiding& hiding,
+                       framework::FocusEnd end);
 // The page no longer needs the keyboard: the window gives it back.
 void release_main_window_focus(const framework::AppHandle& app);
 

@@ -21,7 +21,10 @@ class FakeWindow : public framework::Window {
     if (fail_queries) return fail("query failed");
     return visible;
   }
-  Expected<void> set_focus() override { return record("focus"), Expected<void>{}; }
+  Expected<void> set_focus(framework::FocusEnd end) override {
+    return record(end == framework::FocusEnd::Release ? "focus" : "focus until escape"),
+           Expected<void>{};
+  }
   Expected<void> release_focus() override { return record("release focus"), Expected<void>{}; }
   Expected<framework::PhysicalPosition> outer_position() override {
     if (fail_queries) return fail("query failed");

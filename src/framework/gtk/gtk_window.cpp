@@ -183,13 +183,13 @@ Expected<bool> GtkMainWindow::is_visible() {
   return cached->visible;
 }
 
-Expected<void> GtkMainWindow::set_focus() {
-  post_to_main([this] {
+Expected<void> GtkMainWindow::set_focus(FocusEnd end) {
+  post_to_main([this, end] {
     if (window_ == nullptr) return;
     if (overlay_) {
       // No window manager answers a request to activate an overlay.
       gtk_widget_show(window_);
-      overlay_->focus(0);
+      overlay_->focus(0, end == FocusEnd::ReleaseOrEscape);
     } else {
       gtk_window_present(GTK_WINDOW(window_));
     }

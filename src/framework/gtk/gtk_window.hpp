@@ -25,7 +25,7 @@ class GtkMainWindow : public Window {
   Expected<void> show() override;
   Expected<void> hide() override;
   Expected<bool> is_visible() override;
-  Expected<void> set_focus() override;
+  Expected<void> set_focus(FocusEnd end) override;
   Expected<void> release_focus() override;
   Expected<PhysicalPosition> outer_position() override;
   Expected<PhysicalSize> outer_size() override;

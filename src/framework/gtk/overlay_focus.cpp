@@ -1,8 +1,10 @@
 // Taking the keyboard focus for an overlay and giving it back.
 #include "framework/gtk/overlay_focus.hpp"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
 #include <utility>
@@ -55,8 +57,9 @@ OverlayFocus::~OverlayFocus() {
   g_signal_handlers_disconnect_by_data(window_, this);
 }
 
-void OverlayFocus::want(guint32 time) {
+void OverlayFocus::want(guint32 time, bool escape_ends) {
   wanted_ = true;
+  escape_ends_ = escape_ends;
   take(time);
 }
 
@@ -83,6 +86,10 @@ GdkFilterReturn OverlayFocus::on_any_event(GdkXEvent* xevent, GdkEvent*, gpointe
       if (self->is_own(event->xbutton.window)) self->on_own_press(event->xbutton.time);
       return;
     }
+    if (event->type == KeyPress) {
+      self->on_own_key(event->xkey.window, event->xkey.keycode, event->xkey.time);
+      return;
+    }
     if (event->type == FocusOut) {
       if (self->holding_ && event->xfocus.window == self->xid_)
         self->on_focus_out(event->xfocus.serial, event->xfocus.mode, event->xfocus.detail);
@@ -96,6 +103,11 @@ GdkFilterReturn OverlayFocus::on_any_event(GdkXEvent* xevent, GdkEvent*, gpointe
       case XI_ButtonPress: {
         const auto* press = static_cast<const XIDeviceEvent*>(event->xcookie.data);
         if (self->is_own(press->event)) self->on_own_press(press->time);
+        break;
+      }
+      case XI_KeyPress: {
+        const auto* press = static_cast<const XIDeviceEvent*>(event->xcookie.data);
+        self->on_own_key(press->event, static_cast<unsigned>(press->detail), press->time);
         break;
       }
       case XI_FocusOut: {
@@ -125,6 +137,20 @@ void OverlayFocus::on_own_press(guint32 time) {
   pressed_here_ = true;
   if (holding_ && (user_time_ == 0 || later(time, user_time_))) user_time_ = time;
   if (wanted_) take(time);
+}
+
+// Only a key the overlay itself has: one in a popup of its page (a
+// drop-down's list) closes that popup alone.
+void OverlayFocus::on_own_key(unsigned long window, unsigned keycode, guint32 time) {
+  if (!holding_ || !escape_ends_) return;
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkWindow* target = gdk_x11_window_lookup_for_display(display, window);
+  if (target == nullptr || gdk_window_get_toplevel(target) != gtk_widget_get_window(window_))
+    return;
+  if (XkbKeycodeToKeysym(GDK_DISPLAY_XDISPLAY(display), static_cast<KeyCode>(keycode), 0, 0) !=
+      XK_Escape)
+    return;
+  give_back(time);
 }
 
 // One that was sent before the focus was taken is old news.

@@ -23,6 +23,14 @@
 // the X server drops it when the manager moved the focus after that press.
 // A window that has gone meanwhile is replaced by the manager's active
 // window, else the focus follows the pointer.
+//
+// A page that closes what it types in on Escape says so as it asks for the
+// focus: the focus then goes back as that key reaches the overlay, before
+// the page has had the key. On a loaded machine the page takes tens to
+// hundreds of milliseconds to close and say so, and the keys typed meanwhile
+// would reach the overlay and be lost. The key goes on to the page all the
+// same, which still closes and releases; until it does, a click on the
+// overlay takes the focus again.
 #include <gtk/gtk.h>
 
 namespace pelko::framework::gtk {
@@ -38,7 +46,8 @@ class OverlayFocus {
 
   // The page needs typing: the focus is taken now (time: the X time of the
   // user action, 0 for now) and again whenever the window is clicked.
-  void want(guint32 time);
+  // escape_ends: an Escape pressed in the window gives it back.
+  void want(guint32 time, bool escape_ends);
   // The page no longer needs typing: the focus goes back, if it is still here.
   void release();
 
@@ -49,6 +58,7 @@ class OverlayFocus {
   void on_focus_out(unsigned long serial, int mode, int detail);
   void on_raw_press(bool button, guint32 time);
   void on_own_press(guint32 time);
+  void on_own_key(unsigned long window, unsigned keycode, guint32 time);
   void take(guint32 time);
   void give_back(guint32 time);
   void stop_holding();
@@ -62,6 +72,7 @@ class OverlayFocus {
   unsigned long xid_;
   int input_extension_ = -1;  // XInput2's opcode; -1 without it
   bool wanted_ = false;
+  bool escape_ends_ = false;
   // The focus was taken and has not been seen going elsewhere since.
   bool holding_ = false;
   unsigned long taken_serial_ = 0;  // the request that took it

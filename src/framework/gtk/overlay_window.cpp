@@ -134,8 +134,8 @@ gboolean OverlayWindow::on_raise(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void OverlayWindow::focus(guint32 time) {
-  focus_->want(time);
+void OverlayWindow::focus(guint32 time, bool escape_ends) {
+  focus_->want(time, escape_ends);
 }
 
 void OverlayWindow::release_focus() {

@@ -34,8 +34,8 @@ class OverlayWindow {
 
   // Main thread: the page needs typing; the window takes the keyboard focus
   // now and whenever it is clicked (time: the X time of the user action, or
-  // 0 for now).
-  void focus(guint32 time);
+  // 0 for now). escape_ends: an Escape pressed in the window gives it back.
+  void focus(guint32 time, bool escape_ends);
   // Main thread: the page no longer needs typing; the focus goes back.
   void release_focus();
 

@@ -3,15 +3,23 @@
 // window's X input region is the page's rectangles, so a click that comes with
 // the pointer reaches the pill and every other click what lies beneath; the
 // keyboard goes back to the terminal the user typed in once Pelko's typing
-// views close, and clicking a terminal focuses it (also terminals that were
-// open before Pelko started); pointer input inside Pelko's own views and
-// popups leaves the keyboard with them.
+// views close (a line typed at once after the Escape that closes the first
+// view after start arrives whole), and clicking a terminal focuses it (also
+// terminals that were open before Pelko started, a second after its window
+// maps, as it starts and restarts); pointer input inside Pelko's own views
+// and popups leaves the keyboard with them.
+//
+// PELKO_STARTS (default 2: a first start and a restart) and PELKO_TRIALS
+// (unset: that check is left out) run the timing checks many times, by hand
+// and under load, and print what they measured.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import {
   islandIs,
+  launch,
+  makeHome,
   openMemo,
   pastStartupGreeting,
   startPelko,
@@ -19,6 +27,7 @@ import {
   until,
   windowBox,
 } from "./lib/pelko.mjs";
+import { DEADLINE_MS } from "./lib/deadline.mjs";
 import {
   boxOnScreen,
   centre,
@@ -31,6 +40,43 @@ import {
   topWindows,
 } from "./lib/pointer.mjs";
 import { focusedWindow, openTerminal, typeInto } from "./lib/terminal.mjs";
+
+/** The same, or "" for the moments no window has it. */
+function focusedWindowOrNone() {
+  try {
+    return execFileSync("xdotool", ["getwindowfocus"], {
+      encoding: "utf8",
+      stdio: ["ignore", "pipe", "ignore"],
+    }).trim();
+  } catch {
+    return "";
+  }
+}
+
+/**
+ * Escape, then at once a line typed as a quick hand does (60 ms a key); waits
+ * for the line's end in the terminal. Answers what arrived (the whole line
+ * only if the keyboard was back before the first key) and how long after
+ * Escape was sent the terminal was seen with the keyboard.
+ */
+async function escapeAndType(terminal, line) {
+  const before = terminal.typed().length;
+  const sent = Date.now();
+  execFileSync("xdotool", ["key", "Escape"]);
+  const typist = spawn("xdotool", ["type", "--delay", "60", `${line}\n`], { stdio: "ignore" });
+  const typed = new Promise((done) => typist.on("exit", done));
+  let back = null;
+  while (back === null && Date.now() - sent < DEADLINE_MS) {
+    if (focusedWindowOrNone() === terminal.id) back = Date.now() - sent;
+    else await sleep(5);
+  }
+  await typed;
+  await until(
+    () => terminal.typed().slice(before).includes("\n"),
+    `a line's end typed into ${terminal.title}`,
+  );
+  return { arrived: terminal.typed().slice(before), back };
+}
 
 /** Opens the hub with a click on the pill and waits until it has the keyboard at its full size. */
 async function openHub(pelko) {
@@ -112,9 +158,9 @@ test("once the memo or the hub closes, typing goes on in the terminal that had t
   await pelko.waitFor(() => document.getElementById("memo-textarea").value === "note", {
     what: "the note in the memo",
   });
-  execFileSync("xdotool", ["key", "Escape"]);
+  // The first close after start, a line typed right after it.
+  assert.equal((await escapeAndType(terminal, "after escape")).arrived, "after escape\n");
   await islandIs(pelko, "idle");
-  await typeInto(terminal, "after escape");
 
   // The same shortcut closes it again.
   execFileSync("xdotool", ["key", "ctrl+shift+n"]);
@@ -160,40 +206,102 @@ function wheelAt({ x, y }) {
   execFileSync("xdotool", ["mousemove", String(x), String(y), "click", "5"]);
 }
 
+const STARTS = Number(process.env.PELKO_STARTS ?? 2);
+
 /**
- * Clicks the terminal until it has the keyboard. For a moment after an
- * unmanaged window maps (about half a second here, where it draws in
- * software), mutter takes clicks on the windows below it for clicks on it
- * and focuses nothing; a click after that must focus the terminal.
+ * The moments Pelko's window maps, as the X server tells them to a listener
+ * on the root window: listening() once it hears, next() the time
+ * (Date.now()) of the next map of Pelko's unmanaged window, clear() forgets
+ * the maps not yet asked for.
  */
-async function clickUntilFocused(terminal) {
-  const focused = () => {
-    try {
-      return focusedWindow() === terminal.id;
-    } catch {
-      return false; // no window has the keyboard for a moment
+function watchPelkoMaps(t) {
+  const xev = spawn("stdbuf", ["-oL", "xev", "-root", "-event", "substructure"], {
+    stdio: ["ignore", "pipe", "ignore"],
+  });
+  t.after(() => xev.kill());
+  let heard = false;
+  let maps = [];
+  const others = [];
+  let mapNotify = false;
+  let rest = "";
+  xev.stdout.setEncoding("utf8");
+  xev.stdout.on("data", (chunk) => {
+    const at = Date.now();
+    const lines = (rest + chunk).split("\n");
+    rest = lines.pop();
+    for (const line of lines) {
+      const window = mapNotify && line.match(/window (0x[0-9a-f]+), override YES/)?.[1];
+      if (mapNotify) heard = true;
+      mapNotify = line.startsWith("MapNotify event");
+      if (!window) continue;
+      const name = windowName(window);
+      if (name === "Pelko") maps.push(at);
+      else others.push(`${window} "${name}"`);
     }
+  });
+  return {
+    listening: () => until(() => heard, "the root window's listener hearing a map"),
+    next: () =>
+      until(() => maps.shift(), "Pelko's window mapped").catch((error) => {
+        throw new Error(`${error.message}; other unmanaged windows mapped: ${others.join(", ")}`);
+      }),
+    clear: () => (maps = []),
   };
-  await until(async () => {
-    clickAt(terminal.centre());
-    const answered = Date.now() + 300;
-    while (!focused() && Date.now() < answered) await sleep(50);
-    return focused();
-  }, `a click that gives ${terminal.title} the keyboard`);
 }
 
-test("terminals open before Pelko starts take clicks and typing, also after it hides and shows", async (t) => {
+function windowName(id) {
+  try {
+    return execFileSync("xdotool", ["getwindowname", id], {
+      encoding: "utf8",
+      stdio: ["ignore", "pipe", "ignore"],
+    }).trim();
+  } catch {
+    return ""; // gone already
+  }
+}
+
+/**
+ * One click on the terminal a second after Pelko's window mapped, as a user
+ * who clicks once and types; answers how long the keyboard took to reach
+ * the terminal. Mutter takes a click on a window below an unmanaged one for
+ * a click on that one until it has drawn it once after its map, and then
+ * focuses nothing: the keyboard never comes.
+ */
+async function clickAfterMap(what, mappedAt, terminal) {
+  await sleep(Math.max(0, mappedAt + 1000 - Date.now()));
+  const clickedAt = Date.now();
+  clickAt(terminal.centre());
+  await until(
+    () => focusedWindow() === terminal.id,
+    `the keyboard on ${terminal.title}, clicked a second after the map (${what}, at ${new Date(clickedAt).toISOString()})`,
+  );
+  return { what, afterMap: clickedAt - mappedAt, focused: Date.now() - clickedAt };
+}
+
+test("terminals open before Pelko take a click a second after its window maps: as it starts, restarts and shows again", async (t) => {
+  const maps = watchPelkoMaps(t);
   const first = await openTerminal(t, "Earlier first", "60x10+100+500");
   const second = await openTerminal(t, "Earlier second", "60x10+1100+500");
+  await maps.listening();
   clickAt(first.centre());
   await typeInto(first, "before pelko");
 
-  const pelko = await startPelko(t);
+  // The first start, then restarts: the copy that runs ends and the next starts at once.
+  const home = makeHome(t);
+  const clicks = [];
+  let pelko = null;
+  for (let start = 1; start <= STARTS; start++) {
+    await pelko?.quit();
+    maps.clear();
+    const launched = launch({ home });
+    launched.catch(() => {}); // told below, once the map has been waited for
+    clicks.push(await clickAfterMap(start === 1 ? "start" : "restart", await maps.next(), second));
+    pelko = await launched;
+    await typeInto(second, `start ${start}`);
+    clickAt(first.centre());
+    await typeInto(first, `back ${start}`);
+  }
   await pastStartupGreeting(pelko);
-  clickAt(second.centre());
-  await typeInto(second, "one");
-  clickAt(first.centre());
-  await typeInto(first, "two");
 
   // A full-screen window withdraws the program; once it goes, the program is back.
   const id = pelko.windowId();
@@ -204,12 +312,16 @@ test("terminals open before Pelko starts take clicks and typing, also after it h
   const mapped = () =>
     /Map State: IsViewable/.test(execFileSync("xwininfo", ["-id", id], { encoding: "utf8" }));
   await until(() => !mapped(), "the program withdrawn for the full-screen window");
+  maps.clear();
   player.kill();
-  await until(mapped, "the program back");
-  await clickUntilFocused(second);
+  clicks.push(await clickAfterMap("shown again", await maps.next(), second));
   await typeInto(second, "three");
   clickAt(first.centre());
   await typeInto(first, "four");
+  for (const { what, afterMap, focused } of clicks)
+    t.diagnostic(
+      `${what}: clicked ${afterMap} ms after the map, the keyboard there ${focused} ms later`,
+    );
 });
 
 test("pointer input inside an open view keeps the keyboard there", async (t) => {
@@ -218,6 +330,13 @@ test("pointer input inside an open view keeps the keyboard there", async (t) => 
   const terminal = await openTerminal(t, "Bystander", "60x10+100+600");
   clickAt(terminal.centre());
   await typeInto(terminal, "start");
+
+  // The hub, the first view after start: one wheel step over it, then Escape
+  // closes it and a line typed right after reaches the terminal.
+  await openHub(pelko);
+  wheelAt(centre(await boxOnScreen(pelko, ".pelko-island")));
+  assert.equal((await escapeAndType(terminal, "after the hub")).arrived, "after the hub\n");
+  await islandIs(pelko, "idle");
 
   // The memo: type, one wheel step over it, type again.
   await openMemo(pelko);
@@ -234,13 +353,6 @@ test("pointer input inside an open view keeps the keyboard there", async (t) => 
   execFileSync("xdotool", ["key", "Escape"]);
   await islandIs(pelko, "idle");
   await typeInto(terminal, "after the memo");
-
-  // The hub: one wheel step over it, then Escape closes it.
-  await openHub(pelko);
-  wheelAt(centre(await boxOnScreen(pelko, ".pelko-island")));
-  execFileSync("xdotool", ["key", "Escape"]);
-  await islandIs(pelko, "idle");
-  await typeInto(terminal, "after the hub");
 
   // A choice from a drop-down's list (a popup window of its own), then typing.
   await openHub(pelko);
@@ -280,7 +392,43 @@ test("pointer input inside an open view keeps the keyboard there", async (t) => 
   await typeInto(terminal, "after the tools");
   assert.equal(
     terminal.typed(),
-    "start\nafter the memo\nafter the hub\nafter the tools\n",
+    "start\nafter the hub\nafter the memo\nafter the tools\n",
     "nothing typed in a view reached the terminal",
   );
 });
+
+const TRIALS = Number(process.env.PELKO_TRIALS ?? 0);
+
+test(
+  "the first Escape after start gives the keyboard back before a line typed at once",
+  { skip: TRIALS === 0 && "a measurement run by hand: PELKO_TRIALS=20" },
+  async (t) => {
+    const terminal = await openTerminal(t, "Typist", "80x12+200+600");
+    for (const [view, open] of [
+      ["hub", openHub],
+      ["memo", openMemo],
+    ]) {
+      const backs = [];
+      let whole = 0;
+      for (let trial = 1; trial <= TRIALS; trial++) {
+        const pelko = await startPelko(t);
+        await pastStartupGreeting(pelko);
+        clickAt(terminal.centre());
+        await typeInto(terminal, `${view} ${trial}`);
+        await open(pelko);
+        const line = `typed after the ${view} ${trial}`;
+        const { arrived, back } = await escapeAndType(terminal, line);
+        if (arrived === `${line}\n`) whole++;
+        else t.diagnostic(`${view} ${trial}: ${JSON.stringify(arrived)} arrived`);
+        backs.push(back);
+        await pelko.quit();
+      }
+      backs.sort((a, b) => a - b);
+      t.diagnostic(
+        `${view}: ${whole} of ${TRIALS} lines whole; the keyboard seen back ${backs.join(", ")} ms after Escape was sent`,
+      );
+      assert.ok(whole >= TRIALS - Math.floor(TRIALS / 20), `${view}: ${whole} of ${TRIALS} whole`);
+      assert.ok(backs.at(-1) <= 300, `${view}: the keyboard back within 300 ms`);
+    }
+  },
+);

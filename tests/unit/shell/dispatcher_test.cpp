@@ -52,6 +52,17 @@ TEST_F(DispatcherTest, OnlyExactNamesAreKnown) {
   EXPECT_TRUE(call("focus_main_window").handled);
 }
 
+// The page says whether what it types in closes on Escape; a page that does
+// not say is taken to close only by its release.
+TEST_F(DispatcherTest, FocusEndsOnEscapeOnlyWhenThePageSaysSo) {
+  for (const char* args : {"{}", R"({"releaseOnEscape": null})", R"({"releaseOnEscape": false})",
+                           R"({"releaseOnEscape": true})"})
+    EXPECT_TRUE(call("focus_main_window", args).ok) << args;
+  EXPECT_FALSE(call("focus_main_window", R"({"releaseOnEscape": 1})").ok);
+  EXPECT_EQ(window->calls(),
+            (std::vector<std::string>{"focus", "focus", "focus", "focus until escape"}));
+}
+
 TEST_F(DispatcherTest, ArgumentsAreDecodedWithTextsNamingCommandAndKey) {
   window->monitors = {{"a", {0, 0}, {100, 100}, 1.0}};
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {

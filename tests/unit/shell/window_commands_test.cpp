@@ -106,7 +106,7 @@ TEST_F(WindowCommandsTest, CursorInLogicalPixelsOfTheWindow) {
 }
 
 TEST_F(WindowCommandsTest, TheWindowTakesTheKeyboardAndGivesItBack) {
-  focus_main_window(app, WindowHiding());
+  focus_main_window(app, WindowHiding(), framework::FocusEnd::Release);
   release_main_window_focus(app);
   EXPECT_EQ(window->calls(), (std::vector<std::string>{"focus", "release focus"}));
 }
@@ -120,7 +120,8 @@ TEST(WindowCommandsWithoutWindow, EachCommandHasItsAnswer) {
   EXPECT_EQ(move_to_monitor(app, 0, choice).error(), "Main window not found");
   desktop.pointer_state = {{7, 8, false}};
   EXPECT_EQ((*get_cursor_pos(app, desktop))[1], 8);
-  focus_main_window(app, WindowHiding());  // nothing to focus, nothing to fail
+  // nothing to focus, nothing to fail
+  focus_main_window(app, WindowHiding(), framework::FocusEnd::ReleaseOrEscape);
   release_main_window_focus(app);
 }
 

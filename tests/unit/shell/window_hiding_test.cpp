@@ -76,7 +76,7 @@ TEST_F(WindowHidingTest, ShownOnlyWhileNeitherHides) {
           hiding.set_fullscreen_autohide(app, step == AutoHideOn);
           break;
         case Focus:
-          focus_main_window(app, hiding);
+          focus_main_window(app, hiding, framework::FocusEnd::Release);
           break;
       }
     }

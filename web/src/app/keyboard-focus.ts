@@ -9,6 +9,12 @@ import type { AppBridge } from "../bridge/app-bridge";
  * keyboard back to the window that had it, so typing goes on where it was.
  *
  * A claim names the view that typing goes to, which Tab keeps to.
+ *
+ * Every holder closes on Escape (the island's typing views go back to idle,
+ * the developer panel closes), so the window gives the keyboard back as
+ * Escape is pressed, before the page has closed anything: what the user
+ * types right after Escape goes where it went before, even while the page is
+ * slow to close. The page's release follows as for any other close.
  */
 export class KeyboardFocus {
   /** Each holder's view, the latest claim last. */
@@ -21,7 +27,7 @@ export class KeyboardFocus {
   claim(holder: string, view: Element | null = null): void {
     this.holders.delete(holder);
     this.holders.set(holder, view);
-    void this.bridge.focusMainWindow();
+    void this.bridge.focusMainWindow({ releaseOnEscape: true });
   }
 
   /** Nothing for a holder without a claim. */

@@ -186,8 +186,13 @@ export class AppBridge {
     }
   }
 
-  async focusMainWindow(): Promise<void> {
-    await this.succeeded("focus_main_window");
+  /**
+   * The window takes the keyboard. releaseOnEscape: the page closes what it
+   * types in on Escape, so the host gives the keyboard back as that key is
+   * pressed, without waiting for the page to say so.
+   */
+  async focusMainWindow({ releaseOnEscape = false } = {}): Promise<void> {
+    await this.succeeded("focus_main_window", { releaseOnEscape });
   }
 
   /** While on, the host withdraws the window whenever a full-screen application is in front. */

@@ -67,7 +67,7 @@ export const COMMANDS = {
   get_available_monitors: command<NoArgs, MonitorInfo[]>(),
   move_to_monitor: command<{ monitorIndex: number }, null>(),
   get_cursor_pos: command<NoArgs, [number, number]>(),
-  focus_main_window: command<NoArgs, null>(),
+  focus_main_window: command<{ releaseOnEscape?: boolean }, null>(),
   set_fullscreen_autohide: command<{ enabled: boolean }, null>(),
   release_main_window_focus: command<NoArgs, null>(),
   set_hit_regions: command<{ windowLabel: string; regions: HitRect[] }, null>(),

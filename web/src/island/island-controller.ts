@@ -269,14 +269,15 @@ export class IslandController extends Feature {
   setState(next: IslandState): void {
     const previous = this.currentState;
     this.currentState = next;
+    // Leaving the typing states hands the keyboard back, so typing goes on
+    // where it went before the view opened. First, before the work of showing
+    // the new state: keys typed until the host has heard it are lost.
+    if (isTypingState(next))
+      this.services.keyboardFocus.claim(KEYBOARD_HOLDER, this.content.slotOf(next));
+    else if (isTypingState(previous)) this.services.keyboardFocus.release(KEYBOARD_HOLDER);
     this.aimAtSizeOf(next);
     this.content.showSlot(next === "notification-actions" ? "notification" : next);
     this.syncPetToIslandState(next);
-    // Leaving the typing states hands the keyboard back, so typing goes on
-    // where it went before the view opened.
-    if (isTypingState(next))
-      this.services.keyboardFocus.claim(KEYBOARD_HOLDER, this.content.shownSlot());
-    else if (isTypingState(previous)) this.services.keyboardFocus.release(KEYBOARD_HOLDER);
     this.el.classList.remove(`state-${previous}`);
     this.el.classList.add(`state-${next}`);
     this.el.classList.toggle("expanded", next.startsWith("expanded"));

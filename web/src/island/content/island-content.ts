@@ -210,9 +210,9 @@ export class IslandContent extends Feature {
     }
   }
 
-  /** The slot on show; none while the pill shows no slot. */
-  shownSlot(): HTMLElement | null {
-    const chosen = slotForState(this.currentSlotName);
+  /** The slot that shows in an island state; none for a state that shows no slot. */
+  slotOf(state: IslandState | string): HTMLElement | null {
+    const chosen = slotForState(state);
     return chosen === null ? null : (this.slots.get(chosen) ?? null);
   }
 

@@ -303,7 +303,7 @@ describe("the panel in the page", () => {
     host.push("hotkey-triggered", "toggle-debug");
     expect(panel.isVisible).toBe(true);
     expect(register).toHaveBeenCalledWith(panel.el);
-    expect(host.invoke).toHaveBeenCalledWith("focus_main_window", {});
+    expect(host.invoke).toHaveBeenCalledWith("focus_main_window", { releaseOnEscape: true });
     host.push("hotkey-triggered", "toggle-mode");
     expect(panel.isVisible).toBe(true);
     host.push("hotkey-triggered", "toggle-debug");
