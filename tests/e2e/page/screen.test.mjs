@@ -44,16 +44,31 @@ const TRAIL_MS = 250;
  */
 const SCREEN_LAG_MS = process.env.PELKO_RENDERING === "composited" ? 1500 : 250;
 /** How far each thing's drawing may reach beyond its box: edges, shadows, glows. */
-const REACH = { pet: 12, bubble: 40, star: 24, island: 80 };
+const REACH = { pet: 12, bubble: 40, tail: 40, star: 24, island: 80 };
+/**
+ * Drawn without compositing, the bubble has no soft shadow: what shows
+ * further off its box and its tail's than their edge and a frame of its rise
+ * as it pops up is something the view kept.
+ */
+const SOFTWARE_REACH = { ...REACH, bubble: 4, tail: 4 };
+
+/** The reach of each thing as the page draws it now. */
+async function reachOf(pelko) {
+  const software = await pelko.run(() =>
+    document.documentElement.classList.contains("software-rendering"),
+  );
+  return software ? SOFTWARE_REACH : REACH;
+}
+
 /** A few stray samples are edges caught between two frames. */
 const STRAY_ALLOWED = 6;
 
-/** The boxes, grown by their reach, of what the records show from `since` to `until`. */
-function shownBetween(records, since, until) {
+/** The boxes, grown by their `reach`, of what the records show from `since` to `until`. */
+function shownBetween(records, since, until, reach) {
   const boxes = [];
   for (const record of records) {
     if (record.time < since || record.time > until) continue;
-    for (const [kind, margin] of Object.entries(REACH))
+    for (const [kind, margin] of Object.entries(reach))
       if (record[kind]) boxes.push(grow(record[kind], margin));
   }
   return boxes;
@@ -68,8 +83,8 @@ function shownBetween(records, since, until) {
  * Answers the worst picture's time, its stray points and the lag that
  * explained it best.
  */
-function worstStray(pictures, records, region) {
-  const boxes = records.map((record) => shownBetween([record], -Infinity, Infinity));
+function worstStray(pictures, records, region, reach) {
+  const boxes = records.map((record) => shownBetween([record], -Infinity, Infinity, reach));
   let worst = { time: 0, points: [], lagMs: 0 };
   for (const picture of pictures) {
     const last = records.findLastIndex((record) => record.time <= picture.time + 50);
@@ -178,6 +193,7 @@ function restedAt(records) {
  */
 async function checkMotion(pelko, backdrop, { what, act, ended = () => true }) {
   const region = grow(backdrop, -4);
+  const reach = await reachOf(pelko);
   await recordShown(pelko);
   // What came before (the pill settling after the greeting) may still be on
   // a screen that lags the page, and the records cannot explain it: the
@@ -186,7 +202,7 @@ async function checkMotion(pelko, backdrop, { what, act, ended = () => true }) {
   await until(async () => {
     const records = await pelko.run(() => window.__e2eScreen.records);
     if (records.length === 0) return false;
-    const now = shownBetween([records.at(-1)], 0, Infinity);
+    const now = shownBetween([records.at(-1)], 0, Infinity, reach);
     return grab(region, 3).strayPoints(region, now).length <= STRAY_ALLOWED;
   }, `a screen that shows only what the page draws before ${what}`);
   const sampling = startSampling(region, { everyMs: 50, forMs: 30_000, step: 3 });
@@ -216,14 +232,14 @@ async function checkMotion(pelko, backdrop, { what, act, ended = () => true }) {
   while (records.length > 1 && records.at(-1).time > last.time) records.pop();
 
   const moving = pictures.filter((picture) => picture.time < rest);
-  const trail = worstStray(moving, records, region);
+  const trail = worstStray(moving, records, region, reach);
 
   assert.ok(
     trail.points.length <= STRAY_ALLOWED,
     `${what}: copies older than ${TRAIL_MS} ms, ${Math.round(rest - trail.time)} ms before rest ` +
       `(the screen at best ${Math.round(trail.lagMs)} ms behind): ${describe(trail.points)}`,
   );
-  const now = shownBetween([records.at(-1)], 0, Infinity);
+  const now = shownBetween([records.at(-1)], 0, Infinity, reach);
   const after = pictures.filter((picture) => picture.time >= rest + SETTLE_MS + SCREEN_LAG_MS);
   assert.ok(after.length > 0, `a picture ${SETTLE_MS} ms after ${what} came to rest`);
   for (const picture of after) {
@@ -236,7 +252,7 @@ async function checkMotion(pelko, backdrop, { what, act, ended = () => true }) {
 }
 
 test(
-  "the pet let out, flung and dropped leaves little of its path, and nothing once it lands",
+  "the pet let out, flung, dropped and let out talking leaves little of its path, and nothing once it lands",
   { skip },
   async (t) => {
     const backdrop = await openBackdrop(t);
@@ -274,6 +290,26 @@ test(
           [1, 2, 3, 4, 5, 6, 6, 6].map((i) => ({ x: 10 * i, y: -50 * i })),
           0.08,
         ),
+      ended: landed,
+    });
+
+    // Called back, then let out talking: its bubble stands below the pill
+    // while it falls past, then goes with it to the ground, where the hint it
+    // gives on landing shows as it bounces and comes to rest.
+    await pelko.run(() => {
+      window.__pelkoBench.pausePetMotion(false);
+      window.pelko.app.setMode("island");
+    });
+    await pelko.waitFor(() => window.pelko.pet.getLocation() === "inIsland", {
+      what: "the pet back in the island",
+    });
+    await checkMotion(pelko, backdrop, {
+      what: "a let-out while the bubble shows",
+      act: () =>
+        pelko.run(() => {
+          window.pelko.app.setMode("free");
+          window.pelko.pet.say("Out I go, talking all the way down");
+        }),
       ended: landed,
     });
   },

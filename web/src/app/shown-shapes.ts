@@ -5,17 +5,32 @@ import { GROUND_BRUSH } from "./ground-shadow";
 import type { Measurements, PageMeasurer } from "./page-measurer";
 import { FreePetParts } from "./free-pet-parts";
 import { ToldForms, type PlacedForm } from "./outline-forms";
+import { moved } from "./part-outline";
 import { FREE_PET } from "./pet-part-shapes";
 
 /** The page's layers; what they hold is what the page draws. */
 const LAYER_IDS = ["island-viewport", "free-viewport"];
-/** How far each thing's drawing reaches beyond its box, px: edges, shadows, filters. */
-const REACH: readonly [selector: string, px: number][] = [
-  [".pelko-island", 1],
-  [".pelko-speech-bubble", 6],
-  [".pelko-pet-container", 12],
+/**
+ * How each thing is told: its box (`reach`: how far its drawing reaches
+ * beyond it, px: edges, shadows, filters), with its corners' radius
+ * (`rounded`), as the arrow pointing down that its top border paints
+ * (`arrow`), or as the `parts` it holds (selectors), each told as it is.
+ * A shape holds what its thing paints and as little room besides as it can:
+ * the view keeps whatever moved away from a pixel the page paints nothing in
+ * now (a pet that fell past, the edge of a bubble that moved along), and a
+ * shape shows it there until the view's store is rebuilt, which never
+ * happens while something moves fast.
+ */
+type ToldAs = { as: "box" | "rounded" | "arrow"; reach: number } | { as: "parts"; parts: string };
+const TOLD: readonly [selector: string, told: ToldAs][] = [
+  [".pelko-island", { as: "rounded", reach: 1 }],
+  // Its box holds the room around its rounded body and beside its tail.
+  [".pelko-speech-bubble", { as: "parts", parts: ".bubble-content, .bubble-tail" }],
+  [".bubble-content", { as: "rounded", reach: 0 }],
+  [".bubble-tail", { as: "arrow", reach: 0.5 }],
+  [".pelko-pet-container", { as: "box", reach: 12 }],
 ];
-const DEFAULT_REACH = 24;
+const DEFAULT_TOLD: ToldAs = { as: "box", reach: 24 };
 /** Below this opacity a thing counts as gone (a fade's last frames). */
 const SHOWN_OPACITY = 0.02;
 /**
@@ -49,12 +64,15 @@ interface Told {
  * wherever the page turned transparent (see host-paint.ts); it shows the
  * view only inside the shapes this reports. The shapes are the boxes of what
  * the page's layers and the body hold and show (the pill as its rounded box,
- * the free pet part by part), taken from the page measurer, which watches
- * them all and measures them once something may have changed.
+ * the bubble as its body and its tail, the free pet part by part), taken
+ * from the page measurer, which watches them all and measures them once
+ * something may have changed.
  */
 export class ShownShapes extends Feature {
   /** The things whose boxes count, in the order they are told, each with whether what it holds is watched too. */
   private elements = new Map<Element, boolean>();
+  /** Arrows' outlines by size, kept so that one that only moves keeps its form. */
+  private readonly arrows = new Map<string, readonly number[]>();
   private readonly told: Told = { shapes: "", forms: new ToldForms(), ground: "" };
   private readonly freePet: FreePetParts;
 
@@ -82,7 +100,10 @@ export class ShownShapes extends Feature {
     return [doc.body, ...layers];
   }
 
-  /** The things whose boxes count: the layers' children and the body's other children. */
+  /**
+   * The things whose boxes count: the layers' children and the body's other
+   * children, each followed by the parts it is told as.
+   */
   private collect(): void {
     const doc = this.win.document;
     const layers = new Set(LAYER_IDS.map((id) => doc.getElementById(id)));
@@ -91,6 +112,8 @@ export class ShownShapes extends Feature {
       for (const el of Array.from(container.children)) {
         if (layers.has(el as HTMLElement) || el.tagName === "SCRIPT") continue;
         elements.push(el);
+        const told = toldAs(el);
+        if (told.as === "parts") elements.push(...Array.from(el.querySelectorAll(told.parts)));
       }
     }
     this.watchOnly(elements);
@@ -121,23 +144,58 @@ export class ShownShapes extends Feature {
       if (el.matches(FREE_PET)) {
         const parts = this.freePet.measure(el, box.opacity);
         page.shapes.push(...parts.shapes);
-        page.forms = parts.forms;
+        page.forms.push(...parts.forms);
         page.ground = parts.ground;
         continue;
       }
-      if (box.width <= 0 || box.height <= 0) continue;
-      const reach = REACH.find(([selector]) => el.matches(selector))?.[1] ?? DEFAULT_REACH;
-      const rounded = el.matches(".pelko-island");
+      const told = toldAs(el);
+      if (box.width <= 0 || box.height <= 0 || told.as === "parts") continue;
+      const { reach } = told;
+      if (told.as === "arrow") {
+        page.forms.push({
+          corners: this.arrow(box.width, box.height, reach),
+          map: moved(box.left, box.top),
+        });
+        continue;
+      }
+      // Every pixel it touches.
+      const left = Math.floor(box.left - reach);
+      const top = Math.floor(box.top - reach);
       page.shapes.push(
-        Math.floor(box.left - reach),
-        Math.floor(box.top - reach),
-        Math.ceil(box.width + 2 * reach),
-        Math.ceil(box.height + 2 * reach),
-        rounded ? box.radius + reach : 0,
+        left,
+        top,
+        Math.ceil(box.left + box.width + reach) - left,
+        Math.ceil(box.top + box.height + reach) - top,
+        told.as === "rounded" ? box.radius + reach : 0,
       );
     }
     return page;
   }
+
+  /**
+   * The outline of the arrow a box of `width` and `height` paints with its
+   * top border (its side borders clear): the triangle from its top corners
+   * to the middle of its bottom, each edge moved out by `reach`, from the
+   * box's top left corner.
+   */
+  private arrow(width: number, height: number, reach: number): readonly number[] {
+    const key = `${width}x${height}x${reach}`;
+    let corners = this.arrows.get(key);
+    if (!corners) {
+      const half = width / 2;
+      const side = Math.hypot(half, height);
+      const out = (reach * (side + half)) / height;
+      corners = [-out, -reach, width + out, -reach, half, height + (reach * side) / half];
+      // The bubble's tail takes a few sizes as it pops up.
+      if (this.arrows.size > 16) this.arrows.clear();
+      this.arrows.set(key, corners);
+    }
+    return corners;
+  }
+}
+
+function toldAs(el: Element): ToldAs {
+  return TOLD.find(([selector]) => el.matches(selector))?.[1] ?? DEFAULT_TOLD;
 }
 
 /**

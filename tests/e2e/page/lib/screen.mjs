@@ -282,9 +282,9 @@ export function intersect(a, b) {
 /**
  * Starts recording, on every frame of the page, the screen boxes of what it
  * shows that moves: the island (`island`), the free pet (`pet`), its bubble
- * (`bubble`) and a falling star (`star`), each with the frame's wall-clock
- * time. `pelko.run(() => window.__e2eScreen.stop())` ends it and answers the
- * records.
+ * (`bubble`) with the tail below it (`tail`) and a falling star (`star`),
+ * each with the frame's wall-clock time. `pelko.run(() =>
+ * window.__e2eScreen.stop())` ends it and answers the records.
  */
 export async function recordShown(pelko) {
   const origin = pelko.screenOrigin();
@@ -321,6 +321,7 @@ export async function recordShown(pelko) {
         island: shown(".pelko-island"),
         pet: shown(".pelko-pet-container.full-mode"),
         bubble: shown(".pelko-speech-bubble"),
+        tail: shown(".pelko-speech-bubble .bubble-tail"),
         star: shown(".pelko-falling-star"),
         location: window.pelko?.pet.getLocation(),
         islandState: window.pelko?.island.getState(),

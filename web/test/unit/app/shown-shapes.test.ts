@@ -23,6 +23,13 @@ function byId(id: string) {
   return document.getElementById(id)!;
 }
 
+/** Lays the bubble out at `left`, `top`: its rounded body and, below its right end, its tail. */
+function placeBubble(left: number, top: number) {
+  place(byId("bubble"), left, top, 240, 60);
+  place(byId("bubble-body"), left, top, 240, 60);
+  place(byId("bubble-tail"), left + 196, top + 59, 16, 8);
+}
+
 /** Lets the mutation observers speak. */
 const observed = () => Promise.resolve();
 
@@ -35,11 +42,13 @@ beforeEach(() => {
     '<div id="island-viewport">' +
     '<div id="pill" class="pelko-island" style="border-top-left-radius: 20px">' +
     '<span id="inside"></span></div></div>' +
-    '<div id="free-viewport"><div id="bubble" class="pelko-speech-bubble"></div></div>' +
+    '<div id="free-viewport"><div id="bubble" class="pelko-speech-bubble">' +
+    '<div id="bubble-body" class="bubble-content" style="border-top-left-radius: 14px"></div>' +
+    '<div id="bubble-tail" class="bubble-tail"></div></div></div>' +
     '<div id="panel"></div><script></script>';
   place(byId("pill"), 500, 10.5, 200.2, 40);
   place(byId("inside"), 0, 0, 4000, 4000);
-  place(byId("bubble"), 100, 300, 240, 60);
+  placeBubble(100, 300);
   place(byId("panel"), 10, 60, 320, 400);
   for (const id of ["island-viewport", "free-viewport"]) place(byId(id), 0, 0, 1920, 1080);
   sent = [];
@@ -67,8 +76,8 @@ afterEach(() => {
   document.body.removeAttribute("style");
 });
 
-const PILL = [499, 9, 203, 42, 21];
-const BUBBLE = [94, 294, 252, 72, 0];
+const PILL = [499, 9, 203, 43, 21];
+const BUBBLE = [100, 300, 240, 60, 14];
 const PANEL = [-14, 36, 368, 448, 0];
 
 describe("shown shapes", () => {
@@ -78,12 +87,28 @@ describe("shown shapes", () => {
     expect(sent).toEqual([[...PANEL, ...PILL, ...BUBBLE]]);
   });
 
+  it("tells the bubble as its rounded body and the arrow of its tail, without the room around them", () => {
+    measurer.frame();
+    // Each edge of the arrow moved out by half a pixel: its top up, its slanted sides along their normals.
+    expect(words.at(-1)).toMatchObject({
+      forms: [0, 3, -1.21, -0.5, 17.21, -0.5, 8, 8.71],
+      placed: [0, 1, 0, 0, 1, 296, 359],
+    });
+    // Moved, it keeps its form.
+    placeBubble(150.5, 320);
+    measurer.invalidate();
+    measurer.frame();
+    expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 150, 320, 241, 60, 14]);
+    expect(words.at(-1)).not.toHaveProperty("forms");
+    expect(words.at(-1)).toMatchObject({ placed: [0, 1, 0, 0, 1, 346.5, 379] });
+  });
+
   it.each([
     ["a bubble not displayed", "bubble", "display: none", false],
     ["a bubble at opacity 0", "bubble", "opacity: 0", false],
     ["a nearly transparent bubble", "bubble", "opacity: 0.01", false],
     ["a bubble of visibility hidden", "bubble", "visibility: hidden", false],
-    ["a bubble of no size", "bubble", "width: 0", false],
+    ["a bubble's body of no size", "bubble-body", "width: 0", false],
     ["a bubble whose layer is at opacity 0", "free-viewport", "opacity: 0", false],
     ["a bubble whose layer is not displayed", "free-viewport", "display: none", false],
     ["a body at opacity 0", "body", "opacity: 0", false],
@@ -104,7 +129,7 @@ describe("shown shapes", () => {
     measurer.frame();
     const bubble = byId("bubble");
     // Moved without a word: nothing looks...
-    place(bubble, 110, 300, 240, 60);
+    placeBubble(110, 300);
     expect(measurer.frame()).toBe(Infinity);
     expect(sent).toHaveLength(1);
     // ...until a class changes.
@@ -112,32 +137,32 @@ describe("shown shapes", () => {
     await observed();
     expect(wake).toHaveBeenCalled();
     measurer.frame();
-    expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 104, 294, 252, 72, 0]);
+    expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 110, 300, 240, 60, 14]);
     // Looked at again, unchanged: not told.
     bubble.className = "pelko-speech-bubble";
     await observed();
     measurer.frame();
     expect(sent).toHaveLength(2);
     // Ends, resizes, things added and taken away are looked at.
-    place(bubble, 120, 300, 240, 60);
+    placeBubble(120, 300);
     byId("pill").dispatchEvent(new Event("transitionend", { bubbles: true }));
     measurer.frame();
-    expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 114, 294, 252, 72, 0]);
-    place(bubble, 130, 300, 240, 60);
+    expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 120, 300, 240, 60, 14]);
+    placeBubble(130, 300);
     window.dispatchEvent(new Event("resize"));
     measurer.frame();
-    expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 124, 294, 252, 72, 0]);
+    expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 130, 300, 240, 60, 14]);
     const star = document.createElement("div");
     place(star, 50, 50, 20, 20);
     byId("free-viewport").append(star);
     await observed();
     measurer.frame();
-    expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 124, 294, 252, 72, 0, 26, 26, 68, 68, 0]);
+    expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 130, 300, 240, 60, 14, 26, 26, 68, 68, 0]);
     // What was added is watched like the rest.
     star.style.display = "none";
     await observed();
     measurer.frame();
-    expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 124, 294, 252, 72, 0]);
+    expect(sent.at(-1)).toEqual([...PANEL, ...PILL, 130, 300, 240, 60, 14]);
     bubble.remove();
     byId("panel").remove();
     await observed();
