@@ -78,6 +78,14 @@ GtkMainWindow::~GtkMainWindow() = default;
 // window's input region empty as it takes the window on (some time after the
 // map, whenever it gets to it), stops focusing and raising the windows that
 // were open before it once the region changes (clicks still reach them).
+//
+// The region is on the X window before it first maps. The toolkit clears a
+// window's input shape as it realizes it, after any handler of its own
+// signal, so the window would map taking clicks everywhere until the region
+// came back right after the map: the X server then gives every click to the
+// overlay, and mutter, should it take the window on in that moment, goes on
+// taking every click for one on the overlay, whatever region comes later
+// (a plain unmanaged window shaped after mutter took it on does the same).
 void GtkMainWindow::make_overlay(GtkWidget* clicks, std::function<void()> on_close) {
   if (window_ == nullptr || !overlays_supported()) return;
   {
@@ -85,12 +93,8 @@ void GtkMainWindow::make_overlay(GtkWidget* clicks, std::function<void()> on_clo
     input_region_ = std::vector<PhysicalRect>{};
   }
   never_empty_input_ = true;
-  // Set as the overlay realizes its X window below, and again should the
-  // toolkit make it anew; one realized already gets it now.
-  const bool realized = gtk_widget_get_realized(window_);
-  g_signal_connect(window_, "realize", G_CALLBACK(guarded<&GtkMainWindow::on_map>), this);
   overlay_ = std::make_unique<OverlayWindow>(window_, clicks, std::move(on_close));
-  if (realized) apply_input_shape();
+  apply_input_shape();  // realized by the overlay, not mapped yet
 }
 
 void GtkMainWindow::forget_widget() {

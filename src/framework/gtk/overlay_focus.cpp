@@ -40,7 +40,10 @@ bool focus_left(int mode, int detail) {
 }  // namespace
 
 OverlayFocus::OverlayFocus(GtkWidget* window, GtkWidget* clicks)
-    : window_(window), clicks_(clicks), xid_(GDK_WINDOW_XID(gtk_widget_get_window(window))) {
+    : window_(window),
+      clicks_(clicks),
+      xid_(GDK_WINDOW_XID(gtk_widget_get_window(window))),
+      escape_hand_back_(xid_) {
   int event = 0;
   int error = 0;
   if (!XQueryExtension(GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(window_)), "XInputExtension",
@@ -60,6 +63,7 @@ OverlayFocus::~OverlayFocus() {
 void OverlayFocus::want(guint32 time, bool escape_ends) {
   wanted_ = true;
   escape_ends_ = escape_ends;
+  if (!escape_ends) escape_hand_back_.disarm();
   take(time);
 }
 
@@ -133,10 +137,13 @@ GdkFilterReturn OverlayFocus::on_any_event(GdkXEvent* xevent, GdkEvent*, gpointe
   return GDK_FILTER_CONTINUE;
 }
 
+// A press read after an Escape that came later and gave the focus back
+// (the main thread was busy) is no reason to take it again.
 void OverlayFocus::on_own_press(guint32 time) {
   pressed_here_ = true;
   if (holding_ && (user_time_ == 0 || later(time, user_time_))) user_time_ = time;
-  if (wanted_) take(time);
+  const guint32 handed_back = escape_hand_back_.handed_back_at();
+  if (wanted_ && (handed_back == 0 || later(time, handed_back))) take(time);
 }
 
 // Only a key the overlay itself has: one in a popup of its page (a
@@ -205,6 +212,10 @@ void OverlayFocus::take(guint32 time) {
   gdk_x11_display_error_trap_pop_ignored(display);
   // Heard from now on, every press comes after the focus was taken.
   if (first) watch_presses(true);
+  if (escape_ends_ && lent_by_ != None)
+    escape_hand_back_.arm(lent_by_);
+  else
+    escape_hand_back_.disarm();
   gdk_display_flush(display);
   if (gtk_window_get_focus(GTK_WINDOW(window_)) == nullptr) gtk_widget_grab_focus(clicks_);
 }
@@ -225,6 +236,7 @@ void OverlayFocus::give_back(guint32 time) {
 void OverlayFocus::stop_holding() {
   holding_ = false;
   lent_by_ = None;
+  escape_hand_back_.disarm();
   watch_presses(false);
   if (press_check_source_ != 0) {
     g_source_remove(press_check_source_);

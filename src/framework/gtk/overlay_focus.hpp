@@ -30,8 +30,13 @@
 // hundreds of milliseconds to close and say so, and the keys typed meanwhile
 // would reach the overlay and be lost. The key goes on to the page all the
 // same, which still closes and releases; until it does, a click on the
-// overlay takes the focus again.
+// overlay takes the focus again. The main thread itself may be that busy
+// when the key comes, so a thread of its own gives the focus back as the
+// key arrives (escape_hand_back.hpp); the main thread does it again as it
+// reads the key, which changes nothing when it is back already.
 #include <gtk/gtk.h>
+
+#include "framework/gtk/escape_hand_back.hpp"
 
 namespace pelko::framework::gtk {
 
@@ -80,6 +85,7 @@ class OverlayFocus {
   guint32 user_time_ = 0;           // the latest press seen while holding; 0: none
   bool pressed_here_ = false;       // the last press reached one of our windows
   guint press_check_source_ = 0;
+  EscapeHandBack escape_hand_back_;
 };
 
 }  // namespace pelko::framework::gtk

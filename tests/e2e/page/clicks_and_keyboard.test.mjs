@@ -201,6 +201,16 @@ test("after the pointer passed over the pill, clicking a terminal focuses it", a
   await typeInto(second, "four");
 });
 
+/** Whether the window is on screen; false once it is gone. */
+function isViewable(id) {
+  try {
+    const info = execFileSync("xwininfo", ["-id", id], { encoding: "utf8", stdio: "pipe" });
+    return /Map State: IsViewable/.test(info);
+  } catch {
+    return false;
+  }
+}
+
 /** One wheel step down at that point, as the user's hand does it: the pointer moves there first. */
 function wheelAt({ x, y }) {
   execFileSync("xdotool", ["mousemove", String(x), String(y), "click", "5"]);
@@ -309,9 +319,7 @@ test("terminals open before Pelko take a click a second after its window maps: a
     stdio: "ignore",
   });
   t.after(() => player.kill());
-  const mapped = () =>
-    /Map State: IsViewable/.test(execFileSync("xwininfo", ["-id", id], { encoding: "utf8" }));
-  await until(() => !mapped(), "the program withdrawn for the full-screen window");
+  await until(() => !isViewable(id), "the program withdrawn for the full-screen window");
   maps.clear();
   player.kill();
   clicks.push(await clickAfterMap("shown again", await maps.next(), second));
@@ -382,6 +390,12 @@ test("pointer input inside an open view keeps the keyboard there", async (t) => 
   await pelko.waitFor(() => document.getElementById("reminder-minutes").value === "5", {
     what: "5 minutes chosen in the drop-down",
   });
+  // Escape in the list closes the list alone: the hub keeps the keyboard.
+  clickAt(centre(select));
+  const again = await until(() => mappedTopWindow(before), "the drop-down's list on screen again");
+  execFileSync("xdotool", ["key", "Escape"]);
+  await until(() => !isViewable(again), "the drop-down's list closed by Escape");
+  await islandIs(pelko, "expanded");
   await pelko.run(() => document.getElementById("reminder-input").focus());
   execFileSync("xdotool", ["type", "--delay", "20", "milk"]);
   await pelko.waitFor(() => document.getElementById("reminder-input").value === "milk", {

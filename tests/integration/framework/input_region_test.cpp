@@ -1,6 +1,6 @@
 // The window's X input region on a real X server: set as asked from any
 // thread, kept while the window is hidden and shown, and the whole window
-// again when asked.
+// again when asked; an overlay's is in place before the window first maps.
 #include <gtest/gtest.h>
 
 #include <gdk/gdkx.h>
@@ -68,6 +68,30 @@ TEST_F(InputRegionTest, TheRegionAskedForFromAnyThreadIsTheOneTheServerHolds) {
   EXPECT_TRUE(shape_becomes({}));
   ASSERT_TRUE(window->set_ignore_cursor_events(false));
   EXPECT_TRUE(shape_becomes({{0, 0, 400, 300}})) << "the whole window";
+}
+
+// The toolkit clears the input shape as it realizes a window: an overlay
+// mapped then would take every click until its region came back, and
+// mutter, taking it on in that moment, would go on taking every click for
+// one on the overlay.
+TEST(OverlayInputRegionTest, TheOverlayMapsWithItsOwnRegionInPlace) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs the desktop sandbox";
+  testing::X11Probe x;
+  ASSERT_TRUE(x.ok());
+  mark_main_thread();
+  GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(widget), 400, 300);
+  GtkMainWindow window("main", widget);
+  window.make_overlay(widget, [] {});
+  const ::Window xid = GDK_WINDOW_XID(gtk_widget_get_window(widget));
+  // One pixel at the top edge's centre stands in for an empty region.
+  EXPECT_TRUE(testing::same_pixels(x.input_shape(xid), {{200, 0, 1, 1}})) << "before the map";
+  gtk_widget_show_all(widget);
+  ASSERT_TRUE(testing::run_main_loop_until([&] { return gtk_widget_get_mapped(widget); },
+                                           pelko::testing::kDeadline));
+  EXPECT_TRUE(testing::same_pixels(x.input_shape(xid), {{200, 0, 1, 1}})) << "once mapped";
+  window.forget_widget();
+  gtk_widget_destroy(widget);
 }
 
 }  // namespace
