@@ -16,11 +16,13 @@ RenderingChoice::RenderingChoice() {
     verdict_ = Verdict{*choice.forced, std::string("forced by ") + kRenderingSwitch};
     return;
   }
-  // The toolkit puts its X error handler in front once, when it opens its
-  // display; ours, put in place first, keep it behind them whichever of the
-  // two threads comes first.
-  platform::x11::install_error_handlers();
-  look_ = ServiceThread([this](std::stop_token) {
+  // Opened here, ahead of the toolkit's display, rather than on the look's
+  // thread while the toolkit opens its own (see open_display()). Opening it
+  // puts our X error handlers in place first: the toolkit's, put in front
+  // when it opens its display, keep them behind.
+  Display* display = platform::x11::open_display();
+  look_ = ServiceThread([this, display](std::stop_token) {
+    platform::x11::adopt_thread_display(display);
     // Nothing the look throws may leave the path unchosen.
     Verdict verdict{RenderingPath::software, "no usable GL: the look at it failed"};
     run_guarded([&] {

@@ -3,8 +3,9 @@
 // desktop's GL is drawn by graphics hardware, without it on a software
 // rasterizer or without GL, unless PELKO_RENDERING forces a path. The look
 // at the GL (loading its driver, making a context: tens of ms, seconds on a
-// loaded machine) runs on a thread of its own while the toolkit starts; the
-// web view loads the same driver afterwards, so little of it is extra.
+// loaded machine) runs on a thread of its own while the toolkit starts, over
+// an X connection opened before the toolkit opens its own; the web view loads
+// the same driver afterwards, so little of it is extra.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>

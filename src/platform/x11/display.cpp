@@ -95,14 +95,24 @@ std::unique_lock<std::mutex> lock_extension_records() {
   return std::unique_lock(records);
 }
 
+Display* open_display() {
+  install_error_handlers();
+  Display* display = XOpenDisplay(nullptr);
+  if (display != nullptr) XSetIOErrorExitHandler(display, on_lost_connection_released, nullptr);
+  return display;
+}
+
+void adopt_thread_display(Display* display) {
+  auto& connection = this_thread_connection();
+  connection.tried = true;
+  connection.display = display;
+}
+
 Display* thread_display() {
   auto& connection = this_thread_connection();
   if (!connection.tried) {
     connection.tried = true;
-    install_error_handlers();
-    connection.display = XOpenDisplay(nullptr);
-    if (connection.display != nullptr)
-      XSetIOErrorExitHandler(connection.display, on_lost_connection_released, nullptr);
+    connection.display = open_display();
   }
   return connection.display;
 }

@@ -17,6 +17,21 @@ namespace pelko::platform::x11 {
 // This thread's connection to $DISPLAY, or null when it cannot be opened.
 Display* thread_display();
 
+// A connection opened on this thread for another one, which takes it with
+// adopt_thread_display() before its first thread_display(); null when it
+// cannot be opened. XOpenDisplay holds Xlib's process-wide lock until the
+// server has answered, and the server answers no new client while another
+// one holds a server grab: the toolkit grabs the server while it opens its
+// display, and takes that lock inside the grab (its error traps set Xlib's
+// error handler), so a thread opening a connection then would stall both
+// until the server drops the unanswered connection, a minute or more later.
+// A thread started beside the toolkit's start-up gets its connection so.
+Display* open_display();
+
+// This thread's connection from now on: one from open_display(), closed at
+// the thread's end as thread_display()'s own.
+void adopt_thread_display(Display* display);
+
 // Puts the process-wide X error handlers (error_trap.hpp) and the connection
 // loss rule above in place. thread_display() does it; the toolkit calls it
 // again once it has opened its own display, since opening one installs the
