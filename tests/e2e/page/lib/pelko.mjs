@@ -1,11 +1,11 @@
 // The real program under WebDriver: startPelko(t) starts build/pelko with
 // --automation in its own data and temp folders and ends it after the test.
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { descendants, endProcesses, waitForExit } from "./processes.mjs";
+import { descendants, endProcesses, isRunning, waitForExit } from "./processes.mjs";
 import { Session, startDriver } from "./webdriver.mjs";
 import { DEADLINE_MS } from "./deadline.mjs";
 
@@ -51,23 +51,38 @@ export function makeHome(t) {
 /**
  * Starts binary with --automation under its own WebKitWebDriver, the
  * program's data and temp folders in home; answers as soon as the session
- * is open (the page may still be loading).
+ * is open (the page may still be loading). Until then, a home from
+ * makeHome(t) ends the driver and the program it started with the test, so a
+ * test that ends first leaves nothing running on the desktop; a program that
+ * ends before its session fails the launch at once (the driver would wait
+ * for it for ever).
  */
 export async function launch({ binary = PELKO_BINARY, home, env = {} }) {
-  const driver = await startDriver({
-    env: { ...process.env, ...home.env, ...env },
-    logFile: join(home.home, "driver.log"),
-  });
+  const logFile = join(home.home, "driver.log");
+  const driver = await startDriver({ env: { ...process.env, ...home.env, ...env }, logFile });
+  let ending;
+  const starting = { quit: () => (ending ??= endDriver(driver)) };
+  const programs = programsOf.get(home.home);
+  programs?.push(starting);
   const askedAt = Date.now();
+  const programGone = watchProgramEnd(driver);
   let session;
   try {
-    session = await Session.create(driver, {
-      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
-      timeouts: { script: 300_000 },
-    });
+    session = await Session.create(
+      driver,
+      {
+        "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+        timeouts: { script: 300_000 },
+      },
+      programGone.signal,
+    );
   } catch (error) {
-    await driver.stop();
-    throw error;
+    await starting.quit();
+    throw new Error(
+      `no WebDriver session: ${error.message}; the driver's log ends:\n${tail(logFile)}`,
+    );
+  } finally {
+    programGone.stop();
   }
   const program = descendants(driver.pid).find((p) => p.ppid === driver.pid);
   const pelko = new Pelko({
@@ -77,8 +92,37 @@ export async function launch({ binary = PELKO_BINARY, home, env = {} }) {
     home,
     askedAt,
   });
-  programsOf.get(home.home)?.push(pelko);
+  if (programs) programs[programs.indexOf(starting)] = pelko;
   return pelko;
+}
+
+/** Ends the driver and whatever it started, parents first. */
+async function endDriver(driver) {
+  await endProcesses(descendants(driver.pid));
+  await driver.stop();
+}
+
+/**
+ * Aborts its signal once the program the driver started has ended; stop()
+ * ends the watch.
+ */
+function watchProgramEnd(driver) {
+  const gone = new AbortController();
+  let pid = null;
+  const timer = setInterval(() => {
+    pid ??= descendants(driver.pid).find((p) => p.ppid === driver.pid)?.pid ?? null;
+    if (pid !== null && !isRunning(pid))
+      gone.abort(new Error(`the program (process ${pid}) ended before it had a session`));
+  }, 200);
+  return { signal: gone.signal, stop: () => clearInterval(timer) };
+}
+
+function tail(file) {
+  try {
+    return readFileSync(file, "utf8").slice(-3000);
+  } catch {
+    return "";
+  }
 }
 
 /**

@@ -27,19 +27,21 @@ async function freePort() {
 // Plain node:http without keep-alive: an idle pooled socket would hold the
 // test process open for seconds after the last check. By default a request
 // outlasts any wait in the page, so a wait that runs out says what it waited for.
-function request(base, method, path, body, timeoutMs = DEADLINE_MS + 30_000) {
+// signal: an AbortSignal that gives up the request with its reason.
+function request(base, method, path, body, timeoutMs = DEADLINE_MS + 30_000, signal) {
   const payload = body === undefined ? undefined : Buffer.from(JSON.stringify(body));
   return new Promise((resolve, reject) => {
     const req = httpRequest(base + path, {
       method,
       agent: false,
       timeout: timeoutMs,
+      signal,
       headers: payload ? { "content-type": "application/json; charset=utf-8" } : {},
     });
     req.on("timeout", () =>
       req.destroy(new Error(`${method} ${path}: no answer in ${timeoutMs} ms`)),
     );
-    req.on("error", reject);
+    req.on("error", (error) => reject(signal?.aborted ? signal.reason : error));
     req.on("response", (response) => {
       const chunks = [];
       response.on("data", (chunk) => chunks.push(chunk));
@@ -104,10 +106,16 @@ function asyncScript(fn) {
 }
 
 export class Session {
-  static async create(driver, capabilities) {
-    const value = await request(driver.base, "POST", "/session", {
-      capabilities: { alwaysMatch: capabilities },
-    });
+  /** Opens a session; signal (an AbortSignal) gives up waiting for it. */
+  static async create(driver, capabilities, signal) {
+    const value = await request(
+      driver.base,
+      "POST",
+      "/session",
+      { capabilities: { alwaysMatch: capabilities } },
+      undefined,
+      signal,
+    );
     return new Session(driver.base, value.sessionId);
   }
 
