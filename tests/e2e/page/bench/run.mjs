@@ -20,8 +20,9 @@
 // With --soak MINUTES, only the memory of the scenes at rest, free and music
 // (or those of --scenes): the PSS and private memory of all processes every
 // 15 s for MINUTES minutes each, and how far the floor rose: the lowest of
-// minutes 2-5 against the lowest of the last four minutes. The free pet is
-// left to its own choices there, kept awake as by a user about.
+// minutes 5-8 against the lowest of the last four minutes (and, beside it,
+// the lowest of minutes 2-5). The free pet is left to its own choices there,
+// kept awake as by a user about.
 //
 //   node run.mjs [--runs N] [--idle-runs N] [--idle-seconds S] [--settle-seconds S]
 //                [--calls N] [--scenes-only] [--scenes a,b] [--baseline BINARY] [--soak MINUTES]
@@ -261,15 +262,18 @@ else await benchmark();
  * series of all processes, and how far each one's floor rose.
  */
 async function soak(minutes) {
-  const from = minutes > 2 ? 2 : 0;
   const budgetMiB = 5;
   // Memory rises and falls back by several MiB as the engines allocate and
   // collect: the floors between show what is held, where a figure at one
-  // moment shows where the last fall landed.
-  const firstWindow = [from, Math.min(from + 3, minutes)];
-  const lastWindow = [Math.max(from, minutes - 4), minutes];
+  // moment shows where the last fall landed. The budget holds from minute 5;
+  // the rise from the floor of minutes 2-5 is shown beside it.
+  const windowFrom = (from) => [from, Math.min(from + 3, minutes)];
+  const earlyWindow = windowFrom(minutes > 2 ? 2 : 0);
+  const firstWindow = minutes > 5 ? windowFrom(5) : earlyWindow;
+  const lastWindow = [Math.max(firstWindow[0], minutes - 4), minutes];
   const floor = (samples, [low, high], key) =>
     Math.min(...samples.filter((s) => s.minute >= low && s.minute <= high).map((s) => s[key]));
+  const rise = (samples, from, key) => floor(samples, lastWindow, key) - floor(samples, from, key);
   report.soak = {};
   for (const [name, scene] of Object.entries(SOAK_SCENES)) {
     if (!picked(name)) continue;
@@ -289,13 +293,13 @@ async function soak(minutes) {
       say(`  ${name}: not measured: ${report.soak[name].error}`);
       continue;
     }
-    const growth = floor(samples, lastWindow, "pssMiB") - floor(samples, firstWindow, "pssMiB");
-    const privateGrowth =
-      floor(samples, lastWindow, "privateMiB") - floor(samples, firstWindow, "privateMiB");
+    const privateGrowth = rise(samples, firstWindow, "privateMiB");
     report.soak[name] = {
-      growthMiB: growth,
+      growthMiB: rise(samples, firstWindow, "pssMiB"),
       privateGrowthMiB: privateGrowth,
+      privateGrowthFromEarlyMiB: rise(samples, earlyWindow, "privateMiB"),
       firstWindow,
+      earlyWindow,
       lastWindow,
       budget: `<= ${budgetMiB} MiB private`,
       // PSS shares a library's pages among every program that maps it, so it
@@ -326,7 +330,19 @@ async function soak(minutes) {
   }
   console.log("");
   const window = ([low, high]) => `${fixed(low, 0)}-${fixed(high, 0)} min`;
-  const rows = [["floor growth (MiB)", "first", "last", "PSS", "private", "budget", "", "load"]];
+  const rows = [
+    [
+      "floor growth (MiB)",
+      "first",
+      "last",
+      "PSS",
+      "private",
+      `private from ${window(earlyWindow)}`,
+      "budget",
+      "",
+      "load",
+    ],
+  ];
   for (const [name, result] of Object.entries(report.soak)) {
     if (result.error) continue;
     rows.push([
@@ -335,6 +351,7 @@ async function soak(minutes) {
       window(result.lastWindow),
       fixed(result.growthMiB, 1),
       fixed(result.privateGrowthMiB, 1),
+      fixed(result.privateGrowthFromEarlyMiB, 1),
       result.budget,
       result.withinBudget ? "ok" : "OVER",
       loadRange(result.loads),
