@@ -22,10 +22,11 @@ struct EscapeHandBack::Watch {
   explicit Watch(::Window overlay) : overlay(overlay) {}
 
   // Only keys typed into the overlay come, and only while it has the
-  // keyboard: while a view to type in is open.
+  // keyboard: while a view to type in is open. Without a way to wake its
+  // wait, the thread could not be stopped until the next such key.
   bool baseline() {
     display = platform::x11::thread_display();
-    if (display == nullptr) return false;
+    if (display == nullptr || !waiting.can_wake()) return false;
     const auto opcode = platform::x11::xinput_raw_events_opcode(display);
     if (!opcode) return false;
     xi_opcode = *opcode;

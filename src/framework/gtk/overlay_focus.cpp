@@ -147,13 +147,17 @@ void OverlayFocus::on_own_press(guint32 time) {
 }
 
 // Only a key the overlay itself has: one in a popup of its page (a
-// drop-down's list) closes that popup alone.
+// drop-down's list) closes that popup alone. While open, that popup holds
+// the keyboard by a grab of this connection's, and the server still reports
+// its keys on the focused overlay.
 void OverlayFocus::on_own_key(unsigned long window, unsigned keycode, guint32 time) {
   if (!holding_ || !escape_ends_) return;
   GdkDisplay* display = gtk_widget_get_display(window_);
   GdkWindow* target = gdk_x11_window_lookup_for_display(display, window);
   if (target == nullptr || gdk_window_get_toplevel(target) != gtk_widget_get_window(window_))
     return;
+  GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
+  if (keyboard != nullptr && gdk_display_device_is_grabbed(display, keyboard)) return;
   if (XkbKeycodeToKeysym(GDK_DISPLAY_XDISPLAY(display), static_cast<KeyCode>(keycode), 0, 0) !=
       XK_Escape)
     return;

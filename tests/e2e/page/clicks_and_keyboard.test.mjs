@@ -57,12 +57,14 @@ function focusedWindowOrNone() {
  * Escape, then at once a line typed as a quick hand does (60 ms a key); waits
  * for the line's end in the terminal. Answers what arrived (the whole line
  * only if the keyboard was back before the first key) and how long after
- * Escape was sent the terminal was seen with the keyboard.
+ * Escape was sent the terminal was seen with the keyboard. Sent is once the
+ * tool that sends it has ended: on a loaded machine the tool alone can take
+ * over a second to start.
  */
 async function escapeAndType(terminal, line) {
   const before = terminal.typed().length;
-  const sent = Date.now();
   execFileSync("xdotool", ["key", "Escape"]);
+  const sent = Date.now();
   const typist = spawn("xdotool", ["type", "--delay", "60", `${line}\n`], { stdio: "ignore" });
   const typed = new Promise((done) => typist.on("exit", done));
   let back = null;
