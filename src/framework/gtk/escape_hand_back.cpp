@@ -94,7 +94,13 @@ struct EscapeHandBack::Watch {
 
 EscapeHandBack::EscapeHandBack(unsigned long overlay)
     : watch_(std::make_shared<Watch>(overlay)),
-      thread_([watch = watch_](std::stop_token stop) { run_event_service(*watch, stop); }) {}
+      // Opened here rather than on the thread: a thread that opens its
+      // connection while the toolkit holds a server grab stalls both (see
+      // platform/x11/display.hpp).
+      thread_([watch = watch_, display = platform::x11::open_display()](std::stop_token stop) {
+        platform::x11::adopt_thread_display(display);
+        run_event_service(*watch, stop);
+      }) {}
 
 EscapeHandBack::~EscapeHandBack() = default;
 
