@@ -1,7 +1,7 @@
 // The free pet's parts as the host's view clip sees them, kept from frame to frame: a part that
 // only moves is placed by hand, and only a part whose drawing changed is measured by the engine.
 import { groundShadowSpot } from "./ground-shadow";
-import { inverted, ownTransform, sameAffine } from "./inline-transform";
+import { inverted, ownTransform, sameAffine } from "./transform-attribute";
 import { multiplied, type Affine } from "./part-outline";
 import {
   containerPlacement,
@@ -15,14 +15,12 @@ import {
 /** What is known of one drawn part since the engine last measured it. */
 interface PartState {
   measured: MeasuredPart;
-  /** Its inline display and transform when last read. */
+  /** Its inline display and its transform attribute when last read. */
   display: string;
   transform: string;
-  /** Its inline transform origin when measured. */
-  origin: string;
-  /** Whether a change of its inline transform can be placed by hand (see `FreePetParts`). */
+  /** Whether a change of its transform attribute can be placed by hand (see `FreePetParts`). */
   byHand: boolean;
-  /** Its inline style was written since it was last read. */
+  /** Its inline style or transform attribute was written since it was last read. */
   touched: boolean;
   /**
    * Attributes or inline styles of what it holds were written: its box in its
@@ -54,13 +52,13 @@ const ANIMATION_ENDS = ["animationend", "animationcancel", "transitionend", "tra
 /**
  * Measures the free pet's parts (see `measurePart`) as the page shows them,
  * working again only what changed. The figure's renderer moves its parts
- * every frame the pet moves by writing their inline transforms, and asking
- * the engine for each part's style, boxes and matrices every frame cost the
- * page more than drawing them. So a part whose drawing stays (no change
- * inside it, nothing but its inline style written) keeps its outline, and a
- * new inline transform places it by hand: the engine's map for it, once
- * measured, is the figure's viewport after the part's transform about its
- * origin, and where the viewports that parts measured so imply disagree,
+ * every frame the pet moves by writing their transform attributes, and
+ * asking the engine for each part's style, boxes and matrices every frame
+ * cost the page more than drawing them. So a part whose drawing stays (no
+ * change inside it, nothing but its inline style or transform written) keeps
+ * its outline, and a new transform places it by hand: the engine's map for
+ * it, once measured, is the figure's viewport after the part's transform,
+ * and where the viewports that parts measured so imply disagree,
  * or the transform is not one that can be read by hand, the part is
  * measured by the engine whenever it moves. A part whose insides had their
  * attributes or styles written (a pupil looking about, a breathing belly)
@@ -174,13 +172,13 @@ export class FreePetParts {
     state.touched = false;
     if (!state.byHand || !(part instanceof SVGElement)) return false;
     if (part.style.display !== state.display) return false;
-    const transform = part.style.transform;
+    const transform = part.getAttribute("transform") ?? "";
     if (transform === state.transform) return true;
     if (state.measured.kind === "hidden") {
       state.transform = transform;
       return true;
     }
-    const own = ownTransform(transform, state.origin);
+    const own = ownTransform(transform);
     if (!own || !figure.viewport || state.measured.kind !== "outline") return false;
     state.transform = transform;
     state.measured = { ...state.measured, ctm: multiplied(figure.viewport, own) };
@@ -192,8 +190,7 @@ export class FreePetParts {
     const state: PartState = {
       measured: measurePart(this.win, part, placement),
       display: style?.display ?? "",
-      transform: style?.transform ?? "",
-      origin: style?.transformOrigin ?? "",
+      transform: part.getAttribute("transform") ?? "",
       byHand: false,
       touched: false,
       inner: false,
@@ -201,7 +198,7 @@ export class FreePetParts {
     };
     if (state.measured.kind === "hidden") state.byHand = style !== null;
     if (state.measured.kind === "outline") {
-      const own = ownTransform(state.transform, state.origin);
+      const own = ownTransform(state.transform);
       const back = own && inverted(own);
       if (back) {
         // Every part's map is the one viewport after its own transform: where
@@ -246,7 +243,8 @@ export class FreePetParts {
       if (!state) continue;
       if (record.type === "attributes" && target instanceof Element) {
         if (target !== part) state.inner = true;
-        else if (record.attributeName === "style") state.touched = true;
+        else if (record.attributeName === "style" || record.attributeName === "transform")
+          state.touched = true;
         else state.stale = true;
         continue;
       }

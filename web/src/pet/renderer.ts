@@ -1,6 +1,7 @@
 // Puts one pet on the page: its element, its figure and what it wears.
 import "../../styles/pet.css";
 import { ACCESSORY_IDS, petFigureMarkup } from "./figure";
+import { partTransform, type PartMotion } from "./part-transform";
 import type { PetAccessory, PetEyeType, PetMouthType, PetPose } from "./pose";
 
 const SVG_NS = "http://www.w3.org/2000/svg";
@@ -17,7 +18,10 @@ type Variant<K> = readonly [K, SVGElement];
 /** Set on an indicator overlay together with its display: only a shown overlay bobs. */
 export const FLOATING_CLASS = "acc-floating";
 
-/** One pet figure, redrawn from a pose every frame without touching layout. */
+/**
+ * One pet figure, redrawn from a pose every frame without touching layout.
+ * Parts move by their transform attributes (see `partTransform`).
+ */
 export class PetRenderer {
   readonly container: HTMLDivElement;
   readonly svg: SVGSVGElement;
@@ -40,8 +44,11 @@ export class PetRenderer {
   private readonly accessories: readonly Variant<PetAccessory>[];
   /** The indicator overlays: their float-bob runs only while shown. */
   private readonly overlays: ReadonlySet<SVGElement>;
-  /** The float transform last written on each overlay. */
-  private readonly overlayTransforms = new Map<SVGElement, string>();
+  /** The pivot of each part that turns (its `data-pivot`), in figure units. */
+  private readonly pivots = new Map<SVGElement, readonly [number, number]>();
+  /** The transform attribute last written on each part. */
+  private readonly transforms = new Map<SVGElement, string>();
+  private shadowOpacity = "";
   private isShown = true;
 
   constructor(isPillMode = false, doc: Document = document) {
@@ -83,6 +90,10 @@ export class PetRenderer {
     this.mouths = MOUTH_TYPES.map((kind) => [kind, find(`mouth-${kind}`)] as const);
     this.accessories = ACCESSORY_IDS.map(([key, id]) => [key, find(id)] as const);
     this.overlays = new Set(this.accessories.map(([, el]) => el).filter(isOverlay));
+    for (const el of this.svg.querySelectorAll<SVGElement>("[data-pivot]")) {
+      const [x = 0, y = 0] = (el.getAttribute("data-pivot") ?? "").split(" ").map(Number);
+      this.pivots.set(el, [x, y]);
+    }
 
     // The small figure in the pill has no ground to stand on.
     if (isPillMode) {
@@ -93,27 +104,48 @@ export class PetRenderer {
   }
 
   render(pose: PetPose): void {
-    this.body.style.transform = `translate(0px, ${pose.bodyOffsetY}px) rotate(${pose.bodyRotation}deg) scale(${pose.bodyScaleX}, ${pose.bodyScaleY})`;
-    this.belly.style.transform = `translate(0px, ${pose.bellyOffsetY}px) scale(${pose.bellyScaleX}, ${pose.bellyScaleY})`;
-    this.head.style.transform = `translate(${pose.headOffsetX}px, ${pose.headOffsetY}px) rotate(${pose.headTilt}deg)`;
-    this.leftEar.style.transform = `rotate(${pose.leftEarRotate}deg) skewY(${pose.leftEarFold}deg)`;
+    this.move(this.body, {
+      dy: pose.bodyOffsetY,
+      rotate: pose.bodyRotation,
+      scaleX: pose.bodyScaleX,
+      scaleY: pose.bodyScaleY,
+    });
+    this.move(this.belly, {
+      dy: pose.bellyOffsetY,
+      scaleX: pose.bellyScaleX,
+      scaleY: pose.bellyScaleY,
+    });
+    this.move(this.head, { dx: pose.headOffsetX, dy: pose.headOffsetY, rotate: pose.headTilt });
+    this.move(this.leftEar, { rotate: pose.leftEarRotate, skewY: pose.leftEarFold });
     // Mirrored fold, so equal folds lift both outer tips alike.
-    this.rightEar.style.transform = `rotate(${pose.rightEarRotate}deg) skewY(${-pose.rightEarFold}deg)`;
-    this.leftArm.style.transform = `translate(${pose.leftArmOffsetX}px, ${pose.leftArmOffsetY}px) rotate(${pose.leftArmRotate}deg)`;
-    this.rightArm.style.transform = `translate(${pose.rightArmOffsetX}px, ${pose.rightArmOffsetY}px) rotate(${pose.rightArmRotate}deg)`;
+    this.move(this.rightEar, { rotate: pose.rightEarRotate, skewY: -pose.rightEarFold });
+    this.move(this.leftArm, {
+      dx: pose.leftArmOffsetX,
+      dy: pose.leftArmOffsetY,
+      rotate: pose.leftArmRotate,
+    });
+    this.move(this.rightArm, {
+      dx: pose.rightArmOffsetX,
+      dy: pose.rightArmOffsetY,
+      rotate: pose.rightArmRotate,
+    });
     if (!this.isPillMode) {
-      this.leftFoot.style.transform = `translate(${pose.leftFootOffsetX}px, ${pose.leftFootOffsetY}px)`;
-      this.rightFoot.style.transform = `translate(${pose.rightFootOffsetX}px, ${pose.rightFootOffsetY}px)`;
-      this.tail.style.transform = `rotate(${pose.tailRotate}deg)`;
-      this.shadow.style.transform = `scale(${pose.shadowScale})`;
-      this.shadow.style.opacity = String(pose.shadowOpacity);
+      this.move(this.leftFoot, { dx: pose.leftFootOffsetX, dy: pose.leftFootOffsetY });
+      this.move(this.rightFoot, { dx: pose.rightFootOffsetX, dy: pose.rightFootOffsetY });
+      this.move(this.tail, { rotate: pose.tailRotate });
+      this.move(this.shadow, { scaleX: pose.shadowScale, scaleY: pose.shadowScale });
+      const opacity = String(Number(pose.shadowOpacity.toFixed(3)));
+      if (this.shadowOpacity !== opacity) {
+        this.shadowOpacity = opacity;
+        this.shadow.setAttribute("opacity", opacity);
+      }
     }
 
     for (const [kind, el] of this.eyes) show(el, kind === pose.eyeType);
     // Closed or squinting eyes keep the gaze they had.
     if (pose.eyeType === "normal") {
-      const gaze = `translate(${pose.pupilOffsetX * 3.5}px, ${pose.pupilOffsetY * 2.8}px)`;
-      for (const pupil of this.pupils) pupil.style.transform = gaze;
+      const gaze = { dx: pose.pupilOffsetX * 3.5, dy: pose.pupilOffsetY * 2.8 };
+      for (const pupil of this.pupils) this.move(pupil, gaze);
     }
     for (const [kind, el] of this.mouths) show(el, kind === pose.mouthType);
     // The typing laptop shows beside whatever else is worn.
@@ -123,17 +155,19 @@ export class PetRenderer {
       show(el, visible);
       if (!this.overlays.has(el)) continue;
       el.classList.toggle(FLOATING_CLASS, visible && this.isShown);
-      // A plain transform, never a custom property: this WebKit keeps memory
-      // for every custom property value written on an SVG element, so a
-      // floating overlay written that way grew the page by megabytes a minute.
-      if (visible) {
-        const transform = `translateY(${pose.overlayOffsetY}px)`;
-        if (this.overlayTransforms.get(el) !== transform) {
-          this.overlayTransforms.set(el, transform);
-          el.style.transform = transform;
-        }
-      }
+      // The island states that hold overlays still do so with a CSS
+      // transform, which wins over the attribute.
+      if (visible) this.move(el, { dy: pose.overlayOffsetY });
     }
+  }
+
+  /** Writes the part's transform attribute for `motion` about its pivot, unless it already holds it. */
+  private move(el: SVGElement, motion: PartMotion): void {
+    const [x, y] = this.pivots.get(el) ?? [0, 0];
+    const transform = partTransform(x, y, motion);
+    if (this.transforms.get(el) === transform) return;
+    this.transforms.set(el, transform);
+    el.setAttribute("transform", transform);
   }
 
   /**

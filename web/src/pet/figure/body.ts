@@ -1,6 +1,6 @@
 // The pet's body layers as SVG: shadow, body, ears, arms, feet and tail, with the
 // gradients they share.
-import { bodyPaint, fillPaint, layerGroup, linePaint } from "./paint";
+import { bodyPaint, fillPaint, layerGroup, linePaint, pivotAttribute } from "./paint";
 
 export interface FigureGradientIds {
   headHighlight: string;
@@ -26,7 +26,7 @@ export const SHADOW = { cx: 80, cy: 147, rx: 38, ry: 7 } as const;
 
 export function shadowLayer(ids: FigureGradientIds): string {
   const { cx, cy, rx, ry } = SHADOW;
-  return `<ellipse id="pet-shadow" cx="${cx}" cy="${cy}" rx="${rx}" ry="${ry}" style="fill:url(#${ids.shadow});transform-origin:${cx}px ${cy}px;transform-box:view-box"/>`;
+  return `<ellipse id="pet-shadow" cx="${cx}" cy="${cy}" rx="${rx}" ry="${ry}" ${pivotAttribute(cx, cy)} style="fill:url(#${ids.shadow})"/>`;
 }
 
 // A tapering hook that leaves the right flank and curls back on itself.

@@ -13,7 +13,12 @@ export function fillPaint(colour: string): string {
   return `style="fill:${colour}"`;
 }
 
-/** A layer group whose CSS transforms turn about (x, y) in figure units. */
+/** The attribute naming the point (x, y) in figure units that a layer turns and scales about. */
+export function pivotAttribute(x: number, y: number): string {
+  return `data-pivot="${x} ${y}"`;
+}
+
+/** A layer group that turns about (x, y) in figure units (see `pivotAttribute`). */
 export function layerGroup(id: string, x: number, y: number, content: string): string {
-  return `<g id="${id}" style="transform-origin:${x}px ${y}px;transform-box:view-box">${content}</g>`;
+  return `<g id="${id}" ${pivotAttribute(x, y)}>${content}</g>`;
 }

@@ -1,8 +1,9 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { FreePetParts } from "../../../src/app/free-pet-parts";
-import { inverted, ownTransform } from "../../../src/app/inline-transform";
+import { inverted, ownTransform } from "../../../src/app/transform-attribute";
 import type { PlacedForm } from "../../../src/app/outline-forms";
-import { IDENTITY, multiplied, type Affine } from "../../../src/app/part-outline";
+import { IDENTITY, moved, multiplied, type Affine } from "../../../src/app/part-outline";
+import { partTransform, type PartMotion } from "../../../src/pet/part-transform";
 
 const SVG_NS = "http://www.w3.org/2000/svg";
 /** The figure's units in the container's pixels, as the engine places them. */
@@ -21,9 +22,9 @@ const corners = (m: Affine, x: number, y: number) =>
 /**
  * A figure of square parts with the engine's geometry faked: each part's map
  * is the viewport after the transform `engine` says the engine applies (by
- * default the one its inline style reads), and the calls are counted.
+ * default the one its transform attribute reads), and the calls are counted.
  */
-function figure(parts: [id: string, x: number, y: number, origin: string][]) {
+function figure(parts: [id: string, x: number, y: number][]) {
   const container = document.createElement("div");
   container.className = "pelko-pet-container full-mode";
   const svg = document.createElementNS(SVG_NS, "svg");
@@ -32,15 +33,14 @@ function figure(parts: [id: string, x: number, y: number, origin: string][]) {
   const engine = new Map<Element, () => Affine>();
   const boxes = new Map<Element, { width: number }>();
   let calls = 0;
-  for (const [id, x, y, origin] of parts) {
+  for (const [id, x, y] of parts) {
     const g = document.createElementNS(SVG_NS, "g") as SVGGElement;
     g.id = id;
-    g.style.transformOrigin = origin;
     const square = document.createElementNS(SVG_NS, "path") as SVGPathElement;
     square.setAttribute("d", `M${x} ${y}h${SIDE}v${SIDE}h-${SIDE}z`);
     g.append(square);
     svg.append(g);
-    engine.set(g, () => ownTransform(g.style.transform, origin) ?? IDENTITY);
+    engine.set(g, () => ownTransform(g.getAttribute("transform") ?? "") ?? IDENTITY);
     const ctm = () => {
       calls++;
       return multiplied(VIEWPORT, engine.get(g)!());
@@ -83,7 +83,7 @@ function figure(parts: [id: string, x: number, y: number, origin: string][]) {
     calls: () => calls,
     /** Widens the part's box in its own units, as a shape drawn past its edge would. */
     widen: (id: string) => (boxes.get(part(id))!.width += 1),
-    /** Has the engine apply `transform` to the part whatever its style says. */
+    /** Has the engine apply `transform` to the part whatever its attribute says. */
     engineApplies: (id: string, transform: () => Affine) => engine.set(part(id), transform),
     /** What an engine measuring every part afresh reports. */
     fresh: () => new FreePetParts(window).measure(container, 1),
@@ -110,20 +110,21 @@ afterEach(() => {
 describe("the free pet's parts kept from frame to frame", () => {
   it("places a part that only moves by hand, where the engine would, without asking it", () => {
     const pet = figure([
-      ["pet-left-arm", 20, 30, "25px 35px"],
-      ["pet-tail", 60, 70, "60px 70px"],
+      ["pet-left-arm", 20, 30],
+      ["pet-tail", 60, 70],
     ]);
     tracker = new FreePetParts(window);
     const first = tracker.measure(pet.container, 1);
     expect(onPage(first)).toEqual(onPage(pet.fresh()));
     expect(onPage(first)).toHaveLength(2 * 48);
-    for (const transform of [
-      "translate(8px, -2px)",
-      "rotate(30deg) skewY(10deg)",
-      "translate(0px, 1.5px) rotate(-12deg) scale(1.1, 0.9)",
-    ]) {
-      pet.part("pet-left-arm").style.transform = transform;
-      pet.part("pet-tail").style.transform = "rotate(5deg)";
+    const motions: PartMotion[] = [
+      { dx: 8, dy: -2 },
+      { rotate: 30, skewY: 10 },
+      { dy: 1.5, rotate: -12, scaleX: 1.1, scaleY: 0.9 },
+    ];
+    for (const motion of motions) {
+      pet.part("pet-left-arm").setAttribute("transform", partTransform(25, 35, motion));
+      pet.part("pet-tail").setAttribute("transform", partTransform(60, 70, { rotate: 5 }));
       const before = pet.calls();
       const now = tracker.measure(pet.container, 1);
       expect(pet.calls()).toBe(before);
@@ -133,7 +134,7 @@ describe("the free pet's parts kept from frame to frame", () => {
   });
 
   it("has the engine measure a part again once its box, its shapes, display or classes change", () => {
-    const pet = figure([["pet-head", 20, 30, "25px 35px"]]);
+    const pet = figure([["pet-head", 20, 30]]);
     tracker = new FreePetParts(window);
     tracker.measure(pet.container, 1);
     const square = pet.part("pet-head").firstElementChild!;
@@ -160,7 +161,7 @@ describe("the free pet's parts kept from frame to frame", () => {
       ["a class", () => pet.part("pet-head").classList.add("acc-floating"), true],
       [
         "a transform read only by the engine",
-        () => (pet.part("pet-head").style.transform = "rotate(1rad)"),
+        () => pet.part("pet-head").setAttribute("transform", "rotate(1rad)"),
         true,
       ],
     ];
@@ -179,18 +180,20 @@ describe("the free pet's parts kept from frame to frame", () => {
 
   it("leaves to the engine a part whose transform the hand reading gets wrong", () => {
     const pet = figure([
-      ["pet-left-arm", 20, 30, "25px 35px"],
-      ["pet-right-arm", 60, 30, "65px 35px"],
+      ["pet-left-arm", 20, 30],
+      ["pet-right-arm", 60, 30],
     ]);
-    // A style sheet turns the right arm about another point than its inline origin says.
+    // A style sheet moves the right arm beyond what its attribute says.
     const right = pet.part("pet-right-arm");
-    pet.engineApplies("pet-right-arm", () => ownTransform(right.style.transform, "0px 0px")!);
-    right.style.transform = "rotate(20deg)";
+    pet.engineApplies("pet-right-arm", () =>
+      multiplied(moved(5, 0), ownTransform(right.getAttribute("transform") ?? "")!),
+    );
+    right.setAttribute("transform", partTransform(65, 35, { rotate: 20 }));
     tracker = new FreePetParts(window);
     tracker.measure(pet.container, 1);
     for (const turn of [25, 30]) {
-      right.style.transform = `rotate(${turn}deg)`;
-      pet.part("pet-left-arm").style.transform = `rotate(${turn}deg)`;
+      right.setAttribute("transform", partTransform(65, 35, { rotate: turn }));
+      pet.part("pet-left-arm").setAttribute("transform", partTransform(25, 35, { rotate: turn }));
       const before = pet.calls();
       const now = tracker.measure(pet.container, 1);
       expect(pet.calls()).toBeGreaterThan(before);

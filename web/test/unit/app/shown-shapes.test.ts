@@ -273,7 +273,7 @@ describe("shown shapes of the free pet", () => {
     const before = sent.length;
     // The arm waves; the hat goes on.
     place(pet.part("pet-left-arm"), 70, 400, 30, 12);
-    pet.part("pet-left-arm").style.transform = "rotate(-90deg)";
+    pet.part("pet-left-arm").setAttribute("transform", "rotate(-90)");
     pet.part("acc-winter-hat").style.display = "inline";
     await observed();
     measurer.frame();

@@ -6,6 +6,7 @@ import {
   createDefaultPose,
   type PetPose,
 } from "../../../src/pet";
+import { partTransform } from "../../../src/pet/part-transform";
 
 const EYES = ["normal", "happy", "sleep", "alert"];
 const MOUTHS = ["smile", "open", "o", "sleep", "flat"];
@@ -142,16 +143,16 @@ describe("PetRenderer variants", () => {
     const renderer = new PetRenderer();
     const pupil = part(renderer, "pupil-right");
     renderer.render({ ...createDefaultPose(), pupilOffsetX: 1, pupilOffsetY: -0.5 });
-    expect(pupil.style.transform).toBe("translate(3.5px, -1.4px)");
+    expect(pupil.getAttribute("transform")).toBe("matrix(1,0,0,1,3.5,-1.4)");
     renderer.render({ ...createDefaultPose(), eyeType: "happy", pupilOffsetX: -1 });
-    expect(pupil.style.transform).toBe("translate(3.5px, -1.4px)");
+    expect(pupil.getAttribute("transform")).toBe("matrix(1,0,0,1,3.5,-1.4)");
     renderer.render({ ...createDefaultPose(), pupilOffsetX: -1 });
-    expect(pupil.style.transform).toBe("translate(-3.5px, 0px)");
+    expect(pupil.getAttribute("transform")).toBe("matrix(1,0,0,1,-3.5,0)");
   });
 });
 
 describe("PetRenderer layers", () => {
-  it("writes transforms in figure units about each layer's own origin", () => {
+  it("writes transforms in figure units about each layer's own pivot", () => {
     const renderer = rendered({
       bodyOffsetY: 16,
       bodyRotation: 4,
@@ -166,21 +167,33 @@ describe("PetRenderer layers", () => {
       shadowScale: 0.4,
       shadowOpacity: 0.3,
     });
-    expect(part(renderer, "pet-body").style.transform).toBe(
-      "translate(0px, 16px) rotate(4deg) scale(1.22, 0.72)",
+    const written = (id: string) => part(renderer, id).getAttribute("transform");
+    expect(written("pet-body")).toBe(
+      partTransform(80, 105, { dy: 16, rotate: 4, scaleX: 1.22, scaleY: 0.72 }),
     );
-    expect(part(renderer, "pet-body").style.transformOrigin).toBe("80px 105px");
+    expect(written("pet-left-ear")).toBe(partTransform(54, 54, { skewY: 10 }));
+    expect(written("pet-right-ear")).toBe(partTransform(106, 54, { rotate: 22, skewY: -10 }));
+    expect(written("pet-left-arm")).toBe(partTransform(42, 92, { dx: 6, dy: -12, rotate: -70 }));
     // The feet turn about points mirrored about the figure's middle (x = 80).
-    expect(part(renderer, "pet-left-foot").style.transformOrigin).toBe("63px 136px");
-    expect(part(renderer, "pet-right-foot").style.transformOrigin).toBe("97px 136px");
-    expect(part(renderer, "pet-left-ear").style.transform).toBe("rotate(0deg) skewY(10deg)");
-    expect(part(renderer, "pet-right-ear").style.transform).toBe("rotate(22deg) skewY(-10deg)");
-    expect(part(renderer, "pet-left-arm").style.transform).toBe(
-      "translate(6px, -12px) rotate(-70deg)",
-    );
-    expect(part(renderer, "pet-shadow").style.transform).toBe("scale(0.4)");
-    expect(part(renderer, "pet-shadow").style.transformOrigin).toBe("80px 147px");
-    expect(part(renderer, "pet-shadow").style.opacity).toBe("0.3");
+    expect(part(renderer, "pet-left-foot").getAttribute("data-pivot")).toBe("63 136");
+    expect(part(renderer, "pet-right-foot").getAttribute("data-pivot")).toBe("97 136");
+    expect(written("pet-shadow")).toBe(partTransform(80, 147, { scaleX: 0.4, scaleY: 0.4 }));
+    expect(part(renderer, "pet-shadow").getAttribute("opacity")).toBe("0.3");
+    // Inline style is never written for a move (see `partTransform`).
+    expect(renderer.svg.querySelector("[style*='transform']")).toBeNull();
+  });
+
+  it("writes nothing again for a pose that did not change", () => {
+    const renderer = new PetRenderer();
+    const pose = { ...createDefaultPose(), bodyOffsetY: 2, accessory: "sleep-z" as const };
+    renderer.render(pose);
+    const observer = new MutationObserver(() => {});
+    observer.observe(renderer.svg, { attributes: true, subtree: true });
+    renderer.render({ ...pose });
+    expect(observer.takeRecords()).toEqual([]);
+    renderer.render({ ...pose, bodyOffsetY: 2.5 });
+    expect(observer.takeRecords().map((r) => (r.target as Element).id)).toEqual(["pet-body"]);
+    observer.disconnect();
   });
 
   it("never shows feet, tail or shadow in pill mode, whatever the pose", () => {
@@ -188,7 +201,7 @@ describe("PetRenderer layers", () => {
     expect(renderer.container.className).toBe("pelko-pet-container pill-mode");
     for (const id of ["pet-left-foot", "pet-right-foot", "pet-tail", "pet-shadow"]) {
       expect(part(renderer, id).style.display).toBe("none");
-      expect(part(renderer, id).style.transform).toBe("");
+      expect(part(renderer, id).getAttribute("transform")).toBeNull();
     }
     expect(rendered({}).container.className).toBe("pelko-pet-container full-mode");
   });
@@ -208,7 +221,7 @@ describe("PetRenderer layers", () => {
       for (const ref of refs) expect(own).toContain(ref.slice(5, -1));
     }
     second.render({ ...createDefaultPose(), headTilt: 16, eyeType: "alert" });
-    expect(part(first, "pet-head").style.transform).toBe("");
+    expect(part(first, "pet-head").getAttribute("transform")).toBeNull();
     expect(part(first, "eye-left-alert").style.display).toBe("");
     first.container.remove();
     second.container.remove();
@@ -267,17 +280,18 @@ describe("PetRenderer overlays", () => {
 
   it("places the shown overlay at the pose's float offset", () => {
     const renderer = rendered({ accessory: "question", overlayOffsetY: -2.5 }, true);
-    const offset = (id: string) => part(renderer, id).style.transform;
-    expect(offset("acc-question")).toBe("translateY(-2.5px)");
+    const offset = (id: string) => part(renderer, id).getAttribute("transform");
+    expect(offset("acc-question")).toBe("matrix(1,0,0,1,0,-2.5)");
     renderer.render({ ...createDefaultPose(), accessory: "question", overlayOffsetY: -3 });
-    expect(offset("acc-question")).toBe("translateY(-3px)");
-    expect(offset("acc-sleep-z")).toBe("");
+    expect(offset("acc-question")).toBe("matrix(1,0,0,1,0,-3)");
+    expect(offset("acc-sleep-z")).toBeNull();
   });
 
-  // This WebKit keeps memory for every custom property value written on an
-  // SVG element, for good: an overlay floated through one grew the page by
-  // hundreds of megabytes an hour.
-  it("over 1,000 frames of a floating overlay writes no custom property on the figure", () => {
+  // This WebKit keeps memory for inline style values written on an SVG
+  // element, for good: an overlay floated through a custom property grew the
+  // page by hundreds of megabytes an hour, and transforms written as inline
+  // style on a walking pet's parts by megabytes.
+  it("over 1,000 frames of a floating overlay writes no custom property or inline transform", () => {
     const renderer = new PetRenderer(true);
     const anim = new PetAnimController({ clock: () => 0, random: () => 0.5 });
     const painter = new PetPainter(renderer);
@@ -288,7 +302,7 @@ describe("PetRenderer overlays", () => {
     try {
       for (let frame = 1; frame <= 1000; frame++) {
         painter.paint(anim.update(frame / 60, 1 / 60), frame / 60);
-        offsets.add(part(renderer, "acc-sleep-z").style.transform);
+        offsets.add(part(renderer, "acc-sleep-z").getAttribute("transform")!);
       }
       written = setProperty.mock.calls.map(([name]) => name);
     } finally {
@@ -298,6 +312,7 @@ describe("PetRenderer overlays", () => {
     const declaresCustom = /(^|;)\s*--/;
     const styled = [...renderer.svg.querySelectorAll("[style]")];
     expect(styled.filter((el) => declaresCustom.test(el.getAttribute("style")!))).toEqual([]);
+    expect(styled.filter((el) => /transform/.test(el.getAttribute("style")!))).toEqual([]);
     // The letters did float all the while (a new place for each half pixel).
     expect(offsets.size).toBeGreaterThan(30);
   });

@@ -1,4 +1,4 @@
-// A figure part's inline CSS transform worked out by hand, so that a part that only moves needs
+// A figure part's transform attribute worked out by hand, so that a part that only moves needs
 // no geometry from the engine.
 import { IDENTITY, moved, multiplied, type Affine } from "./part-outline";
 
@@ -7,17 +7,13 @@ const DEG = Math.PI / 180;
 const FUNCTION = /\s*([a-zA-Z]+)\(([^()]*)\)\s*/y;
 
 /**
- * The map a part's inline `transform` about its inline `transform-origin`
- * makes of its own units (the engine's `T(origin) M T(-origin)`), or null
- * for anything not written in px and deg as the figure's renderer writes
- * it (percentages, other units, calc, 3D): those are left to the engine.
+ * The map a part's `transform` attribute makes of its own units, or null for
+ * anything not written as the figure's renderer writes it: functions with
+ * comma-separated arguments, plain numbers or px for lengths and deg for
+ * angles. Anything else is left to the engine.
  */
-export function ownTransform(transform: string, origin: string): Affine | null {
-  const at = originPoint(origin);
-  const turn = transformList(transform);
-  if (!at || !turn) return null;
-  const [ox, oy] = at;
-  return multiplied(multiplied(moved(ox, oy), turn), moved(-ox, -oy));
+export function ownTransform(transform: string): Affine | null {
+  return transformList(transform);
 }
 
 /** Whether two maps agree within what shows: a thousandth in scale, a twentieth of a unit in place. */
@@ -45,17 +41,6 @@ export function inverted(m: Affine): Affine | null {
     e: (m.c * m.f - m.d * m.e) / det,
     f: (m.b * m.e - m.a * m.f) / det,
   };
-}
-
-/** "80px 105px" (or empty: the origin) as a point; null for any other form. */
-function originPoint(origin: string): [number, number] | null {
-  const text = origin.trim();
-  if (text === "") return [0, 0];
-  const parts = text.split(/\s+/);
-  if (parts.length > 3) return null;
-  const values = parts.map((p) => length(p, "px"));
-  if (values.some((v) => v === null) || (values[2] ?? 0) !== 0) return null;
-  return [values[0]!, values[1] ?? 0];
 }
 
 /** A transform list as a map, each function acting after the ones on its right. */
@@ -132,11 +117,10 @@ function transformFunction(name: string, args: string[]): Affine | null {
   }
 }
 
-/** A length or angle in `unit` (a bare 0 too); null for any other. */
+/** A length or angle in `unit` or a plain number (the attribute's own units); null for any other. */
 function length(text: string | undefined, unit: string): number | null {
   if (text === undefined) return null;
-  if (text.endsWith(unit)) return finite(text.slice(0, -unit.length));
-  return text === "0" ? 0 : null;
+  return finite(text.endsWith(unit) ? text.slice(0, -unit.length) : text);
 }
 
 function finite(text: string): number | null {
