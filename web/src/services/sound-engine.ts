@@ -1,5 +1,6 @@
 // Every sound the page plays: chimes, chirps and the ambient focus sounds.
 import type { AppBridge } from "../bridge/app-bridge";
+import type { PcmClip } from "../bridge/records";
 import { Feature } from "../lifecycle/feature";
 import { onOffSetting } from "../settings/settings";
 import { encodePcm16, renderAmbient, renderNotes, SAMPLE_RATE } from "./sound-render";
@@ -36,6 +37,12 @@ export class SoundEngine extends Feature {
   private currentAmbientMode: string = "off";
   private currentAmbientVolume = 0.18;
   private isMuted = false;
+  /**
+   * Each one-shot as rendered the first time it played, by its notes: the
+   * same every time, so it costs the page's thread (some 10 ms for the chime)
+   * and its heap only once; all six together are some 460 KB of text.
+   */
+  private readonly oneShots = new Map<readonly Note[], PcmClip>();
   /** Counts ambient starts, so a late refusal only stops the loop it was about. */
   private ambientStarts = 0;
 
@@ -71,7 +78,12 @@ export class SoundEngine extends Feature {
 
   private playNotes(notes: readonly Note[]): void {
     if (this.isMuted || notes.length === 0 || !this.output.isNativeHost) return;
-    void this.output.playSound({ rate: SAMPLE_RATE, samples: encodePcm16(renderNotes(notes)) });
+    let clip = this.oneShots.get(notes);
+    if (!clip) {
+      clip = { rate: SAMPLE_RATE, samples: encodePcm16(renderNotes(notes)) };
+      this.oneShots.set(notes, clip);
+    }
+    void this.output.playSound(clip);
   }
 
   /** Starts one looping ambient bed; "off" stops it, and nothing happens while muted. */

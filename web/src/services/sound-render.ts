@@ -62,18 +62,43 @@ export function noteGainAt(note: Note, t: number): number {
 export function renderNotes(notes: readonly Note[], rate = SAMPLE_RATE): Float32Array {
   const end = Math.max(0, ...notes.map((note) => note.stop));
   const out = new Float32Array(Math.ceil(end * rate));
-  for (const note of notes) {
-    const first = Math.ceil(note.start * rate);
-    const last = Math.min(out.length, Math.ceil(note.stop * rate));
-    let phase = 0;
-    for (let i = first; i < last; i++) {
-      const t = i / rate;
-      out[i] += waveAt(note.wave, phase) * noteGainAt(note, t);
-      phase += noteFrequencyAt(note, t) / rate;
-      phase -= Math.floor(phase);
-    }
-  }
+  for (const note of notes) addNote(out, note, rate);
   return out;
+}
+
+/**
+ * Adds one note to out. The exponential ramps advance by one factor a
+ * sample rather than a power each (the ramps' own functions above give the
+ * first value of each): a chime renders in a few milliseconds.
+ */
+function addNote(out: Float32Array, note: Note, rate: number): void {
+  const first = Math.ceil(note.start * rate);
+  const last = Math.min(out.length, Math.ceil(note.stop * rate));
+  const peakAt = note.attackBy ?? note.start;
+  const { release, glide } = note;
+  const fall = (release.to / note.level) ** (1 / ((release.by - peakAt) * rate));
+  const rise = glide ? (glide.to / note.frequency) ** (1 / ((glide.by - note.start) * rate)) : 1;
+  let gain = Number.NaN;
+  let frequency = Number.NaN;
+  let phase = 0;
+  for (let i = first; i < last; i++) {
+    const t = i / rate;
+    let level: number;
+    if (t < peakAt || t >= release.by) {
+      level = noteGainAt(note, t);
+    } else {
+      gain = Number.isNaN(gain) ? noteGainAt(note, t) : gain * fall;
+      level = gain;
+    }
+    out[i] += waveAt(note.wave, phase) * level;
+    if (!glide || t >= glide.by) {
+      frequency = glide ? glide.to : note.frequency;
+    } else {
+      frequency = Number.isNaN(frequency) ? noteFrequencyAt(note, t) : frequency * rise;
+    }
+    phase += frequency / rate;
+    phase -= Math.floor(phase);
+  }
 }
 
 /** A biquad's normalised coefficients: b0, b1, b2, a1, a2 (a0 divided out). */
@@ -155,21 +180,33 @@ export function renderAmbient(mode: string, random: Random, rate = SAMPLE_RATE):
   return bed;
 }
 
+const BASE64_DIGITS = new TextEncoder().encode(
+  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/",
+);
+const PAD = 61; // "="
+
 /**
  * Samples as base64 of signed 16-bit little-endian values, each limited to
- * -1..1 first: how the host takes them.
+ * -1..1 first: how the host takes them. Written straight into the text's
+ * bytes: a 3 s loop is some 400 KB of text, made without a string per chunk.
  */
 export function encodePcm16(samples: Float32Array): string {
   const bytes = new Uint8Array(samples.length * 2);
-  const view = new DataView(bytes.buffer);
   for (let i = 0; i < samples.length; i++) {
-    const s = Math.max(-1, Math.min(1, samples[i]));
-    view.setInt16(i * 2, Math.round(s * 32767), true);
+    const value = Math.round(Math.max(-1, Math.min(1, samples[i])) * 32767);
+    bytes[2 * i] = value & 0xff;
+    bytes[2 * i + 1] = (value >> 8) & 0xff;
   }
-  let binary = "";
-  const chunk = 0x8000;
-  for (let i = 0; i < bytes.length; i += chunk) {
-    binary += String.fromCharCode(...bytes.subarray(i, i + chunk));
+  const text = new Uint8Array(Math.ceil(bytes.length / 3) * 4);
+  let at = 0;
+  for (let i = 0; i < bytes.length; i += 3) {
+    const left = bytes.length - i;
+    const group =
+      (bytes[i] << 16) | ((left > 1 ? bytes[i + 1] : 0) << 8) | (left > 2 ? bytes[i + 2] : 0);
+    text[at++] = BASE64_DIGITS[group >> 18];
+    text[at++] = BASE64_DIGITS[(group >> 12) & 63];
+    text[at++] = left > 1 ? BASE64_DIGITS[(group >> 6) & 63] : PAD;
+    text[at++] = left > 2 ? BASE64_DIGITS[group & 63] : PAD;
   }
-  return btoa(binary);
+  return new TextDecoder().decode(text);
 }

@@ -100,4 +100,11 @@ it("encodes samples as base64 of 16-bit little-endian values, limited to -1..1",
   const bytes = Buffer.from(encoded, "base64");
   const values = Array.from({ length: bytes.length / 2 }, (_, i) => bytes.readInt16LE(i * 2));
   expect(values).toEqual([0, 32767, -32767, 16384, 32767, -32767]);
+  // Every length, padded or not, as the standard encoder writes it.
+  for (const length of [0, 1, 2, 3, 4]) {
+    const samples = Float32Array.from({ length }, (_, i) => (i % 2 ? -0.37 : 0.81));
+    const expected = Buffer.alloc(length * 2);
+    samples.forEach((s, i) => expected.writeInt16LE(Math.round(s * 32767), i * 2));
+    expect(encodePcm16(samples)).toBe(expected.toString("base64"));
+  }
 });
