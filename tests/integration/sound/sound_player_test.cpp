@@ -92,9 +92,10 @@ TEST(SoundPlayer, OneShotsOverlapAndEndTheLoopPlaysOnAtItsVolumeUntilStopped) {
   ASSERT_TRUE(server.ready());
   SoundPlayer player;
 
+  // Long enough to be seen together by pactl on a loaded machine.
   Answer first, second;
-  player.play_once(48000, tone(0.6), first.responder());
-  player.play_once(48000, tone(0.6), second.responder());
+  player.play_once(48000, tone(2), first.responder());
+  player.play_once(48000, tone(2), second.responder());
   EXPECT_EQ(first.get(), "ok");
   EXPECT_EQ(second.get(), "ok");
   EXPECT_EQ(input_volumes(), percent_of(1) + percent_of(1));
