@@ -204,6 +204,11 @@ SoundPlayer::~SoundPlayer() {
 void SoundPlayer::send(Request request) {
   {
     std::lock_guard lock(thread_mutex_);
+    // Every page stops any loop as it starts: before the first sound there
+    // is none, and no thread is needed to say so.
+    if (!thread_.joinable() && request.kind == Request::Kind::StopLoop) {
+      return request.responder.resolve(nullptr);
+    }
     if (!thread_.joinable()) thread_ = start_event_service(std::make_unique<PlayerService>(inbox_));
   }
   bool queued = false;

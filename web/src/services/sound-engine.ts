@@ -55,6 +55,14 @@ export class SoundEngine extends Feature {
     this.own(() => this.stopAmbientSound());
   }
 
+  /**
+   * A loop the host still plays was started by a page before this one (the
+   * page loaded again after its process ended): nothing could stop it now.
+   */
+  override start(): void {
+    if (this.output.isNativeHost && !this.isAmbientPlaying) void this.output.stopSoundLoop();
+  }
+
   setMuted(muted: boolean): void {
     this.isMuted = muted;
     if (muted && this.isAmbientPlaying) this.stopAmbientSound();

@@ -135,6 +135,14 @@ describe("ambient sound", () => {
     expect(sent).toEqual([["loop", 3, 0.18], ["volume", 0.3], ["stop"], ["loop", 3, 0.4]]);
   });
 
+  it("stops at its start a loop that a page before it left playing", () => {
+    const { output, sent } = fakeHost();
+    new SoundEngine(output).start();
+    const outside = fakeHost({ native: false });
+    new SoundEngine(outside.output).start();
+    expect([sent, outside.sent]).toEqual([[["stop"]], []]);
+  });
+
   it("keeps its state outside the host while sending nothing", () => {
     const { output, sent } = fakeHost({ native: false });
     const engine = new SoundEngine(output);
