@@ -45,6 +45,24 @@ describe("notes", () => {
     expect(peak(chime.subarray(Math.round(1.3 * SAMPLE_RATE)))).toBeLessThan(0.001);
   });
 
+  it("follows the gain and pitch curves sample by sample through a whole note", () => {
+    // A square wave is ±gain at every sample, and changes sign twice a cycle.
+    const note: Note = { ...first, wave: "square", glide: { to: 1400, by: 1 } };
+    const data = renderNotes([note]);
+    let worst = 0;
+    let cycles = 0;
+    let flips = 0;
+    for (let i = 0; i < data.length; i++) {
+      const t = i / SAMPLE_RATE;
+      const gain = noteGainAt(note, t);
+      if (gain > 0) worst = Math.max(worst, Math.abs(Math.abs(data[i]) - gain) / gain);
+      cycles += noteFrequencyAt(note, t) / SAMPLE_RATE;
+      if (i > 0 && Math.sign(data[i]) !== Math.sign(data[i - 1])) flips++;
+    }
+    expect(worst).toBeLessThan(1e-5);
+    expect(Math.abs(flips - 2 * cycles)).toBeLessThan(2);
+  });
+
   it.each([
     ["sine", [0, 1, 0, -1]],
     ["triangle", [0, 1, 0, -1]],
