@@ -11,6 +11,7 @@
 #include "notifications/notification_commands.hpp"
 #include "shelf/shelf_commands.hpp"
 #include "shell/shell_commands.hpp"
+#include "sound/sound_commands.hpp"
 #include "storage/storage_commands.hpp"
 #include "system_events/system_events_commands.hpp"
 #include "volume/volume_commands.hpp"
@@ -34,6 +35,7 @@ std::vector<commands::Command> command_table(const CommandStates& states) {
   commands::add_commands(table, system_events::system_events_command_rows());
   commands::add_commands(table, window_walker::window_walker_command_rows(), states.focusing);
   commands::add_commands(table, context::context_command_rows());
+  commands::add_commands(table, sound::sound_command_rows(), states.sound);
   return table;
 }
 

@@ -11,6 +11,7 @@
 #include "notifications/notification_manager.hpp"
 #include "shell/system_commands.hpp"
 #include "shell/window_commands.hpp"
+#include "sound/sound_player.hpp"
 #include "storage/storage_manager.hpp"
 #include "window_walker/focus_app_window.hpp"
 
@@ -27,6 +28,7 @@ struct CommandStates {
   std::shared_ptr<storage::StorageManager> storage;
   std::shared_ptr<media::MediaManager> media;
   std::shared_ptr<window_walker::AppFocusing> focusing;
+  std::shared_ptr<sound::SoundPlayer> sound;
 };
 
 // One command per row of every area.

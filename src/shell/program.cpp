@@ -67,6 +67,7 @@ std::unique_ptr<Program> Program::start(const framework::AppHandle& app,
           .media = media,
           .focusing = std::make_shared<window_walker::AppFocusing>(
               window_walker::AppFocusing{notifications::find_app_executable, worker->run_later()}),
+          .sound = std::make_shared<sound::SoundPlayer>(),
       },
       worker));
 

@@ -65,6 +65,14 @@ Expected<void> PulseConnection::wait(pa_operation* operation) {
   return result;
 }
 
+Expected<void> PulseConnection::wait_until(const std::function<bool()>& done) {
+  while (!done()) {
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) || !iterate())
+      return fail(last_error());
+  }
+  return {};
+}
+
 void PulseConnection::renew_deadline(std::chrono::milliseconds span) {
   deadline_ = std::chrono::steady_clock::now() + span;
   timed_out_ = false;

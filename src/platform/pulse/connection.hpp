@@ -9,6 +9,7 @@
 #include <pulse/operation.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ class PulseConnection {
   // Runs the loop until the operation is done (takes the reference); the
   // error text when the deadline passes or the connection fails first.
   Expected<void> wait(pa_operation* operation);
+  // Runs the loop until done() holds; the error text when the deadline passes
+  // or the connection fails first.
+  Expected<void> wait_until(const std::function<bool()>& done);
   // The text of the connection's last error.
   std::string last_error() const;
   // Gives the next waits the span from now, as a connection made now had.

@@ -1,9 +1,10 @@
-// The page's sound reaches the desktop's sound server: the program lets its
-// own page start audio without a click, and WebKit plays it through PulseAudio.
+// The page's sounds reach the desktop's sound server, played by the program
+// itself: the web engine starts no audio of its own.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { test } from "node:test";
 import { startPelko } from "./lib/pelko.mjs";
+import { descendants } from "./lib/processes.mjs";
 import { DEADLINE_MS } from "./lib/deadline.mjs";
 
 const RATE = 8000;
@@ -43,8 +44,15 @@ async function until(check, timeoutMs, what) {
   }
 }
 
-test("a chirp of the page is heard on the sound server without a click first", async (t) => {
+/** The sink inputs of the sound server, each with the process that plays it. */
+function sinkInputs() {
+  const listed = spawnSync("pactl", ["list", "sink-inputs"], { encoding: "utf8" }).stdout;
+  return [...listed.matchAll(/application\.process\.id = "(\d+)"/g)].map(([, pid]) => Number(pid));
+}
+
+test("the page's sounds are heard on the sound server, played by the program, not its web engine", async (t) => {
   const pelko = await startPelko(t);
+  await pelko.waitFor(() => window.pelko !== undefined, { what: "the page" });
   const recording = recordSink(t);
   // The monitor runs before anything plays, so the silence is measured too.
   await until(
@@ -52,36 +60,29 @@ test("a chirp of the page is heard on the sound server without a click first", a
     DEADLINE_MS,
     `the sink's monitor (${recording.stderr})`,
   );
-  assert.equal(recording.peak, 0, "the sink is silent before the chirp");
+  assert.equal(recording.peak, 0, "the sink is silent before the sound");
 
-  // The engine's "level-up" chirp, scheduled the way it schedules every note.
-  const state = await pelko.run(() => {
-    const ctx = new AudioContext();
-    const t0 = ctx.currentTime;
-    const notes = [
-      ["sine", 523.25, 0, 0.2, 0.25],
-      ["sine", 659.25, 0.09, 0.2, 0.25],
-      ["sine", 783.99, 0.18, 0.2, 0.25],
-      ["triangle", 1046.5, 0.27, 0.6, 0.65],
-    ];
-    for (const [wave, frequency, start, by, stop] of notes) {
-      const osc = ctx.createOscillator();
-      const gain = ctx.createGain();
-      osc.type = wave;
-      osc.frequency.setValueAtTime(frequency, t0 + start);
-      gain.gain.setValueAtTime(0.15, t0 + start);
-      gain.gain.exponentialRampToValueAtTime(0.0001, t0 + start + by);
-      osc.connect(gain);
-      gain.connect(ctx.destination);
-      osc.start(t0 + start);
-      osc.stop(t0 + start + stop);
-    }
-    window.__e2eAudio = ctx;
-    return ctx.state;
-  });
+  // The fireplace bed, chosen as the user does, plays until it is switched off.
+  await pelko.run(() => document.getElementById("btn-amb-fire").click());
+  await until(() => recording.peak > 300, DEADLINE_MS, "the ambient bed on the sink").catch(
+    (error) => {
+      throw new Error(`${error.message}: peak ${recording.peak}`);
+    },
+  );
+  assert.deepEqual(sinkInputs(), [pelko.pid], "the program itself plays the bed");
+  await pelko.run(() => document.getElementById("btn-amb-off").click());
+  await until(() => sinkInputs().length === 0, DEADLINE_MS, "the bed to stop");
 
+  // A timer chip's chirp; the web engine never plays a sound of its own.
+  recording.peak = 0;
+  await pelko.run(() => document.querySelector("#hub-focus-card [data-timer-sec]").click());
   await until(() => recording.peak > 1000, DEADLINE_MS, "the chirp on the sink").catch((error) => {
-    throw new Error(`${error.message}: context ${state}, peak ${recording.peak}`);
+    throw new Error(`${error.message}: peak ${recording.peak}`);
   });
-  assert.equal(await pelko.run(() => window.__e2eAudio.state), "running");
+  const engine = descendants(pelko.pid).map((p) => p.pid);
+  assert.deepEqual(
+    sinkInputs().filter((pid) => pid !== pelko.pid),
+    [],
+    `sink inputs of other processes (the web engine's: ${engine})`,
+  );
 });

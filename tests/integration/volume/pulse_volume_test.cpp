@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "fakes/fake_host.hpp"
-#include "support/child_process.hpp"
+#include "support/pulse_server.hpp"
 #include "support/wait_until.hpp"
 #include "volume/pulse_endpoint.hpp"
 #include "volume/volume_monitor.hpp"
@@ -20,69 +20,8 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-// pactl against the server the process points at; answers its output.
-std::string pactl(std::vector<std::string> args) {
-  args.insert(args.begin(), "pactl");
-  std::vector<char*> argv;
-  for (auto& arg : args)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  gchar* out = nullptr;
-  gint status = 0;
-  const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                                nullptr, &out, nullptr, &status, nullptr);
-  EXPECT_TRUE(ran && g_spawn_check_wait_status(status, nullptr)) << args[1];
-  std::string text = out != nullptr ? out : "";
-  g_free(out);
-  return text;
-}
-
-// A sound server for one test, with the sinks given as module arguments; the
-// test process (and pactl) talk to it through PULSE_SERVER.
-class PulseServer {
- public:
-  explicit PulseServer(const std::vector<std::string>& sinks) {
-    const auto socket = dir_.path() / "native";
-    std::vector<std::string> argv = {
-        "/usr/bin/pulseaudio",
-        "-n",
-        "--daemonize=no",
-        "--exit-idle-time=-1",
-        "--disallow-exit",
-        "--use-pid-file=no",
-        "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket.string()};
-    for (const auto& sink : sinks)
-      argv.push_back("--load=module-null-sink " + sink);
-    process_ = std::make_unique<testing::ChildProcess>(
-        argv, std::map<std::string, std::optional<std::string>>{
-                  {"PULSE_RUNTIME_PATH", dir_.path().string()},
-                  {"PULSE_SERVER", std::nullopt},
-                  // The sandbox's own server holds the bus name a server takes;
-                  // without a display it does not start a bus of its own either.
-                  {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
-                  {"DISPLAY", std::nullopt}});
-    g_setenv("PULSE_SERVER", ("unix:" + socket.string()).c_str(), TRUE);
-    const auto deadline = std::chrono::steady_clock::now() + pelko::testing::kDeadline;
-    while (!(ready_ = std::filesystem::exists(socket) && read_volume_or_reached())) {
-      if (std::chrono::steady_clock::now() > deadline || !process_->running()) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  ~PulseServer() { g_setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", TRUE); }
-
-  bool ready() const { return ready_; }
-
- private:
-  // Up once a connection is taken: any answer but "no server".
-  static bool read_volume_or_reached() {
-    auto reading = read_volume();
-    return reading || !reading.error().starts_with("MMDeviceEnumerator failed: ");
-  }
-
-  testing::TempDir dir_;
-  std::unique_ptr<testing::ChildProcess> process_;
-  bool ready_ = false;
-};
+using testing::pactl;
+using testing::PulseServer;
 
 TEST(PulseVolume, ReadsWhatOthersSet) {
   PulseServer server({"sink_name=stereo"});

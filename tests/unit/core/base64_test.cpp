@@ -1,4 +1,4 @@
-// Base64 encoding against known values.
+// Base64 against known values, both ways.
 #include "core/base64.hpp"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,16 @@ TEST(Base64, StandardPaddedAppendedToWhatIsThere) {
   EXPECT_EQ(encoded("data:x;base64,", "foobar"), "data:x;base64,Zm9vYmFy");
   // No line breaks, however long.
   EXPECT_EQ(encoded("", std::string(300, 'a')).find('\n'), std::string::npos);
+}
+
+TEST(Base64, DecodesWhatItEncodesAndRefusesAnythingElse) {
+  for (std::string_view text : {"", "f", "fo", "foo", "foobar", "\xff\xfe\xfd\x00"}) {
+    const auto decoded = decode_base64(encoded("", text));
+    ASSERT_TRUE(decoded) << text;
+    EXPECT_EQ(std::string(decoded->begin(), decoded->end()), text);
+  }
+  for (std::string_view bad : {"Zg=", "Zm9v\n", "Zm 9", "Zm9=Zm9v", "Z===", "Zg=x", "Zm-v", "===="})
+    EXPECT_FALSE(decode_base64(bad)) << bad;
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ import { MoodManager } from "../services/mood-manager";
 import { PetCare } from "../services/pet-care";
 import { SkinManager } from "../services/skin-manager";
 import { SmartClipboard } from "../services/smart-clipboard";
-import { SoundEngine, type AudioPlatform } from "../services/sound-engine";
+import { SoundEngine } from "../services/sound-engine";
 import { TimerEngine } from "../services/timer-engine";
 import { UpdateChecker } from "../services/update-checker";
 import { WeatherService } from "../services/weather-service";
@@ -72,7 +72,7 @@ export function createPageServices({ win, settings }: PageEnvironment): PageServ
   const appBridge = new AppBridge(win);
   const keyboardFocus = new KeyboardFocus(appBridge);
   const activityManager = add(new ActivityManager());
-  const soundEngine = add(new SoundEngine(win as unknown as AudioPlatform));
+  const soundEngine = add(new SoundEngine(appBridge));
   const timerEngine = add(new TimerEngine(eventBus, settings, soundEngine));
   // Modules are started and stopped by their manager, once the island gives them a context;
   // the status module reads its stored widget choices when first asked for them.

@@ -15,6 +15,7 @@ import type {
   HitRect,
   MediaState,
   MonitorInfo,
+  PcmClip,
   PowerStatus,
   ReminderEntry,
   ScreenWorkArea,
@@ -280,6 +281,24 @@ export class AppBridge {
 
   setSystemVolume(percent: number, muted?: boolean | null): Promise<VolumeState | null> {
     return this.callOr("set_system_volume", { percent, muted: muted ?? null }, null);
+  }
+
+  /** Plays `samples` (see PcmClip) once; true once it has begun playing. */
+  playSound(clip: PcmClip): Promise<boolean> {
+    return this.succeeded("play_sound", clip);
+  }
+
+  /** Replaces any loop playing with this one, at a volume of 0..1. */
+  startSoundLoop(clip: PcmClip, volume: number): Promise<boolean> {
+    return this.succeeded("start_sound_loop", { ...clip, volume });
+  }
+
+  setSoundLoopVolume(volume: number): Promise<boolean> {
+    return this.succeeded("set_sound_loop_volume", { volume });
+  }
+
+  stopSoundLoop(): Promise<boolean> {
+    return this.succeeded("stop_sound_loop");
   }
 
   openShelfFile(path: string): Promise<boolean> {

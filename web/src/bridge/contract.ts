@@ -25,6 +25,7 @@ import type {
   LockKeyPayload,
   MediaState,
   MonitorInfo,
+  PcmClip,
   PowerStatus,
   ReminderEntry,
   ScreenWorkArea,
@@ -87,6 +88,10 @@ export const COMMANDS = {
   get_active_window: command<NoArgs, ActiveWindowInfo>(),
   get_system_volume: command<NoArgs, VolumeState>(),
   set_system_volume: command<{ percent: number; muted?: boolean | null }, VolumeState>(),
+  play_sound: command<PcmClip, null>(),
+  start_sound_loop: command<PcmClip & { volume: number }, null>(),
+  set_sound_loop_volume: command<{ volume: number }, null>(),
+  stop_sound_loop: command<NoArgs, null>(),
   pick_cursor_color: command<NoArgs, string>(),
   push_notification: command<{ notif: AppNotification }, null>(
     "only the program's reminder checker fills the in-app queue",

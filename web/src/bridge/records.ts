@@ -52,6 +52,12 @@ export interface VolumeState {
   muted: boolean;
 }
 
+/** Mono sound for the host to play: base64 of signed 16-bit little-endian samples. */
+export interface PcmClip {
+  rate: number;
+  samples: string;
+}
+
 export interface NotificationAction {
   id: string;
   label: string;

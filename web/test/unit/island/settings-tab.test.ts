@@ -1,5 +1,4 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { FakeAudioContext } from "../services/fake-audio";
 import { click, settle, startContent, useIslandContent } from "./drawer-fixture";
 
 useIslandContent();
@@ -139,7 +138,6 @@ describe("changing a setting", () => {
 
 describe("sound effects", () => {
   it('"off" at start mutes; checking unmutes without bringing back the ambient sound it stopped', () => {
-    vi.stubGlobal("AudioContext", FakeAudioContext);
     localStorage.setItem("pelko_sound_enabled", "off");
     const { $, services } = startContent();
     const engine = services.soundEngine;
