@@ -46,7 +46,7 @@ export class PetRenderer {
   private readonly overlays: ReadonlySet<SVGElement>;
   /** The pivot of each part that turns (its `data-pivot`), in figure units. */
   private readonly pivots = new Map<SVGElement, readonly [number, number]>();
-  /** The transform attribute last written on each part. */
+  /** The transform last written on each part (its attribute) or overlay (its inline style). */
   private readonly transforms = new Map<SVGElement, string>();
   private shadowOpacity = "";
   private isShown = true;
@@ -155,9 +155,18 @@ export class PetRenderer {
       show(el, visible);
       if (!this.overlays.has(el)) continue;
       el.classList.toggle(FLOATING_CLASS, visible && this.isShown);
-      // The island states that hold overlays still do so with a CSS
-      // transform, which wins over the attribute.
-      if (visible) this.move(el, { dy: pose.overlayOffsetY });
+      // Inline style, unlike the parts: the island states that hold overlays
+      // still do so with a CSS transform, which this engine lets an SVG
+      // transform attribute show through. A plain transform, never a custom
+      // property: this WebKit keeps memory for every custom property value
+      // written on an SVG element.
+      if (visible) {
+        const transform = `translateY(${pose.overlayOffsetY}px)`;
+        if (this.transforms.get(el) !== transform) {
+          this.transforms.set(el, transform);
+          el.style.transform = transform;
+        }
+      }
     }
   }
 
