@@ -73,16 +73,18 @@ async function treeCpu(root, seconds) {
   return { cpuPercent: (100 * ticks) / CLOCK_TICKS_PER_SECOND / seconds, pids: [...after.keys()] };
 }
 
-/** PSS and private memory of the tree under root, MiB. */
+/** PSS, private and written memory of the tree under root (see memoryKiB), MiB. */
 function treeMemory(root) {
   let pss = 0;
   let own = 0;
+  let written = 0;
   for (const { pid } of treeOf(root)) {
     const memory = memoryKiB(pid);
     pss += memory.pss;
     own += memory.private;
+    written += memory.written;
   }
-  return { pssMiB: pss / 1024, privateMiB: own / 1024 };
+  return { pssMiB: pss / 1024, privateMiB: own / 1024, writtenMiB: written / 1024 };
 }
 
 /**
@@ -139,7 +141,7 @@ export function sceneCpu(binary, arrange, { settleMs, seconds }) {
 
 /**
  * The memory of the program's whole process tree in a scene over minutes:
- * a sample (minute from the scene's start, PSS and private MiB, load)
+ * a sample (minute from the scene's start, PSS, private and written MiB, load)
  * every everySeconds, each also handed to onSample as it is taken.
  */
 export function sceneMemory(binary, arrange, { minutes, everySeconds, onSample = () => {} }) {

@@ -18,10 +18,10 @@
 // after the program, and each has its own median and ratio.
 //
 // With --soak MINUTES, only the memory of the scenes at rest, free and music
-// (or those of --scenes): the PSS and private memory of all processes every
-// 15 s for MINUTES minutes each, and how far the floor rose: the lowest of
-// minutes 5-8 against the lowest of the last four minutes (and, beside it,
-// the lowest of minutes 2-5). The free pet is left to its own choices there,
+// (or those of --scenes): the PSS, private and written memory of all
+// processes every 15 s for MINUTES minutes each, and how far each floor rose:
+// the lowest of minutes 5-8 against the lowest of the last four minutes (and,
+// beside the written one, from the lowest of minutes 2-5). The free pet is left to its own choices there,
 // kept awake as by a user about.
 //
 //   node run.mjs [--runs N] [--idle-runs N] [--idle-seconds S] [--settle-seconds S]
@@ -258,8 +258,12 @@ if (soakMinutes !== null) await soak(soakMinutes);
 else await benchmark();
 
 /**
- * The memory of the soak's scenes, one after the other: the PSS and private
- * series of all processes, and how far each one's floor rose.
+ * The memory of the soak's scenes, one after the other: the PSS, private and
+ * written series of all processes, and how far each one's floor rose. The
+ * budget holds on written memory, what the program itself holds (see
+ * memoryKiB): its private memory also counts the engine's code while no other
+ * program maps it, and moves by tens of MiB as other web views on the machine
+ * start and end.
  */
 async function soak(minutes) {
   const budgetMiB = 5;
@@ -277,7 +281,7 @@ async function soak(minutes) {
   report.soak = {};
   for (const [name, scene] of Object.entries(SOAK_SCENES)) {
     if (!picked(name)) continue;
-    say(`memory of ${name}, ${minutes} min (PSS and private of all processes every 15 s)`);
+    say(`memory of ${name}, ${minutes} min (PSS, private and written of all processes every 15 s)`);
     let samples;
     try {
       samples = await sceneMemory(scene.binary, scene.arrange, {
@@ -285,7 +289,7 @@ async function soak(minutes) {
         everySeconds: 15,
         onSample: (s) =>
           say(
-            `  ${name} ${s.minute.toFixed(2)} min: PSS ${s.pssMiB.toFixed(1)} MiB, private ${s.privateMiB.toFixed(1)} MiB (load ${s.load.toFixed(1)})`,
+            `  ${name} ${s.minute.toFixed(2)} min: PSS ${s.pssMiB.toFixed(1)} MiB, private ${s.privateMiB.toFixed(1)} MiB, written ${s.writtenMiB.toFixed(1)} MiB (load ${s.load.toFixed(1)})`,
           ),
       });
     } catch (error) {
@@ -293,18 +297,17 @@ async function soak(minutes) {
       say(`  ${name}: not measured: ${report.soak[name].error}`);
       continue;
     }
-    const privateGrowth = rise(samples, firstWindow, "privateMiB");
+    const writtenGrowth = rise(samples, firstWindow, "writtenMiB");
     report.soak[name] = {
       growthMiB: rise(samples, firstWindow, "pssMiB"),
-      privateGrowthMiB: privateGrowth,
-      privateGrowthFromEarlyMiB: rise(samples, earlyWindow, "privateMiB"),
+      privateGrowthMiB: rise(samples, firstWindow, "privateMiB"),
+      writtenGrowthMiB: writtenGrowth,
+      writtenGrowthFromEarlyMiB: rise(samples, earlyWindow, "writtenMiB"),
       firstWindow,
       earlyWindow,
       lastWindow,
-      budget: `<= ${budgetMiB} MiB private`,
-      // PSS shares a library's pages among every program that maps it, so it
-      // moves as other programs start and end; private memory is the tree's own.
-      withinBudget: privateGrowth <= budgetMiB,
+      budget: `<= ${budgetMiB} MiB written`,
+      withinBudget: writtenGrowth <= budgetMiB,
       loads: samples.map((s) => s.load),
       samples,
     };
@@ -327,6 +330,7 @@ async function soak(minutes) {
     };
     console.log(`${name}: PSS of all processes by minute (MiB): ${byMinute("pssMiB")}`);
     console.log(`${name}: private memory by minute (MiB): ${byMinute("privateMiB")}`);
+    console.log(`${name}: written memory by minute (MiB): ${byMinute("writtenMiB")}`);
   }
   console.log("");
   const window = ([low, high]) => `${fixed(low, 0)}-${fixed(high, 0)} min`;
@@ -337,7 +341,8 @@ async function soak(minutes) {
       "last",
       "PSS",
       "private",
-      `private from ${window(earlyWindow)}`,
+      "written",
+      `written from ${window(earlyWindow)}`,
       "budget",
       "",
       "load",
@@ -351,7 +356,8 @@ async function soak(minutes) {
       window(result.lastWindow),
       fixed(result.growthMiB, 1),
       fixed(result.privateGrowthMiB, 1),
-      fixed(result.privateGrowthFromEarlyMiB, 1),
+      fixed(result.writtenGrowthMiB, 1),
+      fixed(result.writtenGrowthFromEarlyMiB, 1),
       result.budget,
       result.withinBudget ? "ok" : "OVER",
       loadRange(result.loads),

@@ -67,18 +67,27 @@ export async function waitForExit(pid, timeoutMs) {
 
 /**
  * Memory of a process in KiB, 0 for one that is gone: `pss`, the proportional
- * set size, and `private`, the pages no other process shares (which other
- * programs on the machine starting or ending never change).
+ * set size; `private`, the pages no other process maps at the moment; and
+ * `written`, the private pages the process wrote (its heaps, stacks and
+ * written data). A library's pages read from disk count as private only while
+ * no other process maps them: another program on the same libraries starting
+ * or ending moves `private` by tens of MiB (a web process's engine code), and
+ * the kernel may drop and read them again at any time. `written` is what the
+ * process itself holds.
  */
 export function memoryKiB(pid) {
   let text;
   try {
     text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
   } catch {
-    return { pss: 0, private: 0 };
+    return { pss: 0, private: 0, written: 0 };
   }
   const field = (name) => Number(text.match(new RegExp(`^${name}:\\s+(\\d+) kB`, "m"))?.[1] ?? 0);
-  return { pss: field("Pss"), private: field("Private_Clean") + field("Private_Dirty") };
+  return {
+    pss: field("Pss"),
+    private: field("Private_Clean") + field("Private_Dirty"),
+    written: field("Private_Dirty"),
+  };
 }
 
 /**
