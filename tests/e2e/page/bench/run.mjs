@@ -21,8 +21,8 @@
 // (or those of --scenes): the PSS, private and written memory of all
 // processes every 15 s for MINUTES minutes each, and how far each floor rose:
 // the lowest of minutes 5-8 against the lowest of the last four minutes (and,
-// beside the written one, from the lowest of minutes 2-5). The free pet is left to its own choices there,
-// kept awake as by a user about.
+// beside the written one, from the lowest of minutes 2-5). The free pet is
+// left to its own choices there, kept awake as by a user about.
 //
 //   node run.mjs [--runs N] [--idle-runs N] [--idle-seconds S] [--settle-seconds S]
 //                [--calls N] [--scenes-only] [--scenes a,b] [--baseline BINARY] [--soak MINUTES]
