@@ -72,6 +72,27 @@ void finish_with_error(WebKitURISchemeRequest* request, const std::string& text)
   g_error_free(error);
 }
 
+// The page lives for days in one web process. Left to its defaults the
+// engine keeps what the page once used (caches, freed heap pages) until the
+// machine runs short, so a walk, a card or a track change first seen late
+// in a session adds memory that is never handed back. The conservative
+// threshold here lies below any footprint the page has, so every poll
+// releases caches and free pages (a few milliseconds of the page's thread);
+// the strict release, which also drops compiled script, comes only far above
+// what the page needs. The kill threshold stays unset: never killed.
+WebKitMemoryPressureSettings* page_memory_settings() {
+  constexpr unsigned kLimitMiB = 256;
+  constexpr double kConservative = 0.05;  // 12.8 MiB
+  constexpr double kStrict = 0.5;         // 128 MiB
+  constexpr double kPollSeconds = 10;
+  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(settings, kLimitMiB);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings, kConservative);
+  webkit_memory_pressure_settings_set_strict_threshold(settings, kStrict);
+  webkit_memory_pressure_settings_set_poll_interval(settings, kPollSeconds);
+  return settings;
+}
+
 }  // namespace
 
 PageView::PageView(const AppContext& context, const WindowConfig& window, PageViewOptions options,
@@ -88,7 +109,11 @@ PageView::PageView(const AppContext& context, const WindowConfig& window, PageVi
   (void)create_private_dirs(cache_dir);
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
-  web_context_ = webkit_web_context_new_with_website_data_manager(data_manager);
+  WebKitMemoryPressureSettings* memory = page_memory_settings();
+  web_context_ =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager,
+                                      "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
   g_object_unref(data_manager);
   if (options.automation) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
