@@ -77,13 +77,17 @@ void finish_with_error(WebKitURISchemeRequest* request, const std::string& text)
 // machine runs short, so a walk, a card or a track change first seen late
 // in a session adds memory that is never handed back. The conservative
 // threshold here lies below any footprint the page has, so every poll
-// releases caches and free pages (a few milliseconds of the page's thread);
-// the strict release, which also drops compiled script, comes only far above
-// what the page needs. The kill threshold stays unset: never killed.
+// releases caches, which the page soon fills again with what it still
+// uses. Now and then the script engine settles into a course where its
+// garbage outgrows what its own collections take back, tens of MiB over the
+// page's usual 35 MiB (the engine counts anonymous written pages). Past the
+// strict threshold the engine collects in full, drops compiled script and
+// hands free pages back; a process so released went back to its usual
+// course. The kill threshold stays unset: never killed for its size.
 WebKitMemoryPressureSettings* page_memory_settings() {
   constexpr unsigned kLimitMiB = 256;
   constexpr double kConservative = 0.05;  // 12.8 MiB
-  constexpr double kStrict = 0.5;         // 128 MiB
+  constexpr double kStrict = 0.25;        // 64 MiB
   constexpr double kPollSeconds = 10;
   WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(settings, kLimitMiB);
