@@ -82,12 +82,14 @@ void finish_with_error(WebKitURISchemeRequest* request, const std::string& text)
 // garbage outgrows what its own collections take back, tens of MiB over the
 // page's usual 35 MiB (the engine counts anonymous written pages). Past the
 // strict threshold the engine collects in full, drops compiled script and
-// hands free pages back; a process so released went back to its usual
-// course. The kill threshold stays unset: never killed for its size.
+// decoded images and hands free pages back; a process so released went back
+// to its usual course. The threshold sits near the most the busiest views
+// were seen to hold, so that a full release on every poll stays rare.
+// The kill threshold stays unset: never killed for its size.
 WebKitMemoryPressureSettings* page_memory_settings() {
   constexpr unsigned kLimitMiB = 256;
   constexpr double kConservative = 0.05;  // 12.8 MiB
-  constexpr double kStrict = 0.25;        // 64 MiB
+  constexpr double kStrict = 0.3125;      // 80 MiB
   constexpr double kPollSeconds = 10;
   WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(settings, kLimitMiB);
