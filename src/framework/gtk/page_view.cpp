@@ -76,20 +76,18 @@ void finish_with_error(WebKitURISchemeRequest* request, const std::string& text)
 // engine keeps what the page once used (caches, freed heap pages) until the
 // machine runs short, so a walk, a card or a track change first seen late
 // in a session adds memory that is never handed back. The conservative
-// threshold here lies below any footprint the page has, so every poll
-// releases caches, which the page soon fills again with what it still
-// uses. Now and then the script engine settles into a course where its
-// garbage outgrows what its own collections take back, tens of MiB over the
-// page's usual 35 MiB (the engine counts anonymous written pages). Past the
-// strict threshold the engine collects in full, drops compiled script and
-// decoded images and hands free pages back; a process so released went back
-// to its usual course. The threshold sits near the most the busiest views
-// were seen to hold, so that a full release on every poll stays rare.
-// The kill threshold stays unset: never killed for its size.
+// threshold here lies below any footprint the page has (usually about
+// 35 MiB of anonymous written pages, which is what the engine counts), so
+// every poll releases caches, which the page soon fills again with what it
+// still uses. The strict release is kept for a page in real trouble: on
+// this port it only hints the script engine to collect, and meanwhile drops
+// compiled script and decoded images, so firing it on every poll costs work
+// without ending a climb of uncollected garbage. The kill threshold stays
+// unset: never killed for its size.
 WebKitMemoryPressureSettings* page_memory_settings() {
   constexpr unsigned kLimitMiB = 256;
   constexpr double kConservative = 0.05;  // 12.8 MiB
-  constexpr double kStrict = 0.3125;      // 80 MiB
+  constexpr double kStrict = 0.9;         // 230 MiB
   constexpr double kPollSeconds = 10;
   WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(settings, kLimitMiB);
