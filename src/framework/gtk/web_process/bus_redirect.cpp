@@ -1,10 +1,8 @@
-// Loaded by WebKit into each web process before any page runs: points the
-// process's session bus at the program's own bus for web processes (see
-// ../web_process_bus.hpp), whose address is the initialization data.
-#include <webkit2/webkit-web-extension.h>
+#include "bus_redirect.hpp"
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
-    WebKitWebExtension*, const GVariant* data) {
+namespace pelko::web_process {
+
+void redirect_session_bus(const GVariant* data) {
   auto* address = const_cast<GVariant*>(data);
   if (address == nullptr || !g_variant_is_of_type(address, G_VARIANT_TYPE_STRING)) return;
   // Other threads of the process may read the environment meanwhile. When the
@@ -12,3 +10,5 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
   // value in place, which a concurrent reader survives.
   g_setenv("DBUS_SESSION_BUS_ADDRESS", g_variant_get_string(address, nullptr), TRUE);
 }
+
+}  // namespace pelko::web_process
