@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace pelko::framework {
+namespace pelko::web_process {
 namespace {
 
 constexpr std::size_t MiB = 1u << 20;
@@ -47,4 +47,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Course>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace pelko::framework
+}  // namespace pelko::web_process

@@ -25,7 +25,7 @@ using FullCollection = void (*)(JSContextRef);
 
 struct Collector {
   FullCollection collect;
-  framework::FullCollectionPace pace;
+  FullCollectionPace pace;
   // The newest page of the process. Every page of a process shares one
   // script engine, so collecting through any of them collects all.
   GWeakRef page;

@@ -3,14 +3,15 @@
 // engine's own collections can fall behind garbage whose memory lies outside
 // the script heap (page objects whose script wrappers look small to the
 // collector); the process then climbs in a saw-tooth whose floor keeps
-// rising, which only a full collection brings down. A full collection costs
-// about a tenth of a second of CPU, so it is asked for only once the process's
-// anonymous memory has grown kMargin past where it last settled, not on every
-// sample: a page in its usual course is almost never collected.
+// rising, which only a full collection brings down. A full collection holds
+// the page's thread for about 10 ms and costs the engine work afterwards, so
+// it is asked for only once the process's anonymous memory has grown kMargin
+// past where it last settled, not on every sample: a page in its usual course
+// is almost never collected.
 #include <cstddef>
 #include <optional>
 
-namespace pelko::framework {
+namespace pelko::web_process {
 
 class FullCollectionPace {
  public:
@@ -41,4 +42,4 @@ class FullCollectionPace {
   bool collected_ = false;
 };
 
-}  // namespace pelko::framework
+}  // namespace pelko::web_process
