@@ -43,6 +43,14 @@ const TRAIL_MS = 250;
  * much later.
  */
 const SCREEN_LAG_MS = process.env.PELKO_RENDERING === "composited" ? 1500 : 250;
+/**
+ * How far behind the page a screen may fall when the machine's cores are
+ * all busy: the compositor and the X server then show a frame seconds late.
+ * A picture that shows one frame of that long ago whole, and nothing else,
+ * is of a screen that lags; a copy left behind shows beside something newer,
+ * and no single frame explains both.
+ */
+const MAX_SCREEN_LAG_MS = 3000;
 /** How far each thing's drawing may reach beyond its box: edges, shadows, glows. */
 const REACH = { pet: 12, bubble: 40, tail: 40, star: 24, island: 80 };
 /**
@@ -78,8 +86,8 @@ function shownBetween(records, since, until, reach) {
  * The samples of each picture that show neither the desktop nor anything
  * the page drew in the TRAIL_MS up to one of its frames (or in the frame
  * before that one: a page that stalls shows its last frame for longer), for
- * the frame of the last SCREEN_LAG_MS before the picture that leaves the
- * fewest: the screen shows a recent frame whole, and nothing older may stay.
+ * the frame of the last MAX_SCREEN_LAG_MS before the picture that leaves the
+ * fewest: the screen shows one frame whole, and nothing older may stay.
  * Answers the worst picture's time, its stray points and the lag that
  * explained it best.
  */
@@ -92,7 +100,7 @@ function worstStray(pictures, records, region, reach) {
     // A page that waits for its last frame to reach the screen draws no new
     // one meanwhile: the screen's lag counts from the page's newest frame.
     const newest = Math.min(picture.time, records[last].time);
-    let first = records.findIndex((record) => record.time >= newest - SCREEN_LAG_MS);
+    let first = records.findIndex((record) => record.time >= newest - MAX_SCREEN_LAG_MS);
     if (first < 0 || first > last) first = last;
     // Each frame's window: from TRAIL_MS before it, and its predecessor, up to it.
     const windowStart = (i) =>
@@ -121,6 +129,10 @@ function worstStray(pictures, records, region, reach) {
   }
   return worst;
 }
+
+/** Whether `picture` shows what one frame of the records drew, whole and alone. */
+const showsOneFrame = (picture, records, region, reach) =>
+  worstStray([picture], records, region, reach).points.length <= STRAY_ALLOWED;
 
 const describe = (points) =>
   `${points.length} stray samples, e.g. ${JSON.stringify(points.slice(0, 4))}`;
@@ -195,12 +207,24 @@ async function checkMotion(pelko, backdrop, { what, act, ended = () => true }) {
   const region = grow(backdrop, -4);
   const reach = await reachOf(pelko);
   await recordShown(pelko);
+  // Only the records not yet fetched are fetched: the page would otherwise
+  // write out all of them on each look, a load of its own on a slow machine.
+  const fetched = [];
+  const recordsSoFar = async (stop = false) => {
+    const newer = await pelko.run(
+      (from, stop) => (stop ? window.__e2eScreen.stop() : window.__e2eScreen.records).slice(from),
+      fetched.length,
+      stop,
+    );
+    fetched.push(...newer);
+    return fetched;
+  };
   // What came before (the pill settling after the greeting) may still be on
   // a screen that lags the page, and the records cannot explain it: the
   // check starts from a screen that shows only what the page draws now.
   await pelko.waitFor(pageAtRest, { what: `the page at rest before ${what}` });
   await until(async () => {
-    const records = await pelko.run(() => window.__e2eScreen.records);
+    const records = await recordsSoFar();
     if (records.length === 0) return false;
     const now = shownBetween([records.at(-1)], 0, Infinity, reach);
     return grab(region, 3).strayPoints(region, now).length <= STRAY_ALLOWED;
@@ -213,20 +237,27 @@ async function checkMotion(pelko, backdrop, { what, act, ended = () => true }) {
   // Pictures are taken until the last motion the records show is long enough
   // past; then one more, of the screen at rest (a loaded machine takes
   // pictures slowly), which counts only if nothing moved again meanwhile
-  // (a bubble of the pet's own may come late).
+  // (a bubble of the pet's own may come late), and is taken again while it
+  // shows an earlier frame whole (a screen that lags).
   let last = null;
   let rest = 0;
   await until(async () => {
-    rest = restedAt(await pelko.run(() => window.__e2eScreen.records));
+    rest = restedAt(await recordsSoFar());
     if (Date.now() <= rest + SETTLE_MS + SCREEN_LAG_MS + 500) return false;
     last = grab(region, 3);
     last.time = Date.now();
-    return restedAt(await pelko.run(() => window.__e2eScreen.records)) === rest;
+    const records = await recordsSoFar();
+    if (restedAt(records) !== rest) return false;
+    const now = shownBetween([records.at(-1)], 0, Infinity, reach);
+    const lagging =
+      last.strayPoints(region, now).length > STRAY_ALLOWED &&
+      showsOneFrame(last, records, region, reach);
+    return !lagging || Date.now() > rest + SETTLE_MS + MAX_SCREEN_LAG_MS;
   }, "a moment of rest on the screen");
   sampling.stop();
   const pictures = (await sampling.done).filter((picture) => picture.time < last.time);
   pictures.push(last);
-  const records = await pelko.run(() => window.__e2eScreen.stop());
+  const records = [...(await recordsSoFar(true))];
   assert.ok(pictures.length >= 3, `${pictures.length} pictures of ${what}`);
   // What moved after the last picture is not judged.
   while (records.length > 1 && records.at(-1).time > last.time) records.pop();
@@ -239,13 +270,16 @@ async function checkMotion(pelko, backdrop, { what, act, ended = () => true }) {
     `${what}: copies older than ${TRAIL_MS} ms, ${Math.round(rest - trail.time)} ms before rest ` +
       `(the screen at best ${Math.round(trail.lagMs)} ms behind): ${describe(trail.points)}`,
   );
+  // From SETTLE_MS after the rest on, the screen shows what the page now
+  // draws, or (lagging) an earlier frame whole; the last picture shows the rest.
   const now = shownBetween([records.at(-1)], 0, Infinity, reach);
   const after = pictures.filter((picture) => picture.time >= rest + SETTLE_MS + SCREEN_LAG_MS);
   assert.ok(after.length > 0, `a picture ${SETTLE_MS} ms after ${what} came to rest`);
   for (const picture of after) {
     const points = picture.strayPoints(region, now);
+    const lagging = picture !== last && showsOneFrame(picture, records, region, reach);
     assert.ok(
-      points.length <= STRAY_ALLOWED,
+      points.length <= STRAY_ALLOWED || lagging,
       `${what}: ${Math.round(picture.time - rest)} ms after coming to rest: ${describe(points)}`,
     );
   }

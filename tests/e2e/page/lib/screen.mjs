@@ -310,10 +310,6 @@ export async function recordShown(pelko) {
     };
     const records = [];
     let running = true;
-    // Read once the frame's animation callbacks have all run (a task after
-    // the frame): a part whose callback runs after this one's in a frame
-    // still moves in it, and the record is of what that frame draws.
-    const afterFrame = () => setTimeout(record, 0);
     const record = () => {
       if (!running) return;
       records.push({
@@ -326,9 +322,19 @@ export async function recordShown(pelko) {
         location: window.pelko?.pet.getLocation(),
         islandState: window.pelko?.island.getState(),
       });
-      requestAnimationFrame(afterFrame);
     };
-    requestAnimationFrame(afterFrame);
+    // Each frame is recorded as its animation callbacks begin (what the frame
+    // before drew, moved on by the events since) and once they have all run
+    // (a task after the frame: a part whose callback runs after this one's
+    // still moves in it). The next frame is asked for at once: a loaded page
+    // may draw again before that task runs, and no frame may go unrecorded.
+    const frame = () => {
+      if (!running) return;
+      requestAnimationFrame(frame);
+      record();
+      setTimeout(record, 0);
+    };
+    requestAnimationFrame(frame);
     window.__e2eScreen = {
       records,
       stop: () => {
