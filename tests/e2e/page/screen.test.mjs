@@ -130,9 +130,16 @@ function worstStray(pictures, records, region, reach) {
   return worst;
 }
 
-/** Whether `picture` shows what one frame of the records drew, whole and alone. */
-const showsOneFrame = (picture, records, region, reach) =>
-  worstStray([picture], records, region, reach).points.length <= STRAY_ALLOWED;
+/**
+ * Whether `picture`, taken after the rest at `rest`, shows one frame from
+ * before it whole and alone: a screen that lags. The latest frame that
+ * explains it is the one judged, so a copy of the last moments of the motion
+ * left beside what the page shows at rest counts as a copy, not as lag.
+ */
+function showsFrameBeforeRest(picture, records, region, reach, rest) {
+  const best = worstStray([picture], records, region, reach);
+  return best.points.length <= STRAY_ALLOWED && picture.time - best.lagMs < rest;
+}
 
 const describe = (points) =>
   `${points.length} stray samples, e.g. ${JSON.stringify(points.slice(0, 4))}`;
@@ -251,7 +258,7 @@ async function checkMotion(pelko, backdrop, { what, act, ended = () => true }) {
     const now = shownBetween([records.at(-1)], 0, Infinity, reach);
     const lagging =
       last.strayPoints(region, now).length > STRAY_ALLOWED &&
-      showsOneFrame(last, records, region, reach);
+      showsFrameBeforeRest(last, records, region, reach, rest);
     return !lagging || Date.now() > rest + SETTLE_MS + MAX_SCREEN_LAG_MS;
   }, "a moment of rest on the screen");
   sampling.stop();
@@ -277,7 +284,7 @@ async function checkMotion(pelko, backdrop, { what, act, ended = () => true }) {
   assert.ok(after.length > 0, `a picture ${SETTLE_MS} ms after ${what} came to rest`);
   for (const picture of after) {
     const points = picture.strayPoints(region, now);
-    const lagging = picture !== last && showsOneFrame(picture, records, region, reach);
+    const lagging = picture !== last && showsFrameBeforeRest(picture, records, region, reach, rest);
     assert.ok(
       points.length <= STRAY_ALLOWED || lagging,
       `${what}: ${Math.round(picture.time - rest)} ms after coming to rest: ${describe(points)}`,
